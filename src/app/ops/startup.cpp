@@ -1,0 +1,58 @@
+#include "startup.h"
+
+#include "store/installation.h"
+#include "store/prompter.h"
+#include "store/store.h"
+
+#include <QFile>
+
+namespace qs {
+
+QString readLinkLine(const QString& linkFile)
+{
+    QFile f(linkFile);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray line = f.readLine();
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    return QString::fromUtf8(line);
+}
+
+QString missingLinkMessage(const QString& line)
+{
+    return QStringLiteral("Unable to locate the link file '") + line +
+           QStringLiteral("' specified in the LinkPath.txt file.\r\n\r\nClick 'OK' then open and edit the first "
+                          "line of the 'LinkPath.txt' file to contain the fully-qualified path to 'qsBooks.mdb' "
+                          "database file.");
+}
+
+bool startSession(const Paths& paths, Store& store, Prompter& prompter)
+{
+    if (needsInstallation(paths)) {
+        QString error;
+        if (!installData(paths, &error)) {
+            prompter.message(QStringLiteral("Unable to set up the data folder '%1'.\r\n\r\n%2")
+                                 .arg(paths.dataFolder, error),
+                             Buttons::Ok, Icon::Critical);
+            return false;
+        }
+    }
+    const QString line = readLinkLine(paths.linkFile());
+    if (!FileExists(line)) {
+        prompter.message(missingLinkMessage(line));
+        return false;
+    }
+    QString error;
+    if (!store.open(paths.localDatabase(), &error)) {
+        prompter.message(QStringLiteral("Unable to open the local database '%1'.\r\n\r\n%2\r\n\r\nThe program "
+                                        "cannot work without it and will now end.")
+                             .arg(paths.localDatabase(), error),
+                         Buttons::Ok, Icon::Critical);
+        return false;
+    }
+    store.relinkBooks(line); // a failure leaves the project list empty, as a damaged book database would
+    return true;
+}
+
+} // namespace qs

@@ -1,0 +1,24 @@
+#pragma once
+// Start-up shared by the window and the headless tool: install the data on first
+// run, read the link file, open the local database and re-create the link of Books.
+#include "store/paths.h"
+
+#include <QString>
+
+namespace qs {
+
+class Prompter;
+class Store;
+
+// The first line of the link file as it stands (line end removed, nothing trimmed);
+// the empty text when the file is missing or unreadable.
+QString readLinkLine(const QString& linkFile);
+
+// The message shown when the link file names no existing book database.
+QString missingLinkMessage(const QString& line);
+
+// Runs the start-up steps. False when the program must end; the reason has then been
+// shown through the prompter.
+bool startSession(const Paths& paths, Store& store, Prompter& prompter);
+
+} // namespace qs

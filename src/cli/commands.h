@@ -1,0 +1,55 @@
+#pragma once
+// The headless tool's commands. Each command file registers its commands with
+// QS_CLI_COMMAND; main() finds them by name.
+#include "cliprompter.h"
+#include "store/clock.h"
+#include "store/paths.h"
+#include "store/store.h"
+
+#include <QStringList>
+#include <QTextStream>
+
+namespace qs::cli {
+
+enum Exit { Ok = 0, Failed = 1, Usage = 2 };
+
+struct Context {
+    Paths paths;
+    Store& store;
+    CliPrompter& prompter;
+    const Clock& clock;
+    QTextStream& out; // stdout
+};
+
+using Handler = int (*)(Context& ctx, const QStringList& args);
+
+struct Command {
+    const char* name;
+    const char* usage; // argument synopsis, e.g. "NAME COLUMN VALUE"
+    Handler handler;
+};
+
+void registerCommand(const Command& c);
+const QList<Command>& commands();
+
+struct Registrar {
+    explicit Registrar(const Command& c) { registerCommand(c); }
+};
+
+// Removes "--flag VALUE" from args and returns VALUE (or `fallback` when absent).
+// Sets *bad when the flag is present without a value.
+QString takeOption(QStringList& args, const QString& flag, const QString& fallback, bool* bad);
+// Removes a bare "--flag" from args; true when it was there.
+bool takeFlag(QStringList& args, const QString& flag);
+// Prints the usage line of a command to stderr and returns Exit::Usage.
+int usage(const char* name);
+
+// The project must exist; otherwise a message on stderr and false.
+bool requireProject(Context& ctx, const QString& name);
+
+} // namespace qs::cli
+
+#define QS_CLI_CONCAT2(a, b) a##b
+#define QS_CLI_CONCAT(a, b) QS_CLI_CONCAT2(a, b)
+#define QS_CLI_COMMAND(name, usage, fn)                                                                           \
+    static const qs::cli::Registrar QS_CLI_CONCAT(qsCliRegistrar_, __LINE__)(qs::cli::Command{name, usage, fn})

@@ -1,0 +1,107 @@
+// quillstead-cli: the program's operations without the window, for scripts.
+// Exit status: 0 the operation completed, 1 it ended with an error message, 2 bad usage.
+#include "app/ops/startup.h"
+#include "commands.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+using namespace qs;
+
+namespace qs::cli {
+
+static QList<Command>& registry()
+{
+    static QList<Command> list;
+    return list;
+}
+
+void registerCommand(const Command& c) { registry().append(c); }
+const QList<Command>& commands() { return registry(); }
+
+QString takeOption(QStringList& args, const QString& flag, const QString& fallback, bool* bad)
+{
+    const qsizetype i = args.indexOf(flag);
+    if (i < 0)
+        return fallback;
+    if (i + 1 >= args.size()) {
+        if (bad)
+            *bad = true;
+        args.removeAt(i);
+        return fallback;
+    }
+    const QString value = args.at(i + 1);
+    args.remove(i, 2);
+    return value;
+}
+
+bool takeFlag(QStringList& args, const QString& flag) { return args.removeAll(flag) > 0; }
+
+int usage(const char* name)
+{
+    for (const Command& c : commands()) {
+        if (qstrcmp(c.name, name) == 0) {
+            QTextStream(stderr) << "usage: quillstead-cli [--no] " << c.name << ' ' << c.usage << Qt::endl;
+            break;
+        }
+    }
+    return Exit::Usage;
+}
+
+bool requireProject(Context& ctx, const QString& name)
+{
+    if (ctx.store.projectNames().contains(name))
+        return true;
+    ctx.prompter.message(QStringLiteral("There is no project named '%1' in the database.").arg(name));
+    return false;
+}
+
+} // namespace qs::cli
+
+static int printHelp(QTextStream& to)
+{
+    to << "usage: quillstead-cli [--no] COMMAND ARGUMENTS\n"
+          "  --no   answer Cancel/No to every confirmation (default: OK/Yes)\n\ncommands:\n";
+    QList<cli::Command> list = cli::commands();
+    std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return qstrcmp(a.name, b.name) < 0; });
+    for (const cli::Command& c : list)
+        to << "  " << c.name << ' ' << c.usage << '\n';
+    to.flush();
+    return cli::Exit::Usage;
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("quillstead-cli"));
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+
+    QStringList args = app.arguments().mid(1);
+    CliPrompter prompter;
+    prompter.setDeclineAll(cli::takeFlag(args, QStringLiteral("--no")));
+    if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h"))
+        return printHelp(args.isEmpty() ? err : out);
+
+    const QString name = args.takeFirst();
+    const cli::Command* command = nullptr;
+    for (const cli::Command& c : cli::commands()) {
+        if (name == QLatin1String(c.name))
+            command = &c;
+    }
+    if (!command) {
+        err << "quillstead-cli: unknown command '" << name << "'\n";
+        err.flush();
+        return printHelp(err);
+    }
+
+    const Paths paths = Paths::fromEnvironment();
+    Store store(prompter);
+    if (!startSession(paths, store, prompter))
+        return cli::Exit::Failed;
+    SystemClock clock;
+    cli::Context ctx{paths, store, prompter, clock, out};
+    const int status = command->handler(ctx, args);
+    out.flush();
+    return status;
+}

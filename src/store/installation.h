@@ -1,0 +1,29 @@
+#pragma once
+// First-run installation of the data folder: the folder itself, "Text Files",
+// "ePubShell.zip", the local database with its seed rows, a book database with
+// one sample project and the link file naming it. Nothing existing is overwritten.
+#include "paths.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace qs {
+
+// True when the data folder has no local database and there is no link file:
+// the situation in which start-up installs the data.
+bool needsInstallation(const Paths& paths);
+
+// Installs what is missing. Returns false with an error text when something could not be made.
+bool installData(const Paths& paths, QString* error = nullptr);
+
+// The bytes of the ePUB shell: mimetype (first, stored) and META-INF/container.xml naming
+// OEBPS/content.opf.
+QByteArray epubShellBytes();
+
+// A seed file compiled into the program (templates, seed SQL), by its name below data/seed.
+QString seedText(const QString& name);
+
+// Name of the sample project installed with the data.
+QString sampleProjectName();
+
+} // namespace qs

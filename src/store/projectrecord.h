@@ -1,0 +1,42 @@
+#pragma once
+// One row of table Books: one book project.
+#include <QString>
+#include <QVariant>
+#include <array>
+
+namespace qs {
+
+inline constexpr int kMaxChapters = 99;
+
+// The three project types, compared exactly.
+inline QString typeEpub() { return QStringLiteral("ePUB Book"); }
+inline QString typeKindle() { return QStringLiteral("Kindle eBook"); }
+inline QString typePrint() { return QStringLiteral("Print Book"); }
+
+struct ProjectRecord {
+    qint64 id = 0; // the table's first column; never copied, never shown
+    QString projectName;
+    QString title, subtitle, author, edition, publicationDate, isbn10, isbn13, uuid, copyright;
+    QString publisher, publisherNote, authorNote;
+    QString projectType;
+    QString header, frontMatter, endMatter;
+    std::array<QString, kMaxChapters + 1> chapters; // [1]..[99]; [0] unused
+    QString htmlFileName, pdfFileName;
+    bool blankPageBeforeChap1 = false, showContents = false, showHeaderText = false;
+    QString frontMatterTextAlign, endMatterTextAlign, chapterTitleAlign;
+    QString trimSize, fontName;
+    QVariant titleFontSize, authorFontSize, chapterTitleFontSize, fontSize, chapterBlankLines;
+    bool spaceChapters = false;
+    QString buffer;
+
+    // The last chapter: the one before the first empty chapter, searching from 1 (0 when chapter 1 is empty).
+    int lastChapter() const
+    {
+        for (int n = 1; n <= kMaxChapters; ++n)
+            if (chapters[n].isEmpty())
+                return n - 1;
+        return kMaxChapters;
+    }
+};
+
+} // namespace qs

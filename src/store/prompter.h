@@ -1,0 +1,46 @@
+#pragma once
+// Every conversation with the user and every hand-over to the desktop goes
+// through a Prompter: the window answers with dialogs, the headless tool with
+// its flags, and the tests with planned answers that they can inspect later.
+#include <QString>
+
+namespace qs {
+
+// The caption shown by message and input boxes that name none of their own.
+inline QString appTitle() { return QStringLiteral("Bramblecote Quillstead"); }
+
+enum class Buttons { Ok, OkCancel, YesNo };
+enum class Icon { None, Question, Information, Warning, Critical };
+enum class Answer { Ok, Cancel, Yes, No };
+
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+
+    // A modal message box. An empty title shows no caption text.
+    virtual Answer message(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
+                           const QString& title = appTitle()) = 0;
+    // An input box; the empty text on Cancel.
+    virtual QString input(const QString& prompt, const QString& title, const QString& proposed) = 0;
+    // The open-file dialog with a filter such as "PDF Files (*.pdf)|*.pdf|"; the empty text on Cancel.
+    virtual QString pickFile(const QString& filter) = 0;
+    // Open a file or web address with the desktop's default program. Never reports failure to callers
+    // that do not ask; the result is there for those that do.
+    virtual bool openWithShell(const QString& target) = 0;
+    // Start a program with exactly one argument (no shell in between).
+    virtual bool startProgram(const QString& program, const QString& argument) = 0;
+    virtual void beep() = 0;
+    virtual void setBusy(bool busy) = 0;
+    virtual void clearClipboard() = 0;
+    // Let the window repaint and take clicks during a long operation.
+    virtual void processEvents() {}
+    // Progress of a long operation (done of total steps); the window may show it.
+    virtual void progress(int done, int total, const QString& what)
+    {
+        Q_UNUSED(done);
+        Q_UNUSED(total);
+        Q_UNUSED(what);
+    }
+};
+
+} // namespace qs

@@ -1,0 +1,24 @@
+#pragma once
+// The tables and columns of the two database files. Table and column names used
+// in statements come only from here (and from literals in our own code).
+#include <QString>
+#include <QStringList>
+
+namespace qs::schema {
+
+// Columns of Books in table order; the first is the row number that duplication skips.
+const QStringList& booksColumns();
+// The chapter column for chapter n (1..99): "Chapter" + n.
+QString chapterColumn(int n);
+// The seven template columns of Settings, in their order.
+const QStringList& templateColumns();
+
+// CREATE statements for an empty book database (table Books) and an empty local database.
+QStringList booksDatabaseDdl();
+QStringList localDatabaseDdl();
+
+// Quotes a table or column name for a statement. Brackets around the name are removed first.
+// Returns the empty text for a name that cannot be quoted safely (it contains ']' or is empty).
+QString quoteIdentifier(const QString& name);
+
+} // namespace qs::schema

@@ -1,0 +1,508 @@
+#include "store.h"
+
+#include "paths.h"
+#include "prompter.h"
+#include "schema.h"
+
+#include <QAtomicInt>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUrl>
+
+namespace qs {
+
+namespace {
+
+constexpr auto kBooksSchema = "qsbooks";
+
+QString newConnectionName()
+{
+    static QAtomicInt counter;
+    return QStringLiteral("qs-store-%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+// Opens a SQLite file without creating it when it is missing.
+bool openSqlite(QSqlDatabase& db, const QString& path, QString* error)
+{
+    db.setDatabaseName(path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!FileExists(path)) {
+        if (error)
+            *error = QStringLiteral("Could not find file '%1'.").arg(path);
+        return false;
+    }
+    if (!db.open()) {
+        if (error)
+            *error = db.lastError().text();
+        return false;
+    }
+    // A file that is not a database opens fine and fails on the first read: find out now.
+    QSqlQuery probe(db);
+    if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+        if (error)
+            *error = probe.lastError().text();
+        db.close();
+        return false;
+    }
+    return true;
+}
+
+QString errorText(const QSqlError& e)
+{
+    QString t = e.databaseText();
+    if (t.isEmpty())
+        t = e.text();
+    return t;
+}
+
+bool execAll(QSqlDatabase& db, const QStringList& statements, QString* error)
+{
+    for (const QString& s : statements) {
+        QSqlQuery q(db);
+        if (!q.exec(s)) {
+            if (error)
+                *error = errorText(q.lastError());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool createDatabase(const QString& path, const QStringList& ddl, QString* error)
+{
+    const QString name = newConnectionName();
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        if (!db.open()) {
+            if (error)
+                *error = db.lastError().text();
+        } else {
+            ok = execAll(db, ddl, error);
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+} // namespace
+
+QString NullToEmpty(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return QString();
+    return value.toString();
+}
+
+bool createBooksDatabase(const QString& path, QString* error)
+{
+    return createDatabase(path, schema::booksDatabaseDdl(), error);
+}
+
+bool createLocalDatabase(const QString& path, QString* error)
+{
+    return createDatabase(path, schema::localDatabaseDdl(), error);
+}
+
+Store::Store(Prompter& prompter) : m_prompter(prompter), m_connection(newConnectionName()) {}
+
+Store::~Store() { close(); }
+
+bool Store::open(const QString& localDatabasePath, QString* error)
+{
+    close();
+    m_localPath = localDatabasePath;
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+    if (!openSqlite(db, localDatabasePath, error)) {
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connection);
+        return false;
+    }
+    const QString books = linkedBooksPath();
+    if (!books.isEmpty())
+        attachBooks(db, books, nullptr);
+    return true;
+}
+
+void Store::close()
+{
+    if (QSqlDatabase::contains(m_connection)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_connection);
+    }
+}
+
+bool Store::isOpen() const
+{
+    return QSqlDatabase::contains(m_connection) && QSqlDatabase::database(m_connection, false).isOpen();
+}
+
+QSqlDatabase Store::database() const { return QSqlDatabase::database(m_connection, false); }
+
+bool Store::attachBooks(QSqlDatabase& db, const QString& bookPath, QString* error)
+{
+    {
+        QSqlQuery detach(db);
+        detach.exec(QStringLiteral("DETACH DATABASE %1").arg(QLatin1String(kBooksSchema)));
+    }
+    if (!FileExists(bookPath)) {
+        if (error)
+            *error = QStringLiteral("Could not find file '%1'.").arg(bookPath);
+        return false;
+    }
+    // mode=rw: never create an empty book database in place of a missing one.
+    QUrl url = QUrl::fromLocalFile(QFileInfo(bookPath).absoluteFilePath());
+    url.setQuery(QStringLiteral("mode=rw"));
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("ATTACH DATABASE ? AS %1").arg(QLatin1String(kBooksSchema)));
+    q.addBindValue(QString::fromUtf8(url.toEncoded()));
+    if (!q.exec()) {
+        // Without URI support in the driver, fall back to the plain path (the file exists).
+        QSqlQuery plain(db);
+        plain.prepare(QStringLiteral("ATTACH DATABASE ? AS %1").arg(QLatin1String(kBooksSchema)));
+        plain.addBindValue(bookPath);
+        if (!plain.exec()) {
+            if (error)
+                *error = errorText(plain.lastError());
+            return false;
+        }
+    }
+    QSqlQuery check(db);
+    if (!check.exec(QStringLiteral("SELECT count(*) FROM %1.[Books]").arg(QLatin1String(kBooksSchema)))) {
+        if (error)
+            *error = errorText(check.lastError());
+        return false;
+    }
+    return true;
+}
+
+bool Store::relinkBooks(const QString& bookDatabasePath)
+{
+    QSqlDatabase db = database();
+    if (!db.isOpen())
+        return false;
+    runSql(QStringLiteral("DELETE FROM [Links] WHERE [Name] = ?"), {QStringLiteral("Books")});
+    if (!runSql(QStringLiteral("INSERT INTO [Links] ([Name], [SourceTable], [Connect]) VALUES (?, ?, ?)"),
+                {QStringLiteral("Books"), QStringLiteral("Books"), QStringLiteral(";DATABASE=") + bookDatabasePath}))
+        return false;
+    return attachBooks(db, bookDatabasePath, nullptr);
+}
+
+QString Store::linkedBooksPath()
+{
+    QSqlDatabase db = database();
+    if (!db.isOpen())
+        return {};
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT [Connect] FROM [Links] WHERE [Name] = ?"));
+    q.addBindValue(QStringLiteral("Books"));
+    if (!q.exec() || !q.next())
+        return {};
+    const QString connect = q.value(0).toString();
+    const QString prefix = QStringLiteral(";DATABASE=");
+    return connect.startsWith(prefix) ? connect.mid(prefix.size()) : QString();
+}
+
+bool Store::runSql(const QString& statement, const QVariantList& values, QString* error)
+{
+    QSqlDatabase db = database();
+    if (!db.isOpen()) {
+        if (error)
+            *error = QStringLiteral("The database is not open.");
+        return false;
+    }
+    QSqlQuery q(db);
+    if (!q.prepare(statement)) {
+        if (error)
+            *error = errorText(q.lastError());
+        return false;
+    }
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    if (!q.exec()) {
+        if (error)
+            *error = errorText(q.lastError());
+        return false;
+    }
+    return true;
+}
+
+QVariant Store::LookupValue(const QString& column, const QString& table, const QString& keyColumn,
+                            const QVariant& key)
+{
+    // The shared connection sees every change written through it, so it serves lookups too.
+    QSqlDatabase db = database();
+    const QString col = schema::quoteIdentifier(column);
+    const QString tab = schema::quoteIdentifier(table);
+    const QString keyCol = keyColumn.isEmpty() ? QString() : schema::quoteIdentifier(keyColumn);
+    QString failure;
+    if (!db.isOpen()) {
+        failure = QStringLiteral("Could not find file '%1'.").arg(m_localPath);
+    } else if (col.isEmpty() || tab.isEmpty() || (!keyColumn.isEmpty() && keyCol.isEmpty())) {
+        failure = QStringLiteral("Invalid name: '%1'.").arg(col.isEmpty() ? column : tab.isEmpty() ? table : keyColumn);
+    } else {
+        QString sql = QStringLiteral("SELECT %1 FROM %2").arg(col, tab);
+        if (!keyCol.isEmpty()) {
+            // Books rows are matched exactly; other keys the way the table's column compares.
+            sql += QStringLiteral(" WHERE %1 = ?").arg(keyCol);
+            if (table.compare(QLatin1String("Books"), Qt::CaseInsensitive) == 0 ||
+                table.compare(QLatin1String("[Books]"), Qt::CaseInsensitive) == 0)
+                sql += QStringLiteral(" COLLATE BINARY");
+        }
+        sql += QStringLiteral(" LIMIT 1");
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (q.prepare(sql)) {
+            if (!keyCol.isEmpty())
+                q.addBindValue(key);
+            if (q.exec()) {
+                if (!q.next())
+                    return QString();
+                return q.value(0);
+            }
+        }
+        failure = errorText(q.lastError());
+    }
+    m_prompter.message(failure, Buttons::Ok, Icon::None, appTitle());
+    return QVariant();
+}
+
+QString Store::lookupText(const QString& column, const QString& table, const QString& keyColumn,
+                          const QVariant& key)
+{
+    return NullToEmpty(LookupValue(column, table, keyColumn, key));
+}
+
+bool Store::editProjectRow(const QString& projectName, const ColumnValues& values, QString* error)
+{
+    QSqlDatabase db = database();
+    if (!db.isOpen()) {
+        if (error)
+            *error = QStringLiteral("The database is not open.");
+        return false;
+    }
+    if (values.isEmpty())
+        return true;
+    QStringList sets;
+    for (const auto& [column, value] : values) {
+        Q_UNUSED(value);
+        const QString c = schema::quoteIdentifier(column);
+        if (c.isEmpty()) {
+            if (error)
+                *error = QStringLiteral("Invalid column name: '%1'.").arg(column);
+            return false;
+        }
+        sets << c + QStringLiteral(" = ?");
+    }
+    QSqlQuery q(db);
+    if (!q.prepare(QStringLiteral("UPDATE [Books] SET %1 WHERE [ProjectName] = ? COLLATE BINARY")
+                       .arg(sets.join(QStringLiteral(", "))))) {
+        if (error)
+            *error = errorText(q.lastError());
+        return false;
+    }
+    for (const auto& [column, value] : values) {
+        Q_UNUSED(column);
+        q.addBindValue(value);
+    }
+    q.addBindValue(projectName);
+    if (!q.exec()) {
+        if (error)
+            *error = errorText(q.lastError());
+        return false;
+    }
+    if (q.numRowsAffected() < 1) {
+        if (error)
+            *error = QStringLiteral("The project '%1' is not in the database.").arg(projectName);
+        return false;
+    }
+    return true;
+}
+
+QStringList Store::projectNames()
+{
+    QStringList names;
+    QSqlQuery q(database());
+    q.setForwardOnly(true);
+    if (q.exec(QStringLiteral("SELECT [ProjectName] FROM [Books] ORDER BY rowid"))) {
+        while (q.next())
+            names << q.value(0).toString();
+    }
+    return names;
+}
+
+std::optional<ProjectRecord> Store::loadProject(const QString& name)
+{
+    QSqlQuery q(database());
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT * FROM [Books] WHERE [ProjectName] = ? COLLATE BINARY"));
+    q.addBindValue(name);
+    if (!q.exec() || !q.next())
+        return std::nullopt;
+    const QSqlRecord r = q.record();
+    auto text = [&](const char* c) { return NullToEmpty(r.value(QLatin1String(c))); };
+    auto flag = [&](const char* c) { return r.value(QLatin1String(c)).toInt() != 0; };
+    ProjectRecord p;
+    p.id = r.value(0).toLongLong();
+    p.projectName = text("ProjectName");
+    p.title = text("Title");
+    p.subtitle = text("Subtitle");
+    p.author = text("Author");
+    p.edition = text("Edition");
+    p.publicationDate = text("Publication Date");
+    p.isbn10 = text("ISBN10");
+    p.isbn13 = text("ISBN13");
+    p.uuid = text("UUID");
+    p.copyright = text("Copyright");
+    p.publisher = text("Publisher");
+    p.publisherNote = text("Publisher Note");
+    p.authorNote = text("Author Note");
+    p.projectType = text("ProjectType");
+    p.header = text("Header");
+    p.frontMatter = text("Front Matter");
+    for (int n = 1; n <= kMaxChapters; ++n)
+        p.chapters[n] = NullToEmpty(r.value(schema::chapterColumn(n)));
+    p.endMatter = text("End Matter");
+    p.htmlFileName = text("HTML File Name");
+    p.pdfFileName = text("PDF File Name");
+    p.blankPageBeforeChap1 = flag("BlankPageBeforeChap1");
+    p.showContents = flag("ShowContents");
+    p.showHeaderText = flag("ShowHeaderText");
+    p.frontMatterTextAlign = text("FrontMatterTextAlign");
+    p.endMatterTextAlign = text("EndMatterTextAlign");
+    p.chapterTitleAlign = text("ChapterTitleAlign");
+    p.trimSize = text("TrimSize");
+    p.fontName = text("FontName");
+    p.titleFontSize = r.value(QStringLiteral("Title FontSize"));
+    p.authorFontSize = r.value(QStringLiteral("Author FontSize"));
+    p.chapterTitleFontSize = r.value(QStringLiteral("Chapter Title FontSize"));
+    p.fontSize = r.value(QStringLiteral("FontSize"));
+    p.chapterBlankLines = r.value(QStringLiteral("ChapterBlankLines"));
+    p.spaceChapters = flag("SpaceChapters");
+    p.buffer = text("Buffer");
+    return p;
+}
+
+QString Store::projectText(const QString& name, const QString& column)
+{
+    const QString c = schema::quoteIdentifier(column);
+    if (c.isEmpty())
+        return {};
+    QSqlQuery q(database());
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT %1 FROM [Books] WHERE [ProjectName] = ? COLLATE BINARY").arg(c));
+    q.addBindValue(name);
+    if (!q.exec() || !q.next())
+        return {};
+    return NullToEmpty(q.value(0));
+}
+
+int Store::CountProjectsNamed(const QString& column, const QString& text)
+{
+    const QString c = schema::quoteIdentifier(column);
+    if (c.isEmpty())
+        return 0;
+    QSqlQuery q(database());
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT %1 FROM [Books] ORDER BY rowid").arg(c)))
+        return 0;
+    const QString wanted = text.toUpper();
+    int count = 0;
+    while (q.next()) {
+        if (q.value(0).toString().toUpper() == wanted)
+            ++count;
+    }
+    return count;
+}
+
+bool Store::insertProject(const QString& name, QString* error)
+{
+    return runSql(QStringLiteral("INSERT INTO [Books] ([ProjectName], [Title]) VALUES (?, ?)"), {name, name}, error);
+}
+
+bool Store::deleteProject(const QString& name, QString* error)
+{
+    return runSql(QStringLiteral("DELETE FROM [Books] WHERE [ProjectName] = ? COLLATE BINARY"), {name}, error);
+}
+
+bool Store::duplicateProjectRow(const QString& from, const QString& to, QString* error)
+{
+    QStringList cols;
+    const QStringList& all = schema::booksColumns();
+    for (qsizetype i = 1; i < all.size(); ++i)
+        cols << schema::quoteIdentifier(all[i]);
+    QStringList select = cols;
+    const auto replace = [&](const char* column, const QString& expr) {
+        const qsizetype i = cols.indexOf(schema::quoteIdentifier(QLatin1String(column)));
+        if (i >= 0)
+            select[i] = expr;
+    };
+    replace("ProjectName", QStringLiteral("?"));
+    replace("HTML File Name", QStringLiteral("''"));
+    replace("PDF File Name", QStringLiteral("''"));
+    const QString sql = QStringLiteral("INSERT INTO [Books] (%1) SELECT %2 FROM [Books] WHERE [ProjectName] = ? "
+                                       "COLLATE BINARY")
+                            .arg(cols.join(QStringLiteral(", ")), select.join(QStringLiteral(", ")));
+    QSqlQuery q(database());
+    if (!q.prepare(sql)) {
+        if (error)
+            *error = errorText(q.lastError());
+        return false;
+    }
+    q.addBindValue(to);
+    q.addBindValue(from);
+    if (!q.exec()) {
+        if (error)
+            *error = errorText(q.lastError());
+        return false;
+    }
+    if (q.numRowsAffected() < 1) {
+        if (error)
+            *error = QStringLiteral("The project '%1' is not in the database.").arg(from);
+        return false;
+    }
+    return true;
+}
+
+QString Store::currentProject()
+{
+    QSqlQuery q(database());
+    q.setForwardOnly(true);
+    if (q.exec(QStringLiteral("SELECT [ProjectName] FROM [CurrentProject] LIMIT 1")) && q.next())
+        return NullToEmpty(q.value(0));
+    return {};
+}
+
+bool Store::setCurrentProject(const QString& name)
+{
+    return runSql(QStringLiteral("UPDATE [CurrentProject] SET [ProjectName] = ?"), {name});
+}
+
+QList<QVariantMap> Store::tableRows(const QString& table)
+{
+    QList<QVariantMap> rows;
+    const QString t = schema::quoteIdentifier(table);
+    if (t.isEmpty())
+        return rows;
+    QSqlQuery q(database());
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(t)))
+        return rows;
+    while (q.next()) {
+        QVariantMap row;
+        const QSqlRecord r = q.record();
+        for (int i = 0; i < r.count(); ++i)
+            row.insert(r.fieldName(i), r.value(i));
+        rows << row;
+    }
+    return rows;
+}
+
+} // namespace qs

@@ -1,0 +1,99 @@
+#pragma once
+// Access to the two database files. The local database holds the settings tables
+// and the link of table Books to the book database; every connection the store
+// makes attaches the linked file, so that statements on Books reach it.
+// All values are bound; table and column names come from our own code.
+#include "projectrecord.h"
+
+#include <QList>
+#include <QPair>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <optional>
+
+namespace qs {
+
+class Prompter;
+
+using ColumnValues = QList<QPair<QString, QVariant>>;
+
+class Store {
+public:
+    explicit Store(Prompter& prompter);
+    ~Store();
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+
+    // Opens the shared connection on the local database file (which must exist) and
+    // attaches the book database named by the stored link, if there is one.
+    bool open(const QString& localDatabasePath, QString* error = nullptr);
+    void close();
+    bool isOpen() const;
+    QString localDatabasePath() const { return m_localPath; }
+
+    // Drops the link of Books and creates it anew for the given book database file,
+    // then attaches that file to the shared connection. Failures are silent (false).
+    bool relinkBooks(const QString& bookDatabasePath);
+    // The book database path of the stored link (empty when there is none).
+    QString linkedBooksPath();
+
+    // One action statement with bound values. Failures are swallowed; the result
+    // tells callers that want to know.
+    bool runSql(const QString& statement, const QVariantList& values = {}, QString* error = nullptr);
+
+    // The first column of the first row of "SELECT column FROM table [WHERE key = ?]".
+    // No row: the empty text. A Null value: a null QVariant of the column's type.
+    // Failure (missing table or column, unreadable file): the store's error text in a
+    // message box and an invalid QVariant (reads as the empty text).
+    QVariant LookupValue(const QString& column, const QString& table, const QString& keyColumn = {},
+                         const QVariant& key = {});
+    // The same, as text (Null and failure give the empty text).
+    QString lookupText(const QString& column, const QString& table, const QString& keyColumn = {},
+                       const QVariant& key = {});
+
+    // Sets columns of the Books row of the project, in the order given, in one transaction.
+    // False (with the store's error) when the row cannot be written or does not exist.
+    bool editProjectRow(const QString& projectName, const ColumnValues& values, QString* error = nullptr);
+
+    // ProjectList: the ProjectName of every Books row, in table order.
+    QStringList projectNames();
+    // The Books row of the project whose name equals `name` exactly.
+    std::optional<ProjectRecord> loadProject(const QString& name);
+    // A single Books column of one project, as text (Null gives the empty text).
+    QString projectText(const QString& name, const QString& column);
+    // Number of Books rows whose column equals the text, ignoring letter case.
+    int CountProjectsNamed(const QString& column, const QString& text);
+
+    bool insertProject(const QString& name, QString* error = nullptr);
+    bool deleteProject(const QString& name, QString* error = nullptr);
+    // Copies every column but the first from `from` into a new row named `to`, with empty file names.
+    bool duplicateProjectRow(const QString& from, const QString& to, QString* error = nullptr);
+
+    QString currentProject();
+    bool setCurrentProject(const QString& name);
+
+    // Rows of a whole table in table order, each column by name (for lists and table windows).
+    QList<QVariantMap> tableRows(const QString& table);
+
+    QSqlDatabase database() const;
+    QString connectionName() const { return m_connection; }
+
+private:
+    bool attachBooks(QSqlDatabase& db, const QString& bookPath, QString* error);
+
+    Prompter& m_prompter;
+    QString m_connection;
+    QString m_localPath;
+};
+
+// Null, invalid or missing: the empty text; otherwise the value's text.
+QString NullToEmpty(const QVariant& value);
+
+// Creates an empty book database (table Books) at the given path.
+bool createBooksDatabase(const QString& path, QString* error = nullptr);
+// Creates an empty local database (settings tables and the link table) at the given path.
+bool createLocalDatabase(const QString& path, QString* error = nullptr);
+
+} // namespace qs

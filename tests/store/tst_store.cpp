@@ -1,0 +1,159 @@
+// The store: lookups, row edits, project list and counting, on a freshly installed data folder.
+#include "support/testenv.h"
+
+#include "store/installation.h"
+#include "store/schema.h"
+
+#include <QtTest>
+
+using namespace qs;
+using namespace qs::test;
+
+class TestStore : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void installationSeedsTables();
+    void lookupValue_data();
+    void lookupValue();
+    void lookupOfMissingColumnShowsError();
+    void namesWithApostrophesAreBoundNotSpliced();
+    void countProjectsNamedIgnoresCase();
+    void editOfMissingProjectFails();
+    void duplicateRowCopiesAllButFirstColumn();
+    void nullToEmpty();
+    void fileExists();
+};
+
+void TestStore::installationSeedsTables()
+{
+    TestEnv env;
+    QVERIFY(env.store->isOpen());
+    QCOMPARE(env.store->projectNames(), QStringList{sampleProjectName()});
+    QCOMPARE(env.store->currentProject(), sampleProjectName());
+    QVERIFY(env.store->tableRows(QStringLiteral("Print Settings")).size() >= 7);
+    QCOMPARE(env.store->tableRows(QStringLiteral("HTML Tags")).size(), 26);
+    QVERIFY(!env.store->tableRows(QStringLiteral("Font List")).isEmpty());
+    QCOMPARE(env.store->lookupText(QStringLiteral("DefaultImageWidthPct"), QStringLiteral("Settings")),
+             QStringLiteral("100"));
+    QVERIFY(env.prompter.messages.isEmpty());
+}
+
+void TestStore::lookupValue_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("bracketed column, any case") << "[tag]" << "HTML Tags" << "Control Name" << QVariant("CmdBold")
+                                                << "<b>";
+    QTest::newRow("key no row has") << "Tag" << "HTML Tags" << "Control Name" << QVariant("CmdNothing") << "";
+    QTest::newRow("print setting") << "PageWidth" << "Print Settings" << "TrimSize" << QVariant("6x9") << "6";
+    QTest::newRow("settings without key") << "[adobe previewer]" << "settings" << "" << QVariant() << "";
+    QTest::newRow("books by exact name") << "[Title]" << "Books" << "ProjectName" << QVariant("Sample Book")
+                                         << "The Lighthouse Keeper";
+    QTest::newRow("books name differing in case") << "[Title]" << "Books" << "ProjectName"
+                                                  << QVariant("sample book") << "";
+}
+
+void TestStore::lookupValue()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, table);
+    QFETCH(QString, key);
+    QFETCH(QVariant, value);
+    QFETCH(QString, expected);
+    TestEnv env;
+    QCOMPARE(env.store->lookupText(column, table, key, value), expected);
+    QVERIFY(env.prompter.messages.isEmpty());
+}
+
+void TestStore::lookupOfMissingColumnShowsError()
+{
+    TestEnv env;
+    const QVariant v = env.store->LookupValue(QStringLiteral("[NoSuchColumn]"), QStringLiteral("Settings"));
+    QVERIFY(!v.isValid());
+    QCOMPARE(NullToEmpty(v), QString());
+    QCOMPARE(env.prompter.messages.size(), 1);
+    QVERIFY(env.prompter.lastMessage().contains(QStringLiteral("NoSuchColumn"), Qt::CaseInsensitive));
+    QCOMPARE(env.prompter.messages.first().title, appTitle());
+    // A name that cannot be quoted safely never reaches the database.
+    env.store->LookupValue(QStringLiteral("x] FROM Settings; DROP TABLE [Settings"), QStringLiteral("Settings"));
+    QCOMPARE(env.prompter.messages.size(), 2);
+    QVERIFY(!env.store->tableRows(QStringLiteral("Settings")).isEmpty());
+}
+
+void TestStore::namesWithApostrophesAreBoundNotSpliced()
+{
+    TestEnv env;
+    const QString name = QStringLiteral("O'Brien's \"Best\" Book; --");
+    env.addProject(name, typeKindle());
+    QVERIFY(env.store->runSql(QStringLiteral("UPDATE Books SET [Subtitle] = ? WHERE ProjectName = ?"),
+                              {QStringLiteral("It's here"), name}));
+    QCOMPARE(env.store->lookupText(QStringLiteral("Subtitle"), QStringLiteral("Books"), QStringLiteral("ProjectName"),
+                                   name),
+             QStringLiteral("It's here"));
+    QVERIFY(env.store->editProjectRow(name, {{QStringLiteral("Header"), QStringLiteral("a\r\nb")}}));
+    const auto rec = env.store->loadProject(name);
+    QVERIFY(rec.has_value());
+    QCOMPARE(rec->header, QStringLiteral("a\r\nb"));
+    QCOMPARE(rec->projectType, typeKindle());
+}
+
+void TestStore::countProjectsNamedIgnoresCase()
+{
+    TestEnv env;
+    env.addProject(QStringLiteral("Émile's Story"));
+    QCOMPARE(env.store->CountProjectsNamed(QStringLiteral("ProjectName"), QStringLiteral("SAMPLE book")), 1);
+    QCOMPARE(env.store->CountProjectsNamed(QStringLiteral("ProjectName"), QStringLiteral("émile's story")), 1);
+    QCOMPARE(env.store->CountProjectsNamed(QStringLiteral("ProjectName"), QStringLiteral("Other")), 0);
+}
+
+void TestStore::editOfMissingProjectFails()
+{
+    TestEnv env;
+    QString error;
+    QVERIFY(!env.store->editProjectRow(QStringLiteral("Nobody"), {{QStringLiteral("Title"), QStringLiteral("x")}},
+                                       &error));
+    QVERIFY(!error.isEmpty());
+    // RunSql on a missing project changes nothing and says nothing.
+    env.store->runSql(QStringLiteral("UPDATE Books SET Title = ? WHERE ProjectName = ?"), {"x", "Nobody"});
+    QVERIFY(env.prompter.messages.isEmpty());
+}
+
+void TestStore::duplicateRowCopiesAllButFirstColumn()
+{
+    TestEnv env;
+    QVERIFY(env.store->editProjectRow(sampleProjectName(), {{QStringLiteral("HTML File Name"), QStringLiteral("/x.epub")},
+                                                            {QStringLiteral("Chapter7"), QStringLiteral("seven")}}));
+    QVERIFY(env.store->duplicateProjectRow(sampleProjectName(), QStringLiteral("Copy")));
+    const auto a = env.store->loadProject(sampleProjectName());
+    const auto b = env.store->loadProject(QStringLiteral("Copy"));
+    QVERIFY(a && b);
+    QVERIFY(a->id != b->id);
+    QCOMPARE(b->title, a->title);
+    QCOMPARE(b->chapters[7], QStringLiteral("seven"));
+    QCOMPARE(b->htmlFileName, QString());
+    QCOMPARE(b->titleFontSize, a->titleFontSize);
+    QCOMPARE(env.store->projectNames(), (QStringList{sampleProjectName(), QStringLiteral("Copy")}));
+}
+
+void TestStore::nullToEmpty()
+{
+    QCOMPARE(NullToEmpty(QVariant()), QString());
+    QCOMPARE(NullToEmpty(QVariant(QMetaType::fromType<QString>())), QString());
+    QCOMPARE(NullToEmpty(QVariant(42)), QStringLiteral("42"));
+}
+
+void TestStore::fileExists()
+{
+    QTemporaryDir dir;
+    QVERIFY(!FileExists(QString()));
+    QVERIFY(!FileExists(dir.path()));
+    QVERIFY(!FileExists(dir.path() + QStringLiteral("/missing")));
+    QVERIFY(TestEnv::writeAll(dir.path() + QStringLiteral("/f.txt"), "x"));
+    QVERIFY(FileExists(dir.path() + QStringLiteral("/f.txt")));
+}
+
+QTEST_GUILESS_MAIN(TestStore)
+#include "tst_store.moc"

@@ -1,0 +1,55 @@
+#pragma once
+// A Prompter for tests: records every call and answers from a plan.
+#include "store/prompter.h"
+
+#include <QList>
+#include <QQueue>
+#include <QStringList>
+
+namespace qs::test {
+
+struct Shown {
+    QString text;
+    Buttons buttons;
+    Icon icon;
+    QString title;
+};
+
+class ScriptedPrompter : public Prompter {
+public:
+    // Planned answers, consumed in order. Unplanned: OK / Yes for questions, Cancel for inputs,
+    // the empty text for file dialogs.
+    QQueue<Answer> answers;
+    QQueue<QString> inputs;
+    QQueue<QString> files;
+
+    // What happened, in order.
+    QList<Shown> messages;
+    QStringList inputPrompts;
+    QStringList inputProposals;
+    QStringList inputTitles;
+    QStringList fileFilters;
+    QStringList shellOpened;
+    QList<QPair<QString, QString>> programsStarted;
+    int beeps = 0;
+    int clipboardClears = 0;
+    int busyOn = 0, busyOff = 0;
+    bool shellResult = true;
+    bool startResult = true;
+
+    Answer message(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
+                   const QString& title = appTitle()) override;
+    QString input(const QString& prompt, const QString& title, const QString& proposed) override;
+    QString pickFile(const QString& filter) override;
+    bool openWithShell(const QString& target) override;
+    bool startProgram(const QString& program, const QString& argument) override;
+    void beep() override { ++beeps; }
+    void setBusy(bool busy) override { ++(busy ? busyOn : busyOff); }
+    void clearClipboard() override { ++clipboardClears; }
+
+    QStringList messageTexts() const;
+    QString lastMessage() const { return messages.isEmpty() ? QString() : messages.last().text; }
+    void clear();
+};
+
+} // namespace qs::test

@@ -1,0 +1,39 @@
+#pragma once
+// A private data and config folder for one test: XDG_DATA_HOME and XDG_CONFIG_HOME
+// point into a temporary folder, the data is installed there and a store is opened.
+#include "scriptedprompter.h"
+#include "store/clock.h"
+#include "store/paths.h"
+#include "store/store.h"
+
+#include <QTemporaryDir>
+#include <memory>
+
+namespace qs::test {
+
+class TestEnv {
+public:
+    // install: run the first-run installation and open the store on it.
+    explicit TestEnv(bool install = true);
+    ~TestEnv();
+
+    QString root() const { return m_dir.path(); }
+    Paths paths;
+    ScriptedPrompter prompter;
+    FixedClock clock{QDateTime(QDate(2026, 3, 14), QTime(9, 26, 53))};
+    std::unique_ptr<Store> store;
+
+    // Opens (or reopens) the store on the installed data, as start-up does.
+    bool open();
+    // Adds a project row with a type and returns its name.
+    QString addProject(const QString& name, const QString& type = {});
+    // The whole text of a file.
+    static QByteArray readAll(const QString& path);
+    static bool writeAll(const QString& path, const QByteArray& bytes);
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_oldData, m_oldConfig;
+};
+
+} // namespace qs::test
