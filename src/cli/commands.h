@@ -36,6 +36,15 @@ struct Registrar {
     explicit Registrar(const Command& c) { registerCommand(c); }
 };
 
+// `make NAME` builds the product of the project's type; each product registers its builder
+// for its type with QS_CLI_MAKE.
+using MakeHandler = int (*)(Context& ctx, const QString& projectName);
+void registerMake(const QString& projectType, MakeHandler handler);
+MakeHandler makeHandlerFor(const QString& projectType);
+struct MakeRegistrar {
+    MakeRegistrar(const char* projectType, MakeHandler handler) { registerMake(QString::fromUtf8(projectType), handler); }
+};
+
 // Removes "--flag VALUE" from args and returns VALUE (or `fallback` when absent).
 // Sets *bad when the flag is present without a value.
 QString takeOption(QStringList& args, const QString& flag, const QString& fallback, bool* bad);
@@ -51,5 +60,7 @@ bool requireProject(Context& ctx, const QString& name);
 
 #define QS_CLI_CONCAT2(a, b) a##b
 #define QS_CLI_CONCAT(a, b) QS_CLI_CONCAT2(a, b)
+#define QS_CLI_MAKE(projectType, fn)                                                                              \
+    static const qs::cli::MakeRegistrar QS_CLI_CONCAT(qsCliMakeRegistrar_, __LINE__)(projectType, fn)
 #define QS_CLI_COMMAND(name, usage, fn)                                                                           \
     static const qs::cli::Registrar QS_CLI_CONCAT(qsCliRegistrar_, __LINE__)(qs::cli::Command{name, usage, fn})

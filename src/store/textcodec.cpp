@@ -1,0 +1,161 @@
+#include "textcodec.h"
+
+#include <QList>
+#include <array>
+
+namespace qs {
+
+namespace {
+
+// 0x80..0x9F of Windows-1252; the undefined bytes map to themselves.
+constexpr std::array<char16_t, 32> kHigh = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+int toWindows1252(char32_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return int(c);
+    for (int i = 0; i < 32; ++i) {
+        if (kHigh[i] == c)
+            return 0x80 + i;
+    }
+    return -1;
+}
+
+bool isNameChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('-') || c == QLatin1Char('.') ||
+           c == QLatin1Char(':');
+}
+
+// Length of a character or entity reference starting at text[i] == '&', or 0 when there is none.
+qsizetype referenceLength(const QString& text, qsizetype i)
+{
+    const qsizetype n = text.size();
+    qsizetype j = i + 1;
+    if (j < n && text.at(j) == QLatin1Char('#')) {
+        ++j;
+        bool hex = false;
+        if (j < n && (text.at(j) == QLatin1Char('x') || text.at(j) == QLatin1Char('X'))) {
+            hex = true;
+            ++j;
+        }
+        const qsizetype digits = j;
+        while (j < n && (hex ? isxdigit(text.at(j).unicode()) && text.at(j).unicode() < 128
+                             : text.at(j).isDigit() && text.at(j).unicode() < 128))
+            ++j;
+        if (j == digits || j >= n || text.at(j) != QLatin1Char(';'))
+            return 0;
+        return j - i + 1;
+    }
+    if (j >= n || !(text.at(j).isLetter() || text.at(j) == QLatin1Char('_') || text.at(j) == QLatin1Char(':')))
+        return 0;
+    while (j < n && isNameChar(text.at(j)))
+        ++j;
+    if (j >= n || text.at(j) != QLatin1Char(';'))
+        return 0;
+    return j - i + 1;
+}
+
+} // namespace
+
+QString decodeWindows1252(const QByteArray& bytes)
+{
+    QString out;
+    out.resize(bytes.size());
+    QChar* d = out.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const uchar b = uchar(bytes.at(i));
+        d[i] = (b >= 0x80 && b < 0xA0) ? QChar(kHigh[b - 0x80]) : QChar(b);
+    }
+    return out;
+}
+
+QByteArray encodeWindows1252(const QString& text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    const auto ucs4 = text.toUcs4();
+    for (const uint u : ucs4) {
+        const char32_t c = u;
+        const int b = toWindows1252(c);
+        if (b >= 0) {
+            out.append(char(b));
+        } else {
+            out.append("&#x");
+            out.append(QByteArray::number(quint32(c), 16).toUpper());
+            out.append(';');
+        }
+    }
+    return out;
+}
+
+bool isValidUtf8(const QByteArray& bytes)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int len;
+        char32_t cp;
+        if (c >= 0xC2 && c <= 0xDF) {
+            len = 2;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            len = 3;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            len = 4;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + len > n)
+            return false;
+        for (int k = 1; k < len; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (p[i + k] & 0x3F);
+        }
+        if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+            (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += len;
+    }
+    return true;
+}
+
+QString decodeTextFile(const QByteArray& bytes)
+{
+    if (isValidUtf8(bytes)) {
+        if (bytes.startsWith("\xEF\xBB\xBF"))
+            return QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
+        return QString::fromUtf8(bytes);
+    }
+    return decodeWindows1252(bytes);
+}
+
+QString escapeBareAmpersands(const QString& text)
+{
+    if (!text.contains(QLatin1Char('&')))
+        return text;
+    QString out;
+    out.reserve(text.size() + 16);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('&') && referenceLength(text, i) == 0)
+            out.append(QLatin1String("&amp;"));
+        else
+            out.append(c);
+    }
+    return out;
+}
+
+} // namespace qs

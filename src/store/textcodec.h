@@ -1,0 +1,28 @@
+#pragma once
+// Text encodings the program reads and writes: Windows-1252 (manuscripts from older
+// word processors, the Kindle upload file and the preview pages) and UTF-8.
+#include <QByteArray>
+#include <QString>
+
+namespace qs {
+
+// Windows-1252 bytes -> text. The five bytes the code page leaves undefined (0x81, 0x8D,
+// 0x8F, 0x90, 0x9D) become the control characters of the same code, so nothing is lost.
+QString decodeWindows1252(const QByteArray& bytes);
+
+// Text -> Windows-1252 bytes. A character the code page cannot hold is written as an HTML
+// numeric character reference ("&#x3B1;"), so that no text is lost.
+QByteArray encodeWindows1252(const QString& text);
+
+// True when the bytes are valid UTF-8 (a byte-order mark may lead).
+bool isValidUtf8(const QByteArray& bytes);
+
+// A text file's bytes -> text: valid UTF-8 (with or without a byte-order mark, which is
+// dropped) is read as UTF-8, anything else as Windows-1252.
+QString decodeTextFile(const QByteArray& bytes);
+
+// Writes "&amp;" for every "&" that does not begin a character or entity reference
+// ("&name;", "&#123;", "&#x1F;"); everything else stays as it is.
+QString escapeBareAmpersands(const QString& text);
+
+} // namespace qs

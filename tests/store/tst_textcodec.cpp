@@ -1,0 +1,125 @@
+// Text encodings and the CR LF adapter between stored texts and Qt's text widgets.
+#include "store/crlftext.h"
+#include "store/textcodec.h"
+
+#include <QtTest>
+
+using namespace qs;
+
+class TestTextCodec : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void windows1252RoundTripsEveryByte();
+    void encodeWritesReferencesForOtherCharacters_data();
+    void encodeWritesReferencesForOtherCharacters();
+    void decodeTextFile_data();
+    void decodeTextFile();
+    void bareAmpersands_data();
+    void bareAmpersands();
+    void crlfText_data();
+    void crlfText();
+    void crlfPositions();
+};
+
+void TestTextCodec::windows1252RoundTripsEveryByte()
+{
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(char(b));
+    const QString text = decodeWindows1252(all);
+    QCOMPARE(text.size(), 256);
+    QCOMPARE(text.at(0x93), QChar(0x201C));
+    QCOMPARE(text.at(0x97), QChar(0x2014));
+    QCOMPARE(text.at(0x81), QChar(0x81)); // undefined byte kept as its control character
+    QCOMPARE(encodeWindows1252(text), all);
+}
+
+void TestTextCodec::encodeWritesReferencesForOtherCharacters_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("greek alpha") << QStringLiteral("a\u03B1b") << QByteArray("a&#x3B1;b");
+    QTest::newRow("polish") << QStringLiteral("\u0141\u00F3d\u017A") << QByteArray("&#x141;\xF3" "d&#x17A;");
+    QTest::newRow("curly quotes and dash") << QStringLiteral("\u201CHi\u201D\u2014") << QByteArray("\x93Hi\x94\x97");
+    QTest::newRow("outside the BMP") << QString::fromUcs4(U"\U0001F600") << QByteArray("&#x1F600;");
+}
+
+void TestTextCodec::encodeWritesReferencesForOtherCharacters()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(encodeWindows1252(text), bytes);
+}
+
+void TestTextCodec::decodeTextFile_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("utf-8") << QByteArray("caf\xC3\xA9 \xE2\x80\x94") << QStringLiteral("caf\u00E9 \u2014");
+    QTest::newRow("utf-8 with bom") << QByteArray("\xEF\xBB\xBFok") << QStringLiteral("ok");
+    QTest::newRow("windows-1252") << QByteArray("\x93quoted\x94 caf\xE9") << QStringLiteral("\u201Cquoted\u201D caf\u00E9");
+    QTest::newRow("truncated utf-8 is 1252") << QByteArray("ab\xC3") << QStringLiteral("ab\u00C3");
+    QTest::newRow("overlong utf-8 is 1252") << QByteArray("\xC0\xAF") << QStringLiteral("\u00C0\u00AF");
+    QTest::newRow("surrogate in utf-8 is 1252") << QByteArray("\xED\xA0\x80") << QStringLiteral("\u00ED\u00A0\u20AC");
+}
+
+void TestTextCodec::decodeTextFile()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(qs::decodeTextFile(bytes), text);
+}
+
+void TestTextCodec::bareAmpersands_data()
+{
+    QTest::addColumn<QString>("in");
+    QTest::addColumn<QString>("out");
+    QTest::newRow("bare") << "Smith & Sons" << "Smith &amp; Sons";
+    QTest::newRow("entity kept") << "A&amp;B &mdash; &copy;" << "A&amp;B &mdash; &copy;";
+    QTest::newRow("numeric kept") << "&#169; &#x3B1;" << "&#169; &#x3B1;";
+    QTest::newRow("unterminated") << "&mdash and &#12" << "&amp;mdash and &amp;#12";
+    QTest::newRow("empty reference") << "&; &#; &#x;" << "&amp;; &amp;#; &amp;#x;";
+    QTest::newRow("at end") << "R&" << "R&amp;";
+}
+
+void TestTextCodec::bareAmpersands()
+{
+    QFETCH(QString, in);
+    QFETCH(QString, out);
+    QCOMPARE(escapeBareAmpersands(in), out);
+}
+
+void TestTextCodec::crlfText_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("widget");
+    QTest::newRow("plain") << "abc" << "abc";
+    QTest::newRow("lines") << "a\r\nb\r\n" << "a\nb\n";
+    QTest::newRow("empty lines") << "\r\n\r\nx" << "\n\nx";
+}
+
+void TestTextCodec::crlfText()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, widget);
+    QCOMPARE(crlf::toWidget(stored), widget);
+    QCOMPARE(crlf::toStored(widget), stored);
+}
+
+void TestTextCodec::crlfPositions()
+{
+    const QString stored = QStringLiteral("ab\r\ncd\r\n\r\ne");
+    const QString widget = crlf::toWidget(stored);
+    QCOMPARE(widget, QStringLiteral("ab\ncd\n\ne"));
+    // Every widget position maps to a stored position and back.
+    for (int w = 0; w <= widget.size(); ++w)
+        QCOMPARE(crlf::toWidgetPos(stored, crlf::toStoredPos(widget, w)), w);
+    QCOMPARE(crlf::toStoredPos(widget, 3), 4);   // start of "cd"
+    QCOMPARE(crlf::toStoredPos(widget, 7), 10);  // "e"
+    QCOMPARE(crlf::toWidgetPos(stored, 3), 2);   // between CR and LF: the line end
+    QCOMPARE(crlf::toWidgetPos(stored, 11), 8);  // end of text
+    QCOMPARE(crlf::toWidgetPos(stored, 99), 8);  // clamped
+}
+
+QTEST_GUILESS_MAIN(TestTextCodec)
+#include "tst_textcodec.moc"
