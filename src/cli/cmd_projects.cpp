@@ -1,6 +1,7 @@
 // Project commands: list, new, get, set.
 #include "app/ops/projects.h"
 #include "commands.h"
+#include "store/crlftext.h"
 #include "store/schema.h"
 
 namespace qs::cli {
@@ -61,7 +62,8 @@ int cmdSet(Context& ctx, const QStringList& args)
     if (!requireProject(ctx, args[0]))
         return Exit::Failed;
     QString error;
-    if (!ctx.store.editProjectRow(args[0], {{column, args[2]}}, &error)) {
+    // Stored texts end their lines with CR LF, as the window stores them.
+    if (!ctx.store.editProjectRow(args[0], {{column, crlf::toStored(args[2])}}, &error)) {
         ctx.prompter.message(QStringLiteral("Unable to save the project: ") + error);
         return Exit::Failed;
     }
