@@ -188,9 +188,13 @@ bool Store::relinkBooks(const QString& bookDatabasePath)
     QSqlDatabase db = database();
     if (!db.isOpen())
         return false;
+    // Writing the same link again would change the file for nothing; the result is the same.
+    const QString connect = QStringLiteral(";DATABASE=") + bookDatabasePath;
+    if (linkedBooksPath() == bookDatabasePath && !linkedBooksPath().isEmpty())
+        return attachBooks(db, bookDatabasePath, nullptr);
     runSql(QStringLiteral("DELETE FROM [Links] WHERE [Name] = ?"), {QStringLiteral("Books")});
     if (!runSql(QStringLiteral("INSERT INTO [Links] ([Name], [SourceTable], [Connect]) VALUES (?, ?, ?)"),
-                {QStringLiteral("Books"), QStringLiteral("Books"), QStringLiteral(";DATABASE=") + bookDatabasePath}))
+                {QStringLiteral("Books"), QStringLiteral("Books"), connect}))
         return false;
     return attachBooks(db, bookDatabasePath, nullptr);
 }

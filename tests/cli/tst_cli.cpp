@@ -1,0 +1,162 @@
+// The headless tool as scripts see it: first-run installation, exit codes, messages on stderr.
+#include "testpaths.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestCli : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void firstRunInstallsAndSecondRunChangesNothing();
+    void missingBookDatabaseEndsWithMessage_data();
+    void missingBookDatabaseEndsWithMessage();
+    void newSetGetRoundTrip();
+    void newRefusesTakenAndForbiddenNames_data();
+    void newRefusesTakenAndForbiddenNames();
+    void badUsage_data();
+    void badUsage();
+
+private:
+    struct Run {
+        int code;
+        QByteArray out, err;
+    };
+    Run cli(const QStringList& args);
+    QString linkFile() const { return m_dir->path() + QStringLiteral("/config/Quillstead/LinkPath.txt"); }
+    QString dataFolder() const { return m_dir->path() + QStringLiteral("/data/Quillstead"); }
+    QMap<QString, QByteArray> snapshot() const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestCli::init() { m_dir = std::make_unique<QTemporaryDir>(); }
+
+TestCli::Run TestCli::cli(const QStringList& args)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), m_dir->path() + QStringLiteral("/data"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir->path() + QStringLiteral("/config"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(QS_BIN_DIR "/quillstead-cli"), args);
+    if (!p.waitForFinished(60000))
+        return {-1, {}, {}};
+    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+}
+
+QMap<QString, QByteArray> TestCli::snapshot() const
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(m_dir->path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly))
+            files.insert(path, QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256) +
+                                   QByteArray::number(QFileInfo(path).lastModified().toMSecsSinceEpoch()));
+    }
+    return files;
+}
+
+void TestCli::firstRunInstallsAndSecondRunChangesNothing()
+{
+    const Run first = cli({QStringLiteral("list")});
+    QCOMPARE(first.code, 0);
+    QCOMPARE(first.out, QByteArray("Sample Book\n"));
+    QVERIFY(QFileInfo(dataFolder() + QStringLiteral("/qsData.mdb")).isFile());
+    QVERIFY(QFileInfo(dataFolder() + QStringLiteral("/ePubShell.zip")).isFile());
+    QVERIFY(QFileInfo(dataFolder() + QStringLiteral("/Text Files")).isDir());
+    QVERIFY(QFileInfo(linkFile()).isFile());
+
+    const auto before = snapshot();
+    QTest::qWait(20); // so that a rewritten file would show a new modification time
+    const Run second = cli({QStringLiteral("list")});
+    QCOMPARE(second.code, 0);
+    QCOMPARE(second.out, first.out);
+    QCOMPARE(snapshot(), before);
+}
+
+void TestCli::missingBookDatabaseEndsWithMessage_data()
+{
+    QTest::addColumn<QByteArray>("linkContent");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("missing file") << QByteArray("/nowhere/qsBooks.mdb\n") << "/nowhere/qsBooks.mdb";
+    QTest::newRow("empty first line") << QByteArray("\n/also/ignored\n") << "";
+    QTest::newRow("folder, not a file") << QByteArray("/tmp\n") << "/tmp";
+}
+
+void TestCli::missingBookDatabaseEndsWithMessage()
+{
+    QFETCH(QByteArray, linkContent);
+    QFETCH(QString, named);
+    QCOMPARE(cli({QStringLiteral("list")}).code, 0); // install first
+    QFile link(linkFile());
+    QVERIFY(link.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    link.write(linkContent);
+    link.close();
+    const Run r = cli({QStringLiteral("list")});
+    QCOMPARE(r.code, 1);
+    QVERIFY(r.out.isEmpty());
+    QVERIFY2(r.err.contains(("Unable to locate the link file '" + named +
+                             "' specified in the LinkPath.txt file.\n\nClick 'OK' then open and edit")
+                                .toUtf8()),
+             r.err.constData());
+}
+
+void TestCli::newSetGetRoundTrip()
+{
+    const QString name = QStringLiteral("O'Hara's \"Tale\"");
+    // A double quote is forbidden; the apostrophe is not.
+    QCOMPARE(cli({QStringLiteral("new"), name}).code, 1);
+    const QString ok = QStringLiteral("O'Hara's Tale");
+    QCOMPARE(cli({QStringLiteral("new"), QStringLiteral("  ") + ok + QStringLiteral(" ")}).code, 0);
+    QCOMPARE(cli({QStringLiteral("get"), ok, QStringLiteral("title")}).out, ok.toUtf8());
+    QCOMPARE(cli({QStringLiteral("set"), ok, QStringLiteral("publisher note"), QStringLiteral("Line 1\nLine 2")}).code,
+             0);
+    QCOMPARE(cli({QStringLiteral("get"), ok, QStringLiteral("Publisher Note")}).out, QByteArray("Line 1\r\nLine 2"));
+    QCOMPARE(cli({QStringLiteral("list")}).out, ("Sample Book\n" + ok + "\n").toUtf8());
+    QCOMPARE(cli({QStringLiteral("get"), QStringLiteral("o'hara's tale"), QStringLiteral("Title")}).code, 1);
+}
+
+void TestCli::newRefusesTakenAndForbiddenNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("taken, other case") << "SAMPLE BOOK" << "There is already Book or Project Named 'SAMPLE BOOK'";
+    QTest::newRow("slash") << "a/b" << "This character:   /\nis not permitted";
+    QTest::newRow("star after colon check") << "a*b:c" << "This character:   :\nis not permitted";
+    QTest::newRow("only blanks") << "   " << "";
+}
+
+void TestCli::newRefusesTakenAndForbiddenNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    const Run r = cli({QStringLiteral("new"), name});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains(message.toUtf8()), r.err.constData());
+    QCOMPARE(cli({QStringLiteral("list")}).out, QByteArray("Sample Book\n"));
+}
+
+void TestCli::badUsage_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("no command") << QStringList{};
+    QTest::newRow("unknown command") << QStringList{"frobnicate"};
+    QTest::newRow("missing argument") << QStringList{"get", "Sample Book"};
+    QTest::newRow("unknown column") << QStringList{"get", "Sample Book", "NoSuchColumn"};
+}
+
+void TestCli::badUsage()
+{
+    QFETCH(QStringList, args);
+    QCOMPARE(cli(args).code, 2);
+}
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "tst_cli.moc"

@@ -1,0 +1,96 @@
+// Start-up: first-run installation, the link file, the local database.
+#include "support/testenv.h"
+
+#include "app/ops/startup.h"
+#include "store/installation.h"
+
+#include <QtTest>
+
+using namespace qs;
+using namespace qs::test;
+
+class TestStartup : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void linkFileFirstLineOnly();
+    void linkFileLineIsNotTrimmed();
+    void relinkFollowsEditedLinkFile();
+    void unreadableLocalDatabaseStops();
+    void installationNeverOverwrites();
+};
+
+void TestStartup::linkFileFirstLineOnly()
+{
+    TestEnv env(true);
+    const QString books = readLinkLine(env.paths.linkFile());
+    QVERIFY(FileExists(books));
+    QVERIFY(TestEnv::writeAll(env.paths.linkFile(), books.toUtf8() + "\r\n/second/line\nthird"));
+    QCOMPARE(readLinkLine(env.paths.linkFile()), books);
+    Store store(env.prompter);
+    QVERIFY(startSession(env.paths, store, env.prompter));
+    QCOMPARE(store.projectNames(), QStringList{sampleProjectName()});
+    QVERIFY(env.prompter.messages.isEmpty());
+}
+
+void TestStartup::linkFileLineIsNotTrimmed()
+{
+    TestEnv env(true);
+    const QString books = readLinkLine(env.paths.linkFile());
+    QVERIFY(TestEnv::writeAll(env.paths.linkFile(), " " + books.toUtf8() + "\n"));
+    Store store(env.prompter);
+    env.prompter.clear();
+    QVERIFY(!startSession(env.paths, store, env.prompter));
+    QCOMPARE(env.prompter.messages.size(), 1);
+    QCOMPARE(env.prompter.lastMessage(), missingLinkMessage(QLatin1Char(' ') + books));
+}
+
+void TestStartup::relinkFollowsEditedLinkFile()
+{
+    TestEnv env(true);
+    const QString other = env.root() + QStringLiteral("/elsewhere/My Books's.mdb");
+    QDir().mkpath(QFileInfo(other).absolutePath());
+    QVERIFY(createBooksDatabase(other));
+    QVERIFY(TestEnv::writeAll(env.paths.linkFile(), other.toUtf8() + "\n"));
+    Store store(env.prompter);
+    QVERIFY(startSession(env.paths, store, env.prompter));
+    QVERIFY(store.projectNames().isEmpty());
+    QVERIFY(store.insertProject(QStringLiteral("Moved")));
+    QCOMPARE(store.linkedBooksPath(), other);
+    store.close();
+    // The project went to the newly linked file, not to the installed one.
+    Store again(env.prompter);
+    QVERIFY(startSession(env.paths, again, env.prompter));
+    QCOMPARE(again.projectNames(), QStringList{QStringLiteral("Moved")});
+}
+
+void TestStartup::unreadableLocalDatabaseStops()
+{
+    TestEnv env(true);
+    env.store->close();
+    QVERIFY(TestEnv::writeAll(env.paths.localDatabase(), QByteArray(4096, 'x')));
+    env.prompter.clear();
+    Store store(env.prompter);
+    QVERIFY(!startSession(env.paths, store, env.prompter));
+    QCOMPARE(env.prompter.messages.size(), 1);
+    QVERIFY(env.prompter.lastMessage().startsWith(QStringLiteral("Unable to open the local database")));
+    QCOMPARE(env.prompter.messages.first().icon, Icon::Critical);
+}
+
+void TestStartup::installationNeverOverwrites()
+{
+    TestEnv env(false);
+    QVERIFY(needsInstallation(env.paths));
+    QVERIFY(TestEnv::writeAll(env.paths.epubShell(), "my own shell"));
+    QVERIFY(installData(env.paths));
+    QCOMPARE(TestEnv::readAll(env.paths.epubShell()), QByteArray("my own shell"));
+    QVERIFY(!needsInstallation(env.paths));
+    // With only the link file gone, start-up does not install again: it reports the missing link.
+    QFile::remove(env.paths.linkFile());
+    QVERIFY(!needsInstallation(env.paths));
+    Store store(env.prompter);
+    QVERIFY(!startSession(env.paths, store, env.prompter));
+    QCOMPARE(env.prompter.lastMessage(), missingLinkMessage(QString()));
+}
+
+QTEST_GUILESS_MAIN(TestStartup)
+#include "tst_startup.moc"
