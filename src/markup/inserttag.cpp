@@ -16,18 +16,18 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 const QChar kQuote = QLatin1Char('"');
 
-QString reselectLine()
-{
+QString reselectLine() {
     return QStringLiteral("Reselect desired 'Project Type' from the 'Project Info' tab and try again.");
 }
 
-bool isFolder(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
+bool isFolder(const QString& path) {
+    return !path.isEmpty() && QFileInfo(path).isDir();
+}
 
 // Copies `from` into `folder` under `name`, replacing an entry of that name in any letter
 // case. Nothing is copied when the chosen file already is that entry. The copy is made
 // beside the target first, so a failed copy leaves the old picture in place.
-bool copyImageInto(const QString& from, const QString& folder, const QString& name)
-{
+bool copyImageInto(const QString& from, const QString& folder, const QString& name) {
     const QString existing = entryIgnoringCase(folder, name);
     const QFileInfo source(from);
     if (QFileInfo::exists(existing) && QFileInfo(existing).canonicalFilePath() == source.canonicalFilePath())
@@ -50,8 +50,7 @@ bool copyImageInto(const QString& from, const QString& folder, const QString& na
 
 // The width percent of inserted images; a setting that is not a positive number would
 // give an invalid attribute, so the full page width stands in for it.
-QString imageWidthPercent(Store& store)
-{
+QString imageWidthPercent(Store& store) {
     const QString value =
         store.lookupText(QStringLiteral("[DefaultImageWidthPct]"), QStringLiteral("Settings")).trimmed();
     bool ok = false;
@@ -61,24 +60,21 @@ QString imageWidthPercent(Store& store)
 
 } // namespace
 
-QString attributeText(const QString& text)
-{
+QString attributeText(const QString& text) {
     QString out = escapeBareAmpersands(text);
     out.replace(kQuote, QLatin1String("&quot;"));
     out.replace(QLatin1Char('<'), QLatin1String("&lt;"));
     return out;
 }
 
-QString commentText(const QString& text)
-{
+QString commentText(const QString& text) {
     QString out = text;
     while (out.contains(QLatin1String("--")))
         out.replace(QLatin1String("--"), QLatin1String("- -"));
     return out;
 }
 
-double leadingNumber(const QString& text)
-{
+double leadingNumber(const QString& text) {
     qsizetype i = 0;
     const qsizetype n = text.size();
     bool negative = false;
@@ -95,8 +91,7 @@ double leadingNumber(const QString& text)
     return negative ? -value : value;
 }
 
-LinkDocument linkDocumentFor(const QString& location, const QString& chapterNumberText)
-{
+LinkDocument linkDocumentFor(const QString& location, const QString& chapterNumberText) {
     if (location.compare(QLatin1String("F"), Qt::CaseInsensitive) == 0)
         return {true, QStringLiteral("front_matter.xhtml")};
     if (location.compare(QLatin1String("E"), Qt::CaseInsensitive) == 0)
@@ -108,16 +103,14 @@ LinkDocument linkDocumentFor(const QString& location, const QString& chapterNumb
     return {true, QStringLiteral("chap") + location + QStringLiteral(".xhtml")};
 }
 
-TagTexts tagRow(Store& store, const QString& controlName)
-{
+TagTexts tagRow(Store& store, const QString& controlName) {
     const QString table = QStringLiteral("HTML Tags");
     const QString key = QStringLiteral("Control Name");
     return {store.lookupText(QStringLiteral("[Tag]"), table, key, controlName),
             store.lookupText(QStringLiteral("[End Tag]"), table, key, controlName)};
 }
 
-TagTexts plainTagTexts(const QString& controlName, const TagTexts& row)
-{
+TagTexts plainTagTexts(const QString& controlName, const TagTexts& row) {
     if (row.startText.isEmpty())
         return {};
     if (controlName == QLatin1String("CmdBlankLine") || controlName == QLatin1String("CmdPageBreak"))
@@ -126,8 +119,7 @@ TagTexts plainTagTexts(const QString& controlName, const TagTexts& row)
 }
 
 TagTexts insertImageTexts(const TagTexts& row, const MarkupContext& context, const Paths& paths, Store& store,
-                          Prompter& prompter)
-{
+                          Prompter& prompter) {
     if (row.startText.isEmpty())
         return {};
     QString imageFolder;
@@ -136,7 +128,8 @@ TagTexts insertImageTexts(const TagTexts& row, const MarkupContext& context, con
                                ? QString()
                                : projectFolder(paths, context.projectType, context.projectName);
     if (context.projectType == QLatin1String("ePUB Book")) {
-        const QString oebps = folder.isEmpty() ? QString() : entryIgnoringCase(folder, QStringLiteral("OEBPS"));
+        const QString oebps =
+            folder.isEmpty() ? QString() : entryIgnoringCase(folder, QStringLiteral("OEBPS"));
         imageFolder = isFolder(oebps) ? entryIgnoringCase(oebps, QStringLiteral("images")) : QString();
         if (!isFolder(imageFolder)) {
             prompter.message(QStringLiteral("Necessary ePUB subfolder structure not present.") + kCrLf +
@@ -146,8 +139,8 @@ TagTexts insertImageTexts(const TagTexts& row, const MarkupContext& context, con
         prefix = QStringLiteral("../images/");
     } else if (context.projectType == QLatin1String("Kindle eBook")) {
         if (!isFolder(folder)) {
-            prompter.message(QStringLiteral("Necessary Kindle eBook subfolder structure not present.") + kCrLf +
-                             reselectLine());
+            prompter.message(QStringLiteral("Necessary Kindle eBook subfolder structure not present.") +
+                             kCrLf + reselectLine());
             return {};
         }
         imageFolder = folder;
@@ -165,32 +158,34 @@ TagTexts insertImageTexts(const TagTexts& row, const MarkupContext& context, con
 
     const qsizetype dot = fileName.indexOf(QLatin1Char('.'));
     const QString baseName = dot < 0 ? fileName : fileName.left(dot);
-    const QString alt = prompter.input(QStringLiteral("Enter 'Alternate Image Text' for the image file, ") + fileName,
-                                       QStringLiteral("Alt Image Text"), QStringLiteral("Image of ") + baseName);
+    const QString alt =
+        prompter.input(QStringLiteral("Enter 'Alternate Image Text' for the image file, ") + fileName,
+                       QStringLiteral("Alt Image Text"), QStringLiteral("Image of ") + baseName);
 
     TagTexts texts;
-    texts.startText = kCrLf + row.startText + kQuote + attributeText(baseName) + kQuote + QLatin1Char('>') + kCrLf +
-                      QStringLiteral("   <img alt=") + kQuote + attributeText(alt) + kQuote +
-                      QStringLiteral(" width=") + kQuote + imageWidthPercent(store) + QLatin1Char('%') + kQuote +
-                      QStringLiteral(" src=") + kQuote + attributeText(prefix + fileName) + kQuote +
+    texts.startText = kCrLf + row.startText + kQuote + attributeText(baseName) + kQuote + QLatin1Char('>') +
+                      kCrLf + QStringLiteral("   <img alt=") + kQuote + attributeText(alt) + kQuote +
+                      QStringLiteral(" width=") + kQuote + imageWidthPercent(store) + QLatin1Char('%') +
+                      kQuote + QStringLiteral(" src=") + kQuote + attributeText(prefix + fileName) + kQuote +
                       QStringLiteral("/>");
     texts.endText = kCrLf + row.endText;
     return texts;
 }
 
-TagTexts hyperlinkTexts(const TagTexts& row, const MarkupContext& context, Prompter& prompter)
-{
+TagTexts hyperlinkTexts(const TagTexts& row, const MarkupContext& context, Prompter& prompter) {
     if (row.startText.isEmpty())
         return {};
     if (context.selectedLengthTotal == 0) {
-        prompter.message(QStringLiteral("You must select at least one character of text for your hyperlink."));
+        prompter.message(
+            QStringLiteral("You must select at least one character of text for your hyperlink."));
         return {};
     }
 
     QString kind;
     for (;;) {
         kind = prompter
-                   .input(QStringLiteral("Enter E for External Hyperlink or I for Internal Hyperlink, then Click OK >"),
+                   .input(QStringLiteral(
+                              "Enter E for External Hyperlink or I for Internal Hyperlink, then Click OK >"),
                           QStringLiteral("Insert Hyperlink"), QStringLiteral("E"))
                    .toUpper();
         if (kind.isEmpty())
@@ -202,18 +197,21 @@ TagTexts hyperlinkTexts(const TagTexts& row, const MarkupContext& context, Promp
 
     QString target;
     if (kind == QLatin1String("E")) {
-        target = prompter.input(QStringLiteral("Enter the Complete URL of the Target Webpage, then Click OK >"),
-                                QStringLiteral("External Hyperlink"), QStringLiteral("http://"));
+        target =
+            prompter.input(QStringLiteral("Enter the Complete URL of the Target Webpage, then Click OK >"),
+                           QStringLiteral("External Hyperlink"), QStringLiteral("http://"));
     } else if (context.projectType == QLatin1String("Kindle eBook")) {
-        target = prompter.input(QStringLiteral("Enter the 'GoTo' Bookmark Name Preceded by #, then Click OK >"),
-                                QStringLiteral("Internal Hyperlink"), QStringLiteral("#"));
+        target =
+            prompter.input(QStringLiteral("Enter the 'GoTo' Bookmark Name Preceded by #, then Click OK >"),
+                           QStringLiteral("Internal Hyperlink"), QStringLiteral("#"));
     } else {
         const QString question =
-            QStringLiteral("Before the link to your previously set Bookmark can be established, Quillstead needs "
-                           "to first know where the Bookmark is located. Enter one of the following:") +
+            QStringLiteral(
+                "Before the link to your previously set Bookmark can be established, Quillstead needs "
+                "to first know where the Bookmark is located. Enter one of the following:") +
             kCrLf + kCrLf + QStringLiteral("Number of the chapter containing the bookmark, or") + kCrLf +
-            QStringLiteral("f for 'Front Matter', or") + kCrLf + QStringLiteral("e for 'End Matter'") + kCrLf +
-            kCrLf + QStringLiteral("Then click 'OK'.");
+            QStringLiteral("f for 'Front Matter', or") + kCrLf + QStringLiteral("e for 'End Matter'") +
+            kCrLf + kCrLf + QStringLiteral("Then click 'OK'.");
         const QString location =
             prompter.input(question, QStringLiteral("ePUB Bookmark Location"), QString()).trimmed();
         const LinkDocument document = linkDocumentFor(location, context.chapterNumberText);
@@ -229,31 +227,29 @@ TagTexts hyperlinkTexts(const TagTexts& row, const MarkupContext& context, Promp
     return {row.startText + kQuote + attributeText(target) + kQuote + QLatin1Char('>'), row.endText};
 }
 
-TagTexts bookmarkTexts(const TagTexts& row, Prompter& prompter)
-{
+TagTexts bookmarkTexts(const TagTexts& row, Prompter& prompter) {
     if (row.startText.isEmpty())
         return {};
-    const QString name = prompter.input(QStringLiteral("Enter a unique name for this Bookmark and click OK >"),
-                                        QStringLiteral("Setting a Bookmark . . ."), QString());
+    const QString name =
+        prompter.input(QStringLiteral("Enter a unique name for this Bookmark and click OK >"),
+                       QStringLiteral("Setting a Bookmark . . ."), QString());
     if (name.isEmpty())
         return {};
     return {row.startText + kQuote + attributeText(name) + kQuote + QLatin1Char('>'), row.endText};
 }
 
-TagTexts commentTexts(const TagTexts& row, Prompter& prompter)
-{
+TagTexts commentTexts(const TagTexts& row, Prompter& prompter) {
     if (row.startText.isEmpty())
         return {};
-    const QString text = prompter.input(QStringLiteral("Enter Comment Text >"), QStringLiteral("Insert Comment"),
-                                        QStringLiteral("My Comment"));
+    const QString text = prompter.input(QStringLiteral("Enter Comment Text >"),
+                                        QStringLiteral("Insert Comment"), QStringLiteral("My Comment"));
     if (text.isEmpty())
         return {};
     return {kCrLf + QStringLiteral("   ") + row.startText + commentText(text), row.endText + kCrLf};
 }
 
 TagTexts InsertTag(const QString& controlName, const MarkupContext& context, const Paths& paths, Store& store,
-                   Prompter& prompter)
-{
+                   Prompter& prompter) {
     const TagTexts row = tagRow(store, controlName);
     if (controlName == QLatin1String("CmdInsertImage"))
         return insertImageTexts(row, context, paths, store, prompter);

@@ -2,8 +2,7 @@
 
 namespace qs::markup {
 
-const QList<TagButton>& tagButtons()
-{
+const QList<TagButton>& tagButtons() {
     static const QList<TagButton> buttons = {
         {QStringLiteral("CmdHyperlink"), QString(), QStringLiteral("Insert Hyperlink")},
         {QStringLiteral("CmdBookmark"), QStringLiteral("#"), QStringLiteral("Insert Bookmark")},
@@ -35,19 +34,22 @@ const QList<TagButton>& tagButtons()
     return buttons;
 }
 
-QString tagButtonHint(const QString& controlName)
-{
+QString tagButtonHint(const QString& controlName) {
     for (const TagButton& b : tagButtons())
         if (b.controlName == controlName)
             return b.hint;
     return {};
 }
 
-int nextDisplayFontSize(int current, bool modifierHeld)
-{
+int nextDisplayFontSize(int current, bool modifierHeld) {
     if (modifierHeld)
         return current < kSmallestDisplayFontSize + 1 ? current : current - 1;
     return current >= kLargestDisplayFontSize ? current : current + 1;
+}
+
+int nextDisplayFontSize(int current, Qt::KeyboardModifiers modifiers) {
+    return nextDisplayFontSize(current,
+                               bool(modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)));
 }
 
 } // namespace qs::markup

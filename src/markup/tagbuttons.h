@@ -3,6 +3,7 @@
 // of the large text views.
 #include <QList>
 #include <QString>
+#include <QtCore/qnamespace.h>
 
 namespace qs::markup {
 
@@ -26,5 +27,7 @@ inline constexpr int kLargestDisplayFontSize = 18;
 // modifier key was held, never leaving 8 to 18 points (a size already outside stays put
 // in the direction of the click).
 int nextDisplayFontSize(int current, bool modifierHeld);
+// The same for the modifiers held at the click: Shift, Ctrl or Alt make it smaller.
+int nextDisplayFontSize(int current, Qt::KeyboardModifiers modifiers);
 
 } // namespace qs::markup

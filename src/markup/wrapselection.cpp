@@ -9,8 +9,7 @@ namespace qs::markup {
 
 namespace {
 
-bool endsParagraphOrHeading(const QString& endText)
-{
+bool endsParagraphOrHeading(const QString& endText) {
     return endText.startsWith(QLatin1String("</p")) || endText.startsWith(QLatin1String("</h"));
 }
 
@@ -18,8 +17,7 @@ bool endsParagraphOrHeading(const QString& endText)
 // at or after `from`, and past an empty line (CR LF) right behind it, which is how
 // paragraphs are separated when the chapters are spaced. Without a further LF the caret
 // stays at `fallback`.
-int nextParagraphStart(const QString& text, qsizetype from, int fallback)
-{
+int nextParagraphStart(const QString& text, qsizetype from, int fallback) {
     const qsizetype lf = text.indexOf(QLatin1Char('\n'), from);
     if (lf < 0)
         return fallback;
@@ -31,9 +29,8 @@ int nextParagraphStart(const QString& text, qsizetype from, int fallback)
 
 } // namespace
 
-std::optional<Wrapped> WrapSelection(const QString& text, int selStart, int selLength, const QString& startText,
-                                     const QString& endText)
-{
+std::optional<Wrapped> WrapSelection(const QString& text, int selStart, int selLength,
+                                     const QString& startText, const QString& endText) {
     if (startText.isEmpty())
         return std::nullopt;
     if (selStart < 0 || selLength < 0 || selStart > text.size() || selLength > text.size() - selStart)
@@ -61,8 +58,7 @@ std::optional<Wrapped> WrapSelection(const QString& text, int selStart, int selL
     return out;
 }
 
-TargetView targetViewFor(const QString& previousControl)
-{
+TargetView targetViewFor(const QString& previousControl) {
     if (previousControl == QLatin1String("Chapter"))
         return TargetView::Chapter;
     if (previousControl == QLatin1String("Front_Matter"))
@@ -73,21 +69,22 @@ TargetView targetViewFor(const QString& previousControl)
 }
 
 std::optional<WidgetEdit> wrapWidgetSelection(const QString& widgetText, int selStart, int selLength,
-                                              const TagTexts& texts)
-{
-    if (selStart < 0 || selLength < 0 || selStart > widgetText.size() || selLength > widgetText.size() - selStart)
+                                              const TagTexts& texts) {
+    if (selStart < 0 || selLength < 0 || selStart > widgetText.size() ||
+        selLength > widgetText.size() - selStart)
         return std::nullopt;
     const QString stored = crlf::toStored(widgetText);
     const int start = crlf::toStoredPos(widgetText, selStart);
     const int end = crlf::toStoredPos(widgetText, selStart + selLength);
-    const std::optional<Wrapped> wrapped = WrapSelection(stored, start, end - start, texts.startText, texts.endText);
+    const std::optional<Wrapped> wrapped =
+        WrapSelection(stored, start, end - start, texts.startText, texts.endText);
     if (!wrapped)
         return std::nullopt;
     return WidgetEdit{crlf::toWidget(wrapped->text), crlf::toWidgetPos(wrapped->text, wrapped->caret)};
 }
 
-std::optional<WidgetEdit> WrapSelectionInView(const TagTexts& texts, const ViewSelection* view, Prompter& prompter)
-{
+std::optional<WidgetEdit> WrapSelectionInView(const TagTexts& texts, const ViewSelection* view,
+                                              Prompter& prompter) {
     if (texts.isEmpty())
         return std::nullopt;
     std::optional<WidgetEdit> edit;

@@ -33,8 +33,8 @@ struct Wrapped {
 //    the next LF from the end text on, and past one empty line that follows it.
 // Nothing (std::nullopt) when startText is empty or the selection lies outside the text:
 // markup is only ever placed at the real selection.
-std::optional<Wrapped> WrapSelection(const QString& text, int selStart, int selLength, const QString& startText,
-                                     const QString& endText);
+std::optional<Wrapped> WrapSelection(const QString& text, int selStart, int selLength,
+                                     const QString& startText, const QString& endText);
 
 // The views a tag button can write into, chosen by the name of the view that last lost
 // the focus ("Chapter", "Front_Matter", "End_Matter"); anything else is no view.
@@ -65,6 +65,7 @@ std::optional<WidgetEdit> wrapWidgetSelection(const QString& widgetText, int sel
 //  - no target view (view == nullptr): no text changes, the clipboard is emptied;
 //  - otherwise the view's text is wrapped and the clipboard is emptied.
 // The window gives the returned text to the view, focuses it and places the caret.
-std::optional<WidgetEdit> WrapSelectionInView(const TagTexts& texts, const ViewSelection* view, Prompter& prompter);
+std::optional<WidgetEdit> WrapSelectionInView(const TagTexts& texts, const ViewSelection* view,
+                                              Prompter& prompter);
 
 } // namespace qs::markup

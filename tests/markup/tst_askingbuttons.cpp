@@ -17,16 +17,15 @@ const QString kEpub = QStringLiteral("ePUB Book");
 const QString kKindle = QStringLiteral("Kindle eBook");
 const QString kPrint = QStringLiteral("Print Book");
 
-const QString kLocationQuestion =
-    QStringLiteral("Before the link to your previously set Bookmark can be established, Quillstead needs to first "
-                   "know where the Bookmark is located. Enter one of the following:\r\n\r\n"
-                   "Number of the chapter containing the bookmark, or\r\n"
-                   "f for 'Front Matter', or\r\n"
-                   "e for 'End Matter'\r\n\r\n"
-                   "Then click 'OK'.");
+const QString kLocationQuestion = QStringLiteral(
+    "Before the link to your previously set Bookmark can be established, Quillstead needs to first "
+    "know where the Bookmark is located. Enter one of the following:\r\n\r\n"
+    "Number of the chapter containing the bookmark, or\r\n"
+    "f for 'Front Matter', or\r\n"
+    "e for 'End Matter'\r\n\r\n"
+    "Then click 'OK'.");
 
-MarkupContext context(const QString& type, const QString& chapter = QStringLiteral("1"), int selected = 5)
-{
+MarkupContext context(const QString& type, const QString& chapter = QStringLiteral("1"), int selected = 5) {
     return {QStringLiteral("My Book"), type, chapter, selected};
 }
 
@@ -53,8 +52,7 @@ private Q_SLOTS:
     void imageCancelledOrAltCancelled();
 };
 
-void TestAskingButtons::hyperlink_data()
-{
+void TestAskingButtons::hyperlink_data() {
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("chapterShown");
     QTest::addColumn<int>("selected");
@@ -71,16 +69,17 @@ void TestAskingButtons::hyperlink_data()
         << kEpub << "3" << 4 << QStringList{"I", "03", "#intro"} << "<a href=\"chap03.xhtml#intro\">" << none;
     QTest::newRow("location 3a has the number 3 at its start")
         << kEpub << "3" << 4 << QStringList{"I", "3a", "#intro"} << "<a href=\"chap3a.xhtml#intro\">" << none;
-    QTest::newRow("location is trimmed")
-        << kEpub << "5" << 4 << QStringList{"I", "  3 ", "#intro"} << "<a href=\"chap3.xhtml#intro\">" << none;
-    QTest::newRow("location e is the end matter")
-        << kEpub << "5" << 4 << QStringList{"I", "e", "#notes"} << "<a href=\"end_matter.xhtml#notes\">" << none;
-    QTest::newRow("location F is the front matter")
-        << kEpub << "5" << 4 << QStringList{"i", "F", "#toc"} << "<a href=\"front_matter.xhtml#toc\">" << none;
+    QTest::newRow("location is trimmed") << kEpub << "5" << 4 << QStringList{"I", "  3 ", "#intro"}
+                                         << "<a href=\"chap3.xhtml#intro\">" << none;
+    QTest::newRow("location e is the end matter") << kEpub << "5" << 4 << QStringList{"I", "e", "#notes"}
+                                                  << "<a href=\"end_matter.xhtml#notes\">" << none;
+    QTest::newRow("location F is the front matter") << kEpub << "5" << 4 << QStringList{"i", "F", "#toc"}
+                                                    << "<a href=\"front_matter.xhtml#toc\">" << none;
     QTest::newRow("location 0 ends") << kEpub << "5" << 4 << QStringList{"I", "0", "#x"} << "" << none;
-    QTest::newRow("location that is no number ends") << kEpub << "5" << 4 << QStringList{"I", "x3", "#x"} << ""
-                                                      << none;
-    QTest::newRow("negative location ends") << kEpub << "5" << 4 << QStringList{"I", "-3", "#x"} << "" << none;
+    QTest::newRow("location that is no number ends")
+        << kEpub << "5" << 4 << QStringList{"I", "x3", "#x"} << "" << none;
+    QTest::newRow("negative location ends")
+        << kEpub << "5" << 4 << QStringList{"I", "-3", "#x"} << "" << none;
     QTest::newRow("cancelled location ends") << kEpub << "5" << 4 << QStringList{"I"} << "" << none;
     QTest::newRow("cancelled bookmark name links the document")
         << kEpub << "5" << 4 << QStringList{"I", "3"} << "<a href=\"chap3.xhtml\">" << none;
@@ -101,15 +100,15 @@ void TestAskingButtons::hyperlink_data()
         << kEpub << "1" << 4 << QStringList{"X", "", "http://a.example/"} << ""
         << QStringList{"You may enter only E or I or click 'Cancel'"};
     QTest::newRow("wrong kind, then a right one")
-        << kEpub << "1" << 4 << QStringList{"link", "E", "http://a.example/"} << "<a href=\"http://a.example/\">"
-        << QStringList{"You may enter only E or I or click 'Cancel'"};
-    QTest::newRow("nothing selected") << kEpub << "1" << 0 << QStringList{"E", "http://a.example/"} << ""
-                                      << QStringList{"You must select at least one character of text for your "
-                                                     "hyperlink."};
+        << kEpub << "1" << 4 << QStringList{"link", "E", "http://a.example/"}
+        << "<a href=\"http://a.example/\">" << QStringList{"You may enter only E or I or click 'Cancel'"};
+    QTest::newRow("nothing selected")
+        << kEpub << "1" << 0 << QStringList{"E", "http://a.example/"} << ""
+        << QStringList{"You must select at least one character of text for your "
+                       "hyperlink."};
 }
 
-void TestAskingButtons::hyperlink()
-{
+void TestAskingButtons::hyperlink() {
     QFETCH(QString, type);
     QFETCH(QString, chapterShown);
     QFETCH(int, selected);
@@ -119,25 +118,24 @@ void TestAskingButtons::hyperlink()
     TestEnv env;
     for (const QString& a : answers)
         env.prompter.inputs.enqueue(a);
-    const TagTexts texts = InsertTag(QStringLiteral("CmdHyperlink"), context(type, chapterShown, selected), env.paths,
-                                     *env.store, env.prompter);
+    const TagTexts texts = InsertTag(QStringLiteral("CmdHyperlink"), context(type, chapterShown, selected),
+                                     env.paths, *env.store, env.prompter);
     QCOMPARE(texts.startText, expectedStart);
     QCOMPARE(texts.endText, expectedStart.isEmpty() ? QString() : QStringLiteral("</a>"));
     QCOMPARE(env.prompter.messageTexts(), messages);
     QVERIFY(env.prompter.inputs.isEmpty() || expectedStart.isEmpty());
 }
 
-void TestAskingButtons::hyperlinkQuestions()
-{
+void TestAskingButtons::hyperlinkQuestions() {
     TestEnv env;
     env.prompter.inputs << QStringLiteral("I") << QStringLiteral("2") << QStringLiteral("#b");
     InsertTag(QStringLiteral("CmdHyperlink"), context(kEpub), env.paths, *env.store, env.prompter);
     QCOMPARE(env.prompter.inputTitles,
              (QStringList{"Insert Hyperlink", "ePUB Bookmark Location", "Internal Hyperlink"}));
-    QCOMPARE(env.prompter.inputPrompts,
-             (QStringList{"Enter E for External Hyperlink or I for Internal Hyperlink, then Click OK >",
-                          kLocationQuestion,
-                          "Enter the 'GoTo' Bookmark Name preceded by #, then Click OK >"}));
+    QCOMPARE(
+        env.prompter.inputPrompts,
+        (QStringList{"Enter E for External Hyperlink or I for Internal Hyperlink, then Click OK >",
+                     kLocationQuestion, "Enter the 'GoTo' Bookmark Name preceded by #, then Click OK >"}));
     QCOMPARE(env.prompter.inputProposals, (QStringList{"E", "", "#"}));
 
     env.prompter.clear();
@@ -157,11 +155,11 @@ void TestAskingButtons::hyperlinkQuestions()
     QCOMPARE(env.prompter.inputProposals.value(1), QStringLiteral("http://"));
 }
 
-void TestAskingButtons::bookmark()
-{
+void TestAskingButtons::bookmark() {
     TestEnv env;
     env.prompter.inputs << QStringLiteral("intro");
-    TagTexts texts = InsertTag(QStringLiteral("CmdBookmark"), context(kEpub), env.paths, *env.store, env.prompter);
+    TagTexts texts =
+        InsertTag(QStringLiteral("CmdBookmark"), context(kEpub), env.paths, *env.store, env.prompter);
     QCOMPARE(texts.startText, QStringLiteral("<a id=\"intro\">"));
     QCOMPARE(texts.endText, QStringLiteral("</a>"));
     QCOMPARE(env.prompter.inputTitles, QStringList{"Setting a Bookmark . . ."});
@@ -173,19 +171,22 @@ void TestAskingButtons::bookmark()
     QVERIFY(env.prompter.messages.isEmpty());
 }
 
-void TestAskingButtons::comment_data()
-{
+void TestAskingButtons::comment_data() {
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QString>("startText");
     QTest::addColumn<QString>("endText");
-    QTest::newRow("comment text") << "Check this" << "\r\n   <!-- Check this" << " -->\r\n";
-    QTest::newRow("double hyphens cannot end the comment early")
-        << "a -- b --> c" << "\r\n   <!-- a - - b - -> c" << " -->\r\n";
-    QTest::newRow("cancelled") << "" << "" << "";
+    QTest::newRow("comment text") << "Check this"
+                                  << "\r\n   <!-- Check this"
+                                  << " -->\r\n";
+    QTest::newRow("double hyphens cannot end the comment early") << "a -- b --> c"
+                                                                 << "\r\n   <!-- a - - b - -> c"
+                                                                 << " -->\r\n";
+    QTest::newRow("cancelled") << ""
+                               << ""
+                               << "";
 }
 
-void TestAskingButtons::comment()
-{
+void TestAskingButtons::comment() {
     QFETCH(QString, answer);
     QFETCH(QString, startText);
     QFETCH(QString, endText);
@@ -200,8 +201,7 @@ void TestAskingButtons::comment()
     QCOMPARE(env.prompter.inputProposals, QStringList{"My Comment"});
 }
 
-void TestAskingButtons::leadingNumber_data()
-{
+void TestAskingButtons::leadingNumber_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<double>("value");
     QTest::newRow("plain") << "12" << 12.0;
@@ -213,8 +213,7 @@ void TestAskingButtons::leadingNumber_data()
     QTest::newRow("empty") << "" << 0.0;
 }
 
-void TestAskingButtons::leadingNumber()
-{
+void TestAskingButtons::leadingNumber() {
     QFETCH(QString, text);
     QFETCH(double, value);
     QCOMPARE(markup::leadingNumber(text), value);
@@ -222,21 +221,18 @@ void TestAskingButtons::leadingNumber()
 
 namespace {
 
-QString makeFolder(const QString& path)
-{
+QString makeFolder(const QString& path) {
     QDir().mkpath(path);
     return path;
 }
 
-QString epubImages(const TestEnv& env)
-{
+QString epubImages(const TestEnv& env) {
     return env.paths.dataFolder + QStringLiteral("/ePUB Projects/My Book/OEBPS/images");
 }
 
 } // namespace
 
-void TestAskingButtons::imageInEpubProject()
-{
+void TestAskingButtons::imageInEpubProject() {
     TestEnv env;
     const QString images = makeFolder(epubImages(env));
     const QString chosen = env.root() + QStringLiteral("/pictures/photo.jpg");
@@ -247,21 +243,23 @@ void TestAskingButtons::imageInEpubProject()
 
     const TagTexts texts =
         InsertTag(QStringLiteral("CmdInsertImage"), context(kEpub), env.paths, *env.store, env.prompter);
-    QCOMPARE(texts.startText, QStringLiteral("\r\n<div class=\"image\" title=\"photo\">\r\n"
-                                             "   <img alt=\"A photo\" width=\"80%\" src=\"../images/photo.jpg\"/>"));
+    QCOMPARE(texts.startText,
+             QStringLiteral("\r\n<div class=\"image\" title=\"photo\">\r\n"
+                            "   <img alt=\"A photo\" width=\"80%\" src=\"../images/photo.jpg\"/>"));
     QCOMPARE(texts.endText, QStringLiteral("\r\n</div>"));
     QCOMPARE(TestEnv::readAll(images + QStringLiteral("/photo.jpg")), QByteArray("JPEG bytes"));
     QCOMPARE(QDir(images).entryList(QDir::Files | QDir::Hidden), QStringList{"photo.jpg"});
     QCOMPARE(env.prompter.fileFilters.size(), 1);
-    QVERIFY(env.prompter.fileFilters.first().startsWith(QStringLiteral("Image files (*.jpg, *.gif, *.png)|")));
+    QVERIFY(
+        env.prompter.fileFilters.first().startsWith(QStringLiteral("Image files (*.jpg, *.gif, *.png)|")));
     QCOMPARE(env.prompter.inputTitles, QStringList{"Alt Image Text"});
-    QCOMPARE(env.prompter.inputPrompts, QStringList{"Enter 'Alternate Image Text' for the image file, photo.jpg"});
+    QCOMPARE(env.prompter.inputPrompts,
+             QStringList{"Enter 'Alternate Image Text' for the image file, photo.jpg"});
     QCOMPARE(env.prompter.inputProposals, QStringList{"Image of photo"});
     QVERIFY(env.prompter.messages.isEmpty());
 }
 
-void TestAskingButtons::imageChosenInsideImageFolderIsNotCopiedAgain()
-{
+void TestAskingButtons::imageChosenInsideImageFolderIsNotCopiedAgain() {
     TestEnv env;
     const QString images = makeFolder(epubImages(env));
     const QString inside = images + QStringLiteral("/map.png");
@@ -277,8 +275,7 @@ void TestAskingButtons::imageChosenInsideImageFolderIsNotCopiedAgain()
     QCOMPARE(QDir(images).entryList(QDir::Files | QDir::Hidden), QStringList{"map.png"});
 }
 
-void TestAskingButtons::imageReplacesSameNameInAnyCase()
-{
+void TestAskingButtons::imageReplacesSameNameInAnyCase() {
     TestEnv env;
     const QString images = makeFolder(epubImages(env));
     QVERIFY(TestEnv::writeAll(images + QStringLiteral("/Cover.Photo.JPG"), "old"));
@@ -290,14 +287,14 @@ void TestAskingButtons::imageReplacesSameNameInAnyCase()
         InsertTag(QStringLiteral("CmdInsertImage"), context(kEpub), env.paths, *env.store, env.prompter);
     // The base name stops at the first dot; the file keeps the name the element refers to.
     QVERIFY(texts.startText.contains(QStringLiteral("title=\"cover\">")));
-    QVERIFY(texts.startText.contains(QStringLiteral("alt=\"Cover\" width=\"100%\" src=\"../images/cover.photo.jpg\"")));
+    QVERIFY(texts.startText.contains(
+        QStringLiteral("alt=\"Cover\" width=\"100%\" src=\"../images/cover.photo.jpg\"")));
     QCOMPARE(QDir(images).entryList(QDir::Files | QDir::Hidden), QStringList{"cover.photo.jpg"});
     QCOMPARE(TestEnv::readAll(images + QStringLiteral("/cover.photo.jpg")), QByteArray("new"));
     QCOMPARE(env.prompter.inputProposals, QStringList{"Image of cover"});
 }
 
-void TestAskingButtons::imageInKindleProject()
-{
+void TestAskingButtons::imageInKindleProject() {
     TestEnv env;
     // Folder names below the data folder are found whatever their letter case.
     const QString folder = makeFolder(env.paths.dataFolder + QStringLiteral("/kindle projects/My Book"));
@@ -307,21 +304,23 @@ void TestAskingButtons::imageInKindleProject()
     env.prompter.inputs << QStringLiteral("Say \"cheese\" & <smile>");
     const TagTexts texts =
         InsertTag(QStringLiteral("CmdInsertImage"), context(kKindle), env.paths, *env.store, env.prompter);
-    QCOMPARE(texts.startText,
-             QStringLiteral("\r\n<div class=\"image\" title=\"a&amp;b\">\r\n"
-                            "   <img alt=\"Say &quot;cheese&quot; &amp; &lt;smile>\" width=\"100%\" src=\"a&amp;b.gif\"/>"));
+    QCOMPARE(
+        texts.startText,
+        QStringLiteral(
+            "\r\n<div class=\"image\" title=\"a&amp;b\">\r\n"
+            "   <img alt=\"Say &quot;cheese&quot; &amp; &lt;smile>\" width=\"100%\" src=\"a&amp;b.gif\"/>"));
     QCOMPARE(texts.endText, QStringLiteral("\r\n</div>"));
     QCOMPARE(TestEnv::readAll(folder + QStringLiteral("/a&b.gif")), QByteArray("GIF"));
 }
 
-void TestAskingButtons::imageFolderMissing_data()
-{
+void TestAskingButtons::imageFolderMissing_data() {
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("folderMade");
     QTest::addColumn<QString>("message");
-    const QString epubMessage = QStringLiteral("Necessary ePUB subfolder structure not present.\r\n"
-                                               "Reselect desired 'Project Type' from the 'Project Info' tab and try "
-                                               "again.");
+    const QString epubMessage =
+        QStringLiteral("Necessary ePUB subfolder structure not present.\r\n"
+                       "Reselect desired 'Project Type' from the 'Project Info' tab and try "
+                       "again.");
     QTest::newRow("epub without any folder") << kEpub << "" << epubMessage;
     QTest::newRow("epub without OEBPS") << kEpub << "ePUB Projects/My Book" << epubMessage;
     QTest::newRow("epub without images") << kEpub << "ePUB Projects/My Book/OEBPS/content" << epubMessage;
@@ -331,8 +330,7 @@ void TestAskingButtons::imageFolderMissing_data()
                           "Reselect desired 'Project Type' from the 'Project Info' tab and try again.");
 }
 
-void TestAskingButtons::imageFolderMissing()
-{
+void TestAskingButtons::imageFolderMissing() {
     QFETCH(QString, type);
     QFETCH(QString, folderMade);
     QFETCH(QString, message);
@@ -348,8 +346,7 @@ void TestAskingButtons::imageFolderMissing()
     QVERIFY(env.prompter.fileFilters.isEmpty());
 }
 
-void TestAskingButtons::imageInPrintProjectDoesNothing()
-{
+void TestAskingButtons::imageInPrintProjectDoesNothing() {
     TestEnv env;
     makeFolder(env.paths.dataFolder + QStringLiteral("/Print Projects/My Book"));
     env.prompter.files << env.root() + QStringLiteral("/x.jpg");
@@ -363,12 +360,12 @@ void TestAskingButtons::imageInPrintProjectDoesNothing()
     QVERIFY(env.prompter.inputPrompts.isEmpty());
 }
 
-void TestAskingButtons::imageCancelledOrAltCancelled()
-{
+void TestAskingButtons::imageCancelledOrAltCancelled() {
     TestEnv env;
     const QString images = makeFolder(epubImages(env));
     // No file chosen: nothing, and no question.
-    TagTexts texts = InsertTag(QStringLiteral("CmdInsertImage"), context(kEpub), env.paths, *env.store, env.prompter);
+    TagTexts texts =
+        InsertTag(QStringLiteral("CmdInsertImage"), context(kEpub), env.paths, *env.store, env.prompter);
     QVERIFY(texts.isEmpty());
     QVERIFY(env.prompter.inputPrompts.isEmpty());
 
@@ -377,7 +374,8 @@ void TestAskingButtons::imageCancelledOrAltCancelled()
     QVERIFY(TestEnv::writeAll(chosen, "P"));
     env.prompter.files << chosen;
     texts = InsertTag(QStringLiteral("CmdInsertImage"), context(kEpub), env.paths, *env.store, env.prompter);
-    QVERIFY(texts.startText.contains(QStringLiteral("<img alt=\"\" width=\"100%\" src=\"../images/p.png\"/>")));
+    QVERIFY(
+        texts.startText.contains(QStringLiteral("<img alt=\"\" width=\"100%\" src=\"../images/p.png\"/>")));
     QVERIFY(QFileInfo::exists(images + QStringLiteral("/p.png")));
 }
 

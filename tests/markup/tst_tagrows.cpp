@@ -24,8 +24,7 @@ private Q_SLOTS:
     void fontSize();
 };
 
-void TestTagRows::everyButtonHasARow()
-{
+void TestTagRows::everyButtonHasARow() {
     TestEnv env;
     QSet<QString> rows;
     for (const QVariantMap& row : env.store->tableRows(QStringLiteral("HTML Tags")))
@@ -39,8 +38,7 @@ void TestTagRows::everyButtonHasARow()
     QVERIFY(tagRow(*env.store, QStringLiteral("CmdUserDef2")).isEmpty());
 }
 
-void TestTagRows::rowsGiveWellFormedMarkup_data()
-{
+void TestTagRows::rowsGiveWellFormedMarkup_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("block"); // wraps a whole line rather than words inside a paragraph
     QTest::addColumn<QStringList>("answers");
@@ -48,21 +46,29 @@ void TestTagRows::rowsGiveWellFormedMarkup_data()
                                     "CmdMedium", "CmdLarge",  "CmdSuperscript", "CmdLineBreak"};
     for (const QString& n : inlineRows)
         QTest::newRow(qPrintable(n)) << n << false << QStringList();
-    const QStringList blockRows = {"CmdLeft",       "CmdCenter",    "CmdRight", "CmdBlockQuote",
-                                   "CmdAfterBlock", "CmdFlushParagraph", "CmdIndentParagraph",
-                                   "CmdPageBreak",  "CmdBlankLine", "CmdH1",    "CmdH2", "CmdH3"};
+    const QStringList blockRows = {"CmdLeft",
+                                   "CmdCenter",
+                                   "CmdRight",
+                                   "CmdBlockQuote",
+                                   "CmdAfterBlock",
+                                   "CmdFlushParagraph",
+                                   "CmdIndentParagraph",
+                                   "CmdPageBreak",
+                                   "CmdBlankLine",
+                                   "CmdH1",
+                                   "CmdH2",
+                                   "CmdH3"};
     for (const QString& n : blockRows)
         QTest::newRow(qPrintable(n)) << n << true << QStringList();
-    QTest::newRow("CmdHyperlink external") << "CmdHyperlink" << false
-                                           << QStringList{"E", "http://example.com/?a=1&b=2"};
+    QTest::newRow("CmdHyperlink external")
+        << "CmdHyperlink" << false << QStringList{"E", "http://example.com/?a=1&b=2"};
     QTest::newRow("CmdHyperlink internal") << "CmdHyperlink" << false << QStringList{"I", "2", "#intro"};
     QTest::newRow("CmdBookmark") << "CmdBookmark" << false << QStringList{"intro"};
     QTest::newRow("CmdComment") << "CmdComment" << true << QStringList{"Check -- the <date> & \"time\""};
     QTest::newRow("CmdInsertImage") << "CmdInsertImage" << true << QStringList{"A \"quoted\" & <odd> text"};
 }
 
-void TestTagRows::rowsGiveWellFormedMarkup()
-{
+void TestTagRows::rowsGiveWellFormedMarkup() {
     QFETCH(QString, name);
     QFETCH(bool, block);
     QFETCH(QStringList, answers);
@@ -75,7 +81,8 @@ void TestTagRows::rowsGiveWellFormedMarkup()
     for (const QString& a : answers)
         env.prompter.inputs << a;
 
-    const MarkupContext context{QStringLiteral("My Book"), QStringLiteral("ePUB Book"), QStringLiteral("1"), 4};
+    const MarkupContext context{QStringLiteral("My Book"), QStringLiteral("ePUB Book"), QStringLiteral("1"),
+                                4};
     const TagTexts texts = InsertTag(name, context, env.paths, *env.store, env.prompter);
     QVERIFY(!texts.isEmpty());
     QVERIFY(env.prompter.messages.isEmpty());
@@ -97,22 +104,24 @@ void TestTagRows::rowsGiveWellFormedMarkup()
     }
     const std::optional<Wrapped> w = WrapSelection(body, start, length, texts.startText, texts.endText);
     QVERIFY(w.has_value());
-    const QString document = QStringLiteral("<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>t</title>"
-                                            "</head><body>\r\n") +
-                             w->text + QStringLiteral("</body></html>");
+    const QString document =
+        QStringLiteral("<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>t</title>"
+                       "</head><body>\r\n") +
+        w->text + QStringLiteral("</body></html>");
     QXmlStreamReader reader(document);
     while (!reader.atEnd())
         reader.readNext();
     QVERIFY2(!reader.hasError(), qPrintable(reader.errorString() + QStringLiteral(":\n") + w->text));
 }
 
-void TestTagRows::paragraphRowsCloseWithParagraphEnd()
-{
+void TestTagRows::paragraphRowsCloseWithParagraphEnd() {
     TestEnv env;
-    for (const char* name : {"CmdLeft", "CmdCenter", "CmdRight", "CmdBlockQuote", "CmdAfterBlock", "CmdFlushParagraph",
-                             "CmdIndentParagraph", "CmdH1", "CmdH2", "CmdH3"}) {
+    for (const char* name : {"CmdLeft", "CmdCenter", "CmdRight", "CmdBlockQuote", "CmdAfterBlock",
+                             "CmdFlushParagraph", "CmdIndentParagraph", "CmdH1", "CmdH2", "CmdH3"}) {
         const TagTexts row = tagRow(*env.store, QString::fromLatin1(name));
-        QVERIFY2(row.endText.startsWith(QStringLiteral("</p")) || row.endText.startsWith(QStringLiteral("</h")), name);
+        QVERIFY2(row.endText.startsWith(QStringLiteral("</p")) ||
+                     row.endText.startsWith(QStringLiteral("</h")),
+                 name);
     }
     // The tagging pass opens paragraphs with these two rows and always closes them with "</p>".
     for (const char* name : {"CmdFlushParagraph", "CmdIndentParagraph"}) {
@@ -122,8 +131,7 @@ void TestTagRows::paragraphRowsCloseWithParagraphEnd()
     }
 }
 
-void TestTagRows::buttonGroupOrderAndHints()
-{
+void TestTagRows::buttonGroupOrderAndHints() {
     const QList<TagButton>& b = tagButtons();
     QCOMPARE(b.size(), 26);
     QCOMPARE(b.first().controlName, QStringLiteral("CmdHyperlink"));
@@ -137,8 +145,7 @@ void TestTagRows::buttonGroupOrderAndHints()
         QVERIFY2(!button.hint.isEmpty(), qPrintable(button.controlName));
 }
 
-void TestTagRows::fontSize_data()
-{
+void TestTagRows::fontSize_data() {
     QTest::addColumn<int>("current");
     QTest::addColumn<bool>("modifier");
     QTest::addColumn<int>("expected");
@@ -148,14 +155,16 @@ void TestTagRows::fontSize_data()
     QTest::newRow("shift-click from 9 gives 8") << 9 << true << 8;
     QTest::newRow("not below 8") << 8 << true << 8;
     QTest::newRow("shrinks from 18") << 18 << true << 17;
+    QTest::newRow("before the first activation") << 0 << true << 0;
 }
 
-void TestTagRows::fontSize()
-{
+void TestTagRows::fontSize() {
     QFETCH(int, current);
     QFETCH(bool, modifier);
     QFETCH(int, expected);
     QCOMPARE(nextDisplayFontSize(current, modifier), expected);
+    const Qt::KeyboardModifiers held = modifier ? Qt::ShiftModifier : Qt::KeypadModifier;
+    QCOMPARE(nextDisplayFontSize(current, held), expected);
 }
 
 QTEST_GUILESS_MAIN(TestTagRows)

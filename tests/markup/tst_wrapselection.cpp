@@ -21,14 +21,12 @@ struct Marked {
     int length = 0;
 };
 
-QString lines(QString t)
-{
+QString lines(QString t) {
     t.replace(QLatin1Char('~'), QLatin1String("\r\n"));
     return t;
 }
 
-Marked parseSelection(const QString& marked)
-{
+Marked parseSelection(const QString& marked) {
     QString t = lines(marked);
     Marked m;
     const qsizetype caret = t.indexOf(QLatin1Char('|'));
@@ -47,8 +45,7 @@ Marked parseSelection(const QString& marked)
     return m;
 }
 
-QString withCaret(const QString& text, int caret)
-{
+QString withCaret(const QString& text, int caret) {
     QString t = text;
     t.insert(caret, QLatin1Char('|'));
     t.replace(QLatin1String("\r\n"), QLatin1String("~"));
@@ -72,64 +69,107 @@ private Q_SLOTS:
     void targetViewByPreviousControl();
 };
 
-void TestWrapSelection::wrap_data()
-{
+void TestWrapSelection::wrap_data() {
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("startText");
     QTest::addColumn<QString>("endText");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("pair around a word") << "One [two] three" << "<b>" << "</b>" << "One <b>two</b>| three";
-    QTest::newRow("pair at the caret") << "One |two" << "<i>" << "</i>" << "One <i></i>|two";
-    QTest::newRow("single element, no end text") << "One|two" << "<br />" << "" << "One<br />|two";
+    QTest::newRow("pair around a word") << "One [two] three"
+                                        << "<b>"
+                                        << "</b>"
+                                        << "One <b>two</b>| three";
+    QTest::newRow("pair at the caret") << "One |two"
+                                       << "<i>"
+                                       << "</i>"
+                                       << "One <i></i>|two";
+    QTest::newRow("single element, no end text") << "One|two"
+                                                 << "<br />"
+                                                 << ""
+                                                 << "One<br />|two";
     QTest::newRow("whole line with its line end, empty line after")
-        << "[First line~]~Second line~" << "<p class=\"indent\">" << "</p>"
+        << "[First line~]~Second line~"
+        << "<p class=\"indent\">"
+        << "</p>"
         << "<p class=\"indent\">First line</p>~~|Second line~";
-    QTest::newRow("whole line, paragraphs on consecutive lines")
-        << "[First~]Second~" << "<p class=\"flush\">" << "</p>" << "<p class=\"flush\">First</p>~|Second~";
-    QTest::newRow("heading end moves to the next paragraph")
-        << "[Title]~~Body" << "<h2>" << "</h2>" << "<h2>Title</h2>~~|Body";
-    QTest::newRow("paragraph end in the last line stays after the end text")
-        << "~[Last]" << "<p>" << "</p>" << "~<p>Last</p>|";
-    QTest::newRow("paragraph end before the final line end")
-        << "[Last~]" << "<p>" << "</p>" << "<p>Last</p>~|";
+    QTest::newRow("whole line, paragraphs on consecutive lines") << "[First~]Second~"
+                                                                 << "<p class=\"flush\">"
+                                                                 << "</p>"
+                                                                 << "<p class=\"flush\">First</p>~|Second~";
+    QTest::newRow("heading end moves to the next paragraph") << "[Title]~~Body"
+                                                             << "<h2>"
+                                                             << "</h2>"
+                                                             << "<h2>Title</h2>~~|Body";
+    QTest::newRow("paragraph end in the last line stays after the end text") << "~[Last]"
+                                                                             << "<p>"
+                                                                             << "</p>"
+                                                                             << "~<p>Last</p>|";
+    QTest::newRow("paragraph end before the final line end") << "[Last~]"
+                                                             << "<p>"
+                                                             << "</p>"
+                                                             << "<p>Last</p>~|";
     QTest::newRow("block quote closes with a paragraph end")
-        << "[Quoted]~~Next" << "<blockquote><p>" << "</p></blockquote>"
+        << "[Quoted]~~Next"
+        << "<blockquote><p>"
+        << "</p></blockquote>"
         << "<blockquote><p>Quoted</p></blockquote>~~|Next";
-    QTest::newRow("span end does not move on") << "[Small]~~Next" << "<span class=\"small\">" << "</span>"
+    QTest::newRow("span end does not move on") << "[Small]~~Next"
+                                               << "<span class=\"small\">"
+                                               << "</span>"
                                                << "<span class=\"small\">Small</span>|~~Next";
-    QTest::newRow("end tags are matched with their case") << "[Para]~~Next" << "<P>" << "</P>"
+    QTest::newRow("end tags are matched with their case") << "[Para]~~Next"
+                                                          << "<P>"
+                                                          << "</P>"
                                                           << "<P>Para</P>|~~Next";
-    QTest::newRow("page break splits a line") << "abc|def" << "~<div class=\"breakhere\">" << "</div>~"
+    QTest::newRow("page break splits a line") << "abc|def"
+                                              << "~<div class=\"breakhere\">"
+                                              << "</div>~"
                                               << "abc~<div class=\"breakhere\"></div>~|def";
     QTest::newRow("page break with a paragraph row lands on the split text, not in the tag")
-        << "abc|def" << "~<p class=\"breakhere\">" << "</p>~" << "abc~<p class=\"breakhere\"></p>~|def";
-    QTest::newRow("blank line at a line end") << "abc|~~def" << "~<div class=\"blank\">&#160;" << "</div>~"
+        << "abc|def"
+        << "~<p class=\"breakhere\">"
+        << "</p>~"
+        << "abc~<p class=\"breakhere\"></p>~|def";
+    QTest::newRow("blank line at a line end") << "abc|~~def"
+                                              << "~<div class=\"blank\">&#160;"
+                                              << "</div>~"
                                               << "abc~<div class=\"blank\">&#160;</div>~|~~def";
     QTest::newRow("several selected paragraphs: caret after the block")
-        << "[One~~Two~]~Three" << "<blockquote><p>" << "</p></blockquote>"
+        << "[One~~Two~]~Three"
+        << "<blockquote><p>"
+        << "</p></blockquote>"
         << "<blockquote><p>One~~Two</p></blockquote>~~|Three";
-    QTest::newRow("selection of just a line end") << "One[~]Two" << "<b>" << "</b>" << "One<b></b>|~Two";
-    QTest::newRow("caret at the very end") << "End|" << "<b>" << "</b>" << "End<b></b>|";
-    QTest::newRow("empty text") << "|" << "<b>" << "</b>" << "<b></b>|";
-    QTest::newRow("lone LF at the selection end stays inside") << "[a\n]b" << "<b>" << "</b>"
+    QTest::newRow("selection of just a line end") << "One[~]Two"
+                                                  << "<b>"
+                                                  << "</b>"
+                                                  << "One<b></b>|~Two";
+    QTest::newRow("caret at the very end") << "End|"
+                                           << "<b>"
+                                           << "</b>"
+                                           << "End<b></b>|";
+    QTest::newRow("empty text") << "|"
+                                << "<b>"
+                                << "</b>"
+                                << "<b></b>|";
+    QTest::newRow("lone LF at the selection end stays inside") << "[a\n]b"
+                                                               << "<b>"
+                                                               << "</b>"
                                                                << "<b>a\n</b>|b";
 }
 
-void TestWrapSelection::wrap()
-{
+void TestWrapSelection::wrap() {
     QFETCH(QString, input);
     QFETCH(QString, startText);
     QFETCH(QString, endText);
     QFETCH(QString, expected);
     const Marked m = parseSelection(input);
-    const std::optional<Wrapped> w = WrapSelection(m.text, m.start, m.length, lines(startText), lines(endText));
+    const std::optional<Wrapped> w =
+        WrapSelection(m.text, m.start, m.length, lines(startText), lines(endText));
     QVERIFY(w.has_value());
     QCOMPARE(withCaret(w->text, w->caret), expected);
 }
 
-void TestWrapSelection::nothingToInsert_data()
-{
+void TestWrapSelection::nothingToInsert_data() {
     QTest::addColumn<int>("start");
     QTest::addColumn<int>("length");
     QTest::addColumn<QString>("startText");
@@ -141,23 +181,23 @@ void TestWrapSelection::nothingToInsert_data()
     QTest::newRow("negative length") << 2 << -1 << "<b>";
 }
 
-void TestWrapSelection::nothingToInsert()
-{
+void TestWrapSelection::nothingToInsert() {
     QFETCH(int, start);
     QFETCH(int, length);
     QFETCH(QString, startText);
-    QVERIFY(!WrapSelection(QStringLiteral("abcdef"), start, length, startText, QStringLiteral("</b>")).has_value());
+    QVERIFY(!WrapSelection(QStringLiteral("abcdef"), start, length, startText, QStringLiteral("</b>"))
+                 .has_value());
 }
 
-void TestWrapSelection::longChapterUsesRealPositions()
-{
+void TestWrapSelection::longChapterUsesRealPositions() {
     // Far beyond what a 16-bit position could hold: the word is wrapped where it is.
     QString text;
     for (int i = 0; i < 3000; ++i)
         text += QStringLiteral("Paragraph %1 of a long chapter.\r\n\r\n").arg(i, 4, 10, QLatin1Char('0'));
     const int start = int(text.indexOf(QLatin1String("Paragraph 2500")));
     QVERIFY(start > 70000);
-    const std::optional<Wrapped> w = WrapSelection(text, start, 9, QStringLiteral("<b>"), QStringLiteral("</b>"));
+    const std::optional<Wrapped> w =
+        WrapSelection(text, start, 9, QStringLiteral("<b>"), QStringLiteral("</b>"));
     QVERIFY(w.has_value());
     QCOMPARE(w->text.mid(start - 4, 23), QStringLiteral("\r\n\r\n<b>Paragraph</b> 25"));
     QCOMPARE(w->caret, start + 16);
@@ -165,32 +205,39 @@ void TestWrapSelection::longChapterUsesRealPositions()
 
     // A whole line with a paragraph tag: the caret reaches the next paragraph there too.
     const int line = int(text.indexOf(QLatin1String("Paragraph 2999")));
-    const std::optional<Wrapped> p = WrapSelection(text, line, 33, QStringLiteral("<p>"), QStringLiteral("</p>"));
+    const std::optional<Wrapped> p =
+        WrapSelection(text, line, 33, QStringLiteral("<p>"), QStringLiteral("</p>"));
     QVERIFY(p.has_value());
     QCOMPARE(p->text.mid(line, 42), QStringLiteral("<p>Paragraph 2999 of a long chapter.</p>\r\n"));
     QCOMPARE(p->caret, p->text.size());
 }
 
-void TestWrapSelection::widgetAdapter_data()
-{
+void TestWrapSelection::widgetAdapter_data() {
     // Widget texts with "\n"; "[", "]", "|" as above. Tag texts are in the stored form.
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("startText");
     QTest::addColumn<QString>("endText");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("word on a later line") << "One\n\nTwo [three]\nFour" << "<b>" << "</b>"
+    QTest::newRow("word on a later line") << "One\n\nTwo [three]\nFour"
+                                          << "<b>"
+                                          << "</b>"
                                           << "One\n\nTwo <b>three</b>|\nFour";
     QTest::newRow("whole line selected with its line end")
-        << "Head\n\n[Para one\n]\nPara two\n" << "<p class=\"indent\">" << "</p>"
+        << "Head\n\n[Para one\n]\nPara two\n"
+        << "<p class=\"indent\">"
+        << "</p>"
         << "Head\n\n<p class=\"indent\">Para one</p>\n\n|Para two\n";
-    QTest::newRow("page break makes its own line") << "abc|def" << "~<div class=\"breakhere\">" << "</div>~"
+    QTest::newRow("page break makes its own line") << "abc|def"
+                                                   << "~<div class=\"breakhere\">"
+                                                   << "</div>~"
                                                    << "abc\n<div class=\"breakhere\"></div>\n|def";
-    QTest::newRow("comment across lines") << "a\n[b\nc]\nd" << "~   <!-- Note" << " -->~"
+    QTest::newRow("comment across lines") << "a\n[b\nc]\nd"
+                                          << "~   <!-- Note"
+                                          << " -->~"
                                           << "a\n\n   <!-- Noteb\nc -->\n|\nd";
 }
 
-void TestWrapSelection::widgetAdapter()
-{
+void TestWrapSelection::widgetAdapter() {
     QFETCH(QString, input);
     QFETCH(QString, startText);
     QFETCH(QString, endText);
@@ -205,7 +252,8 @@ void TestWrapSelection::widgetAdapter()
         length = int(text.indexOf(QLatin1Char(']'))) - start - 1;
         text.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
     }
-    const std::optional<WidgetEdit> edit = wrapWidgetSelection(text, start, length, {lines(startText), lines(endText)});
+    const std::optional<WidgetEdit> edit =
+        wrapWidgetSelection(text, start, length, {lines(startText), lines(endText)});
     QVERIFY(edit.has_value());
     QVERIFY(!edit->text.contains(QLatin1Char('\r')));
     QString got = edit->text;
@@ -213,8 +261,7 @@ void TestWrapSelection::widgetAdapter()
     QCOMPARE(got, expected);
 }
 
-void TestWrapSelection::clickWithoutTargetViewOnlyEmptiesClipboard()
-{
+void TestWrapSelection::clickWithoutTargetViewOnlyEmptiesClipboard() {
     ScriptedPrompter prompter;
     const TagTexts bold{QStringLiteral("<b>"), QStringLiteral("</b>")};
     QVERIFY(!WrapSelectionInView(bold, nullptr, prompter).has_value());
@@ -232,13 +279,15 @@ void TestWrapSelection::clickWithoutTargetViewOnlyEmptiesClipboard()
     QCOMPARE(prompter.clipboardClears, 2);
 }
 
-void TestWrapSelection::missingOrEmptyRowDoesNothing()
-{
+void TestWrapSelection::missingOrEmptyRowDoesNothing() {
     TestEnv env;
-    QVERIFY(env.store->runSql(QStringLiteral("DELETE FROM [HTML Tags] WHERE [Control Name] = ?"), {QStringLiteral("CmdBold")}));
-    const MarkupContext context{QStringLiteral("Sample Book"), QStringLiteral("ePUB Book"), QStringLiteral("1"), 3};
+    QVERIFY(env.store->runSql(QStringLiteral("DELETE FROM [HTML Tags] WHERE [Control Name] = ?"),
+                              {QStringLiteral("CmdBold")}));
+    const MarkupContext context{QStringLiteral("Sample Book"), QStringLiteral("ePUB Book"),
+                                QStringLiteral("1"), 3};
     for (const char* name : {"CmdBold", "CmdUserDef1", "CmdUserDef2", "CmdNoSuchButton"}) {
-        const TagTexts texts = InsertTag(QString::fromLatin1(name), context, env.paths, *env.store, env.prompter);
+        const TagTexts texts =
+            InsertTag(QString::fromLatin1(name), context, env.paths, *env.store, env.prompter);
         QVERIFY2(texts.isEmpty(), name);
         const ViewSelection view{QStringLiteral("one two"), 4, 3};
         QVERIFY(!WrapSelectionInView(texts, &view, env.prompter).has_value());
@@ -247,8 +296,7 @@ void TestWrapSelection::missingOrEmptyRowDoesNothing()
     QVERIFY(env.prompter.messages.isEmpty());
 }
 
-void TestWrapSelection::targetViewByPreviousControl()
-{
+void TestWrapSelection::targetViewByPreviousControl() {
     QCOMPARE(targetViewFor(QStringLiteral("Chapter")), TargetView::Chapter);
     QCOMPARE(targetViewFor(QStringLiteral("Front_Matter")), TargetView::FrontMatter);
     QCOMPARE(targetViewFor(QStringLiteral("End_Matter")), TargetView::EndMatter);
