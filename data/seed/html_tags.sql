@@ -1,4 +1,15 @@
--- The markup buttons' tags. Paragraph and heading end tags start with "</p" or "</h".
+-- The markup buttons' tags. Every row gives markup that is valid both in the Kindle HTML file
+-- and in an XHTML 1.1 ePUB chapter; the classes are those the two book style sheets define:
+-- underline, small, medium, large, left, center, right, afterblock, flush, indent, breakhere,
+-- blank, image.
+-- What the code relies on:
+--  - paragraph and heading end tags start with "</p" or "</h" (the caret then moves on to the
+--    next paragraph); the page break and the blank line are divisions, so the caret stays
+--    right after them;
+--  - CmdHyperlink, CmdBookmark and CmdInsertImage: Tag ends just before an attribute value
+--    (the code adds the quoted value and ">"), End Tag closes the element;
+--  - CmdComment: Tag opens a comment and is followed by the comment text, End Tag closes it;
+--  - CmdUserDef1 and CmdUserDef2 are left for the author to fill.
 INSERT INTO [HTML Tags] ([Control Name], [Tag Name], [Tag], [End Tag]) VALUES
   ('CmdBold', 'Bold', '<b>', '</b>'),
   ('CmdItalic', 'Italic', '<i>', '</i>'),
@@ -13,8 +24,8 @@ INSERT INTO [HTML Tags] ([Control Name], [Tag Name], [Tag], [End Tag]) VALUES
   ('CmdAfterBlock', 'Paragraph after Block Quote', '<p class="afterblock">', '</p>'),
   ('CmdFlushParagraph', 'Flush Left Paragraph', '<p class="flush">', '</p>'),
   ('CmdIndentParagraph', 'Indented Paragraph', '<p class="indent">', '</p>'),
-  ('CmdPageBreak', 'Page Break', '<p class="breakhere">', '</p>'),
-  ('CmdBlankLine', 'Blank Line', '<p class="blank">&nbsp;', '</p>'),
+  ('CmdPageBreak', 'Page Break', '<div class="breakhere">', '</div>'),
+  ('CmdBlankLine', 'Blank Line', '<div class="blank">&#160;', '</div>'),
   ('CmdLineBreak', 'Line Break', '<br />', ''),
   ('CmdSuperscript', 'Superscript', '<sup>', '</sup>'),
   ('CmdH1', 'Heading 1', '<h1>', '</h1>'),
@@ -23,6 +34,6 @@ INSERT INTO [HTML Tags] ([Control Name], [Tag Name], [Tag], [End Tag]) VALUES
   ('CmdComment', 'Comment', '<!-- ', ' -->'),
   ('CmdUserDef1', 'User-defined Tag #1', '', ''),
   ('CmdUserDef2', 'User-defined Tag #2', '', ''),
-  ('CmdInsertImage', 'Image', '<img src="', '" alt="" />'),
-  ('CmdHyperlink', 'Hyperlink', '<a href="', '</a>'),
-  ('CmdBookmark', 'Bookmark', '<a id="', '"></a>');
+  ('CmdInsertImage', 'Image', '<div class="image" title=', '</div>'),
+  ('CmdHyperlink', 'Hyperlink', '<a href=', '</a>'),
+  ('CmdBookmark', 'Bookmark', '<a id=', '</a>');
