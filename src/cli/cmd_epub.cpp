@@ -6,8 +6,7 @@
 namespace qs::cli {
 namespace {
 
-int makeEpub(Context& ctx, const QString& projectName)
-{
+int makeEpub(Context& ctx, const QString& projectName) {
     const std::optional<ProjectRecord> p = ctx.store.loadProject(projectName);
     if (!p) {
         ctx.prompter.message(QStringLiteral("There is no project named '%1'.").arg(projectName));

@@ -14,16 +14,16 @@ const QString sp3 = QStringLiteral("   ");
 const QString sp6 = QStringLiteral("      ");
 const QString crlf = QStringLiteral("\r\n");
 
-bool isNameStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
-bool isNameChar(QChar c)
-{
+bool isNameStart(QChar c) {
+    return c.isLetter() || c == QLatin1Char('_');
+}
+bool isNameChar(QChar c) {
     return c.isLetterOrNumber() || c.isMark() || c == QLatin1Char('_') || c == QLatin1Char('-') ||
            c == QLatin1Char('.');
 }
 
 // An id must be an XML name without a colon: "1.jpg" would give "1", "my map.png" "my map".
-QString validXmlId(const QString& stem)
-{
+QString validXmlId(const QString& stem) {
     QString id = stem;
     for (QChar& c : id) {
         if (!isNameChar(c))
@@ -35,8 +35,7 @@ QString validXmlId(const QString& stem)
 }
 
 // Characters a URL path cannot hold as they are, or that would end the XML attribute.
-QString hrefForFileName(const QString& name)
-{
+QString hrefForFileName(const QString& name) {
     static const QString unsafe = QStringLiteral(" \"<>&%#?\\^`{|}");
     QString out;
     for (const QChar c : name) {
@@ -50,8 +49,7 @@ QString hrefForFileName(const QString& name)
 
 } // namespace
 
-QList<TemplateField> epubTemplateFields(const EpubMetadata& meta)
-{
+QList<TemplateField> epubTemplateFields(const EpubMetadata& meta) {
     return {
         {QStringLiteral("<!--tit"), escapeBareAmpersands(meta.title), false},
         {QStringLiteral("<!--for"), meta.today.toString(QStringLiteral("yyyy-MM-dd")), false},
@@ -61,8 +59,7 @@ QList<TemplateField> epubTemplateFields(const EpubMetadata& meta)
     };
 }
 
-int epubChapterCount(const ChapterTexts& chapters)
-{
+int epubChapterCount(const ChapterTexts& chapters) {
     for (int i = 1; i <= kMaxChapters; ++i) {
         if (chapters[i].isEmpty())
             return i - 1;
@@ -70,17 +67,15 @@ int epubChapterCount(const ChapterTexts& chapters)
     return kMaxChapters;
 }
 
-QStringList listImageFiles(const QString& imagesFolder)
-{
+QStringList listImageFiles(const QString& imagesFolder) {
     return QDir(imagesFolder).entryList(QDir::Files, QDir::Name);
 }
 
-QList<ImageItem> manifestImageItems(const QStringList& imageFiles, int chapterCount)
-{
+QList<ImageItem> manifestImageItems(const QStringList& imageFiles, int chapterCount) {
     // Ids the package gives its own items; a picture never takes one of them. The cover
     // picture keeps "cover", which the template's cover meta element names.
-    QSet<QString> used{QStringLiteral("ncx"),        QStringLiteral("css"),
-                       QStringLiteral("cover_page"), QStringLiteral("title_page"),
+    QSet<QString> used{QStringLiteral("ncx"),          QStringLiteral("css"),
+                       QStringLiteral("cover_page"),   QStringLiteral("title_page"),
                        QStringLiteral("front_matter"), QStringLiteral("end_matter")};
     for (int i = 1; i <= chapterCount; ++i)
         used.insert(QStringLiteral("chap%1").arg(i));
@@ -114,9 +109,8 @@ QList<ImageItem> manifestImageItems(const QStringList& imageFiles, int chapterCo
     return items;
 }
 
-EpubDocResult BuildContentOpf(const QString& opfTemplate, const EpubMetadata& meta, const QStringList& imageFiles,
-                              int chapterCount)
-{
+EpubDocResult BuildContentOpf(const QString& opfTemplate, const EpubMetadata& meta,
+                              const QStringList& imageFiles, int chapterCount) {
     EpubDocResult result;
     TemplateFillOptions options;
     options.cutAtMarker = true;
@@ -133,10 +127,11 @@ EpubDocResult BuildContentOpf(const QString& opfTemplate, const EpubMetadata& me
     QString t = head.text;
     t += sp3 + QStringLiteral("<manifest>") + crlf;
     for (const ImageItem& item : manifestImageItems(imageFiles, chapterCount)) {
-        t += sp6 + QStringLiteral("<item href=") + q + item.href + q + QStringLiteral(" id=") + q + item.id + q +
-             QStringLiteral(" media-type=") + q + item.mediaType + q + QStringLiteral(" />") + crlf;
+        t += sp6 + QStringLiteral("<item href=") + q + item.href + q + QStringLiteral(" id=") + q + item.id +
+             q + QStringLiteral(" media-type=") + q + item.mediaType + q + QStringLiteral(" />") + crlf;
     }
-    t += sp6 + QStringLiteral("<item href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\" id=\"ncx\"/>") + crlf;
+    t += sp6 + QStringLiteral("<item href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\" id=\"ncx\"/>") +
+         crlf;
     t += sp6 + QStringLiteral("<item href=\"style_sheet.css\" id=\"css\" media-type=\"text/css\"/>") + crlf;
     const QStringList fixed{QStringLiteral("cover_page"), QStringLiteral("title_page"),
                             QStringLiteral("front_matter"), QStringLiteral("end_matter")};
@@ -145,15 +140,17 @@ EpubDocResult BuildContentOpf(const QString& opfTemplate, const EpubMetadata& me
              QStringLiteral("\" media-type=\"application/xhtml+xml\"/>") + crlf;
     }
     for (int i = 1; i <= chapterCount; ++i) {
-        t += sp6 + QStringLiteral("<item href=\"content/chap%1.xhtml\" id=\"chap%1\" "
-                                  "media-type=\"application/xhtml+xml\"/>")
-                       .arg(i) +
+        t += sp6 +
+             QStringLiteral("<item href=\"content/chap%1.xhtml\" id=\"chap%1\" "
+                            "media-type=\"application/xhtml+xml\"/>")
+                 .arg(i) +
              crlf;
     }
     t += sp3 + QStringLiteral("</manifest>") + crlf + crlf;
 
     t += sp3 + QStringLiteral("<spine toc=\"ncx\">") + crlf;
-    QStringList spine{QStringLiteral("cover_page"), QStringLiteral("title_page"), QStringLiteral("front_matter")};
+    QStringList spine{QStringLiteral("cover_page"), QStringLiteral("title_page"),
+                      QStringLiteral("front_matter")};
     for (int i = 1; i <= chapterCount; ++i)
         spine << QStringLiteral("chap%1").arg(i);
     spine << QStringLiteral("end_matter");
@@ -162,9 +159,12 @@ EpubDocResult BuildContentOpf(const QString& opfTemplate, const EpubMetadata& me
     t += sp3 + QStringLiteral("</spine>") + crlf + crlf;
 
     t += sp3 + QStringLiteral("<guide>") + crlf;
-    t += sp6 + QStringLiteral("<reference type=\"cover\" title=\"Cover\" href=\"content/cover_page.xhtml\" />") + crlf;
     t += sp6 +
-         QStringLiteral("<reference type=\"title-page\" title=\"Title Page\" href=\"content/title_page.xhtml\" />") +
+         QStringLiteral("<reference type=\"cover\" title=\"Cover\" href=\"content/cover_page.xhtml\" />") +
+         crlf;
+    t += sp6 +
+         QStringLiteral(
+             "<reference type=\"title-page\" title=\"Title Page\" href=\"content/title_page.xhtml\" />") +
          crlf;
     t += sp3 + QStringLiteral("</guide>") + crlf + crlf;
     t += QStringLiteral("</package>") + crlf;

@@ -25,45 +25,43 @@ struct RunningGuard {
     ~RunningGuard() { s_running = false; }
 };
 
-bool isFolder(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
+bool isFolder(const QString& path) {
+    return !path.isEmpty() && QFileInfo(path).isDir();
+}
 
 // Runs the build's steps in order; any step can end it with a message (a stop) or through
 // the error handler (a failure the user may mend by closing another program).
 class EpubBuild {
 public:
-    EpubBuild(const EpubBuildInput& in, const Paths& paths, Store& store, Prompter& prompter, const Clock& clock)
-        : m_in(in), m_paths(paths), m_store(store), m_prompter(prompter), m_clock(clock)
-    {
-    }
+    EpubBuild(const EpubBuildInput& in, const Paths& paths, Store& store, Prompter& prompter,
+              const Clock& clock)
+        : m_in(in), m_paths(paths), m_store(store), m_prompter(prompter), m_clock(clock) {}
 
     EpubBuildOutcome run();
 
 private:
     void stop(const QString& message) { m_prompter.message(message); }
-    void failure(const QString& description)
-    {
-        m_prompter.message(description + kCrLf +
-                           QStringLiteral("You may need to close a web browser or other program that is accessing "
-                                          "one of the files that Quillstead is attempting to overwrite."));
+    void failure(const QString& description) {
+        m_prompter.message(
+            description + kCrLf +
+            QStringLiteral("You may need to close a web browser or other program that is accessing "
+                           "one of the files that Quillstead is attempting to overwrite."));
     }
-    bool write(const QString& path, const QString& text)
-    {
+    bool write(const QString& path, const QString& text) {
         QString error;
         if (WriteUtf8File(path, text, &error))
             return true;
         failure(error);
         return false;
     }
-    bool remove(const QString& path)
-    {
+    bool remove(const QString& path) {
         QString error;
         if (removeFileIgnoringCase(path, &error))
             return true;
         failure(error);
         return false;
     }
-    bool copy(const QString& from, const QString& to)
-    {
+    bool copy(const QString& from, const QString& to) {
         if (!remove(to))
             return false;
         QFile source(from);
@@ -81,8 +79,7 @@ private:
     const Clock& m_clock;
 };
 
-EpubBuildOutcome EpubBuild::run()
-{
+EpubBuildOutcome EpubBuild::run() {
     EpubBuildOutcome outcome;
     outcome.uuid = m_in.uuid;
     const QString& name = m_in.projectName;
@@ -113,11 +110,13 @@ EpubBuildOutcome EpubBuild::run()
     // 4. An earlier book is replaced, on a fresh copy of the shell.
     const QString oldBook = entryIgnoringCase(project, name + QStringLiteral(".epub"));
     if (FileExists(oldBook)) {
-        if (m_prompter.message(QStringLiteral("This action will overwrite any existing ePUB component files for "
-                                              "this project"),
-                               Buttons::OkCancel) == Answer::Cancel)
+        if (m_prompter.message(
+                QStringLiteral("This action will overwrite any existing ePUB component files for "
+                               "this project"),
+                Buttons::OkCancel) == Answer::Cancel)
             return outcome;
-        if (!remove(oldBook) || !copy(m_paths.epubShell(), project + QLatin1Char('/') + name + QStringLiteral(".zip")))
+        if (!remove(oldBook) ||
+            !copy(m_paths.epubShell(), project + QLatin1Char('/') + name + QStringLiteral(".zip")))
             return outcome;
     }
 
@@ -129,8 +128,9 @@ EpubBuildOutcome EpubBuild::run()
 
     // 6. Every book needs its cover picture.
     if (!FileExists(entryIgnoringCase(images, QStringLiteral("cover.jpg")))) {
-        stop(QStringLiteral("No 'cover.jpg' image found in the 'images' subfolder of the 'OEBPS' folder for this "
-                            "project. Operation cancelled."));
+        stop(QStringLiteral(
+            "No 'cover.jpg' image found in the 'images' subfolder of the 'OEBPS' folder for this "
+            "project. Operation cancelled."));
         return outcome;
     }
 
@@ -167,7 +167,8 @@ EpubBuildOutcome EpubBuild::run()
         stop(QStringLiteral("End Matter Tab is incomplete. Operation cancelled."));
         return outcome;
     }
-    if (!write(content + QStringLiteral("/end_matter.xhtml"), m_in.endMatter + endMatterClosing(m_clock.now())))
+    if (!write(content + QStringLiteral("/end_matter.xhtml"),
+               m_in.endMatter + endMatterClosing(m_clock.now())))
         return outcome;
 
     const int chapterCount = epubChapterCount(m_in.chapters);
@@ -246,29 +247,28 @@ EpubBuildOutcome EpubBuild::run()
     }
     outcome.completed = true;
     outcome.epubPath = book;
-    m_prompter.message(QStringLiteral("File '") + name + QStringLiteral(".epub' has been created in the '") + name +
-                       QStringLiteral("' Subfolder of the ePUB Projects folder."));
+    m_prompter.message(QStringLiteral("File '") + name + QStringLiteral(".epub' has been created in the '") +
+                       name + QStringLiteral("' Subfolder of the ePUB Projects folder."));
     return outcome;
 }
 
 } // namespace
 
-QString epubBuildStamp(const QDateTime& at)
-{
+QString epubBuildStamp(const QDateTime& at) {
     return QLocale::system().toString(at, QStringLiteral("d-MMM-yyyy HH:mm"));
 }
 
-QString endMatterClosing(const QDateTime& at)
-{
-    return kCrLf + QStringLiteral("<p class=\"center\">") + epubBuildStamp(at) + QStringLiteral("</p>") + kCrLf +
-           kCrLf + QStringLiteral("</body>") + kCrLf + QStringLiteral("</html>") + kCrLf;
+QString endMatterClosing(const QDateTime& at) {
+    return kCrLf + QStringLiteral("<p class=\"center\">") + epubBuildStamp(at) + QStringLiteral("</p>") +
+           kCrLf + kCrLf + QStringLiteral("</body>") + kCrLf + QStringLiteral("</html>") + kCrLf;
 }
 
-bool epubBuildRunning() { return s_running; }
+bool epubBuildRunning() {
+    return s_running;
+}
 
 EpubBuildOutcome CommandMakeEpubFiles_Click(const EpubBuildInput& input, const Paths& paths, Store& store,
-                                            Prompter& prompter, const Clock& clock)
-{
+                                            Prompter& prompter, const Clock& clock) {
     if (s_running)
         return {};
     RunningGuard guard;

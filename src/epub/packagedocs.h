@@ -57,8 +57,8 @@ QList<ImageItem> manifestImageItems(const QStringList& imageFiles, int chapterCo
 // content.opf: the filled template (cut at "<!--*****", blanks trimmed), then manifest, spine,
 // guide and "</package>". Fails on a template without the cut marker, a kept part beyond 499
 // lines or 32,765 characters, or a line after the first with "#####" and no "<!--".
-EpubDocResult BuildContentOpf(const QString& opfTemplate, const EpubMetadata& meta, const QStringList& imageFiles,
-                              int chapterCount);
+EpubDocResult BuildContentOpf(const QString& opfTemplate, const EpubMetadata& meta,
+                              const QStringList& imageFiles, int chapterCount);
 
 // The navigation label of chapter `number`: the inside of its first level-2 heading with an id,
 // else of its first level-1 heading with an id, else "Chapter N". Fails when that heading's

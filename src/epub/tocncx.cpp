@@ -12,8 +12,7 @@ const QString crlf = QStringLiteral("\r\n");
 // The text inside the first heading that opens with `open`, or nothing when there is no such
 // heading. A closing tag that is missing or stands before the opening one is a failure.
 bool headingText(const QString& c, const QString& open, const QString& close, int number, QString* label,
-                 QString* error, bool* found)
-{
+                 QString* error, bool* found) {
     const qsizetype s = c.indexOf(open);
     *found = s >= 0;
     if (s < 0)
@@ -32,19 +31,18 @@ bool headingText(const QString& c, const QString& open, const QString& close, in
 
 } // namespace
 
-NavLabelResult ChapterNavLabel(const QString& chapterText, int number)
-{
+NavLabelResult ChapterNavLabel(const QString& chapterText, int number) {
     NavLabelResult r;
     bool found = false;
-    if (!headingText(chapterText, QStringLiteral("<h2 id="), QStringLiteral("</h2>"), number, &r.label, &r.error,
-                     &found)) {
+    if (!headingText(chapterText, QStringLiteral("<h2 id="), QStringLiteral("</h2>"), number, &r.label,
+                     &r.error, &found)) {
         r.ok = false;
         return r;
     }
     if (found)
         return r;
-    if (!headingText(chapterText, QStringLiteral("<h1 id="), QStringLiteral("</h1>"), number, &r.label, &r.error,
-                     &found)) {
+    if (!headingText(chapterText, QStringLiteral("<h1 id="), QStringLiteral("</h1>"), number, &r.label,
+                     &r.error, &found)) {
         r.ok = false;
         return r;
     }
@@ -53,8 +51,8 @@ NavLabelResult ChapterNavLabel(const QString& chapterText, int number)
     return r;
 }
 
-EpubDocResult BuildTocNcx(const QString& tocTemplate, const EpubMetadata& meta, const ChapterTexts& chapters)
-{
+EpubDocResult BuildTocNcx(const QString& tocTemplate, const EpubMetadata& meta,
+                          const ChapterTexts& chapters) {
     EpubDocResult result;
     TemplateFillOptions options;
     options.cutAtMarker = true;
@@ -90,8 +88,10 @@ EpubDocResult BuildTocNcx(const QString& tocTemplate, const EpubMetadata& meta, 
         t += QStringLiteral("   </navPoint>") + crlf + crlf;
     };
     for (int i = 1; i <= n; ++i)
-        navPoint(QStringLiteral("chap%1").arg(i), i + 2, labels[i], QStringLiteral("content/chap%1.xhtml").arg(i));
-    navPoint(QStringLiteral("end_matter"), n + 3, QStringLiteral("End Matter"), QStringLiteral("content/end_matter.xhtml"));
+        navPoint(QStringLiteral("chap%1").arg(i), i + 2, labels[i],
+                 QStringLiteral("content/chap%1.xhtml").arg(i));
+    navPoint(QStringLiteral("end_matter"), n + 3, QStringLiteral("End Matter"),
+             QStringLiteral("content/end_matter.xhtml"));
     t += QStringLiteral("</navMap>") + crlf + crlf;
     t += QStringLiteral("</ncx>") + crlf;
     result.text = t;

@@ -7,15 +7,13 @@
 
 namespace qs {
 
-QByteArray utf8WithBom(const QString& text)
-{
+QByteArray utf8WithBom(const QString& text) {
     QByteArray bytes("\xEF\xBB\xBF", 3);
     bytes += text.toUtf8();
     return bytes;
 }
 
-bool removeFileIgnoringCase(const QString& path, QString* error)
-{
+bool removeFileIgnoringCase(const QString& path, QString* error) {
     const QFileInfo given(path);
     const QString existing = entryIgnoringCase(given.absolutePath(), given.fileName());
     const QFileInfo info(existing);
@@ -30,8 +28,7 @@ bool removeFileIgnoringCase(const QString& path, QString* error)
     return true;
 }
 
-bool WriteUtf8File(const QString& path, const QString& text, QString* error)
-{
+bool WriteUtf8File(const QString& path, const QString& text, QString* error) {
     if (!removeFileIgnoringCase(path, error))
         return false;
     QFile f(path);

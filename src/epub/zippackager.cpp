@@ -19,8 +19,7 @@ struct PendingFile {
 
 // Files before sub-folders, each group by name, so that two packagings of the same folder
 // give the same archive.
-void collectFiles(const QString& dirPath, const QString& entryPrefix, QList<PendingFile>& out)
-{
+void collectFiles(const QString& dirPath, const QString& entryPrefix, QList<PendingFile>& out) {
     const QDir dir(dirPath);
     const QDir::Filters common = QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
     for (const QFileInfo& f : dir.entryInfoList(QDir::Files | common, QDir::Name))
@@ -34,8 +33,7 @@ struct ProgressState {
     int lastPercent;
 };
 
-void onProgress(zip_t*, double fraction, void* ud)
-{
+void onProgress(zip_t*, double fraction, void* ud) {
     auto* state = static_cast<ProgressState*>(ud);
     const int percent = static_cast<int>(fraction * 100.0);
     if (percent == state->lastPercent)
@@ -45,32 +43,31 @@ void onProgress(zip_t*, double fraction, void* ud)
     state->prompter->processEvents();
 }
 
-void showUnexpected(Prompter& prompter, int code, const QString& description)
-{
+void showUnexpected(Prompter& prompter, int code, const QString& description) {
     prompter.message(QStringLiteral("Error %1: %2").arg(code).arg(description), Buttons::Ok, Icon::Critical,
                      QStringLiteral("Unexpected error"));
 }
 
-void showZipError(Prompter& prompter, zip_error_t* error)
-{
+void showZipError(Prompter& prompter, zip_error_t* error) {
     showUnexpected(prompter, zip_error_code_zip(error), QString::fromLocal8Bit(zip_error_strerror(error)));
 }
 
 } // namespace
 
-QString ZipFolderInto(const QString& zipPath, const QString& folderPath, Prompter& prompter)
-{
+QString ZipFolderInto(const QString& zipPath, const QString& folderPath, Prompter& prompter) {
     if (!FileExists(zipPath)) {
-        prompter.message(QStringLiteral("This procedure requires '") + FileNameOf(zipPath) +
-                         QStringLiteral("' file in the ePUB project subfolder. Zip file must contain ONLY the "
-                                        "following elements: (1) 'mimetype' text file (2) META-INF folder with "
-                                        "(3) 'container.xml' file inside.") +
-                         QStringLiteral("\r\n\r\nOperation cancelled."));
+        prompter.message(
+            QStringLiteral("This procedure requires '") + FileNameOf(zipPath) +
+            QStringLiteral("' file in the ePUB project subfolder. Zip file must contain ONLY the "
+                           "following elements: (1) 'mimetype' text file (2) META-INF folder with "
+                           "(3) 'container.xml' file inside.") +
+            QStringLiteral("\r\n\r\nOperation cancelled."));
         return zipFail();
     }
     const QFileInfo folder(folderPath);
     if (!folder.isDir()) {
-        showUnexpected(prompter, ZIP_ER_NOENT, QStringLiteral("The folder '%1' does not exist.").arg(folderPath));
+        showUnexpected(prompter, ZIP_ER_NOENT,
+                       QStringLiteral("The folder '%1' does not exist.").arg(folderPath));
         return zipFail();
     }
 
@@ -103,7 +100,8 @@ QString ZipFolderInto(const QString& zipPath, const QString& folderPath, Prompte
             if (index < 0)
                 zip_source_free(src);
         }
-        if (index < 0 || zip_set_file_compression(z, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 9) < 0) {
+        if (index < 0 ||
+            zip_set_file_compression(z, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 9) < 0) {
             showZipError(prompter, zip_get_error(z));
             zip_discard(z);
             return zipFail();
@@ -122,8 +120,7 @@ QString ZipFolderInto(const QString& zipPath, const QString& folderPath, Prompte
     return zipPass();
 }
 
-QStringList zipEntryNames(const QString& zipPath)
-{
+QStringList zipEntryNames(const QString& zipPath) {
     QStringList names;
     int err = 0;
     zip_t* z = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, &err);

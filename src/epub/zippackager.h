@@ -7,8 +7,12 @@ namespace qs {
 
 class Prompter;
 
-inline QString zipPass() { return QStringLiteral("Pass"); }
-inline QString zipFail() { return QStringLiteral("Fail"); }
+inline QString zipPass() {
+    return QStringLiteral("Pass");
+}
+inline QString zipFail() {
+    return QStringLiteral("Fail");
+}
 
 // Adds `folderPath` to the existing archive `zipPath` as one top-level entry named after the
 // folder, with its whole tree (files only, deflated, names with '/'). The archive's other

@@ -14,12 +14,14 @@ using namespace qs::test;
 namespace {
 
 const QString kName = QStringLiteral("Garden");
-const QString kCloseProgramsHint = QStringLiteral("You may need to close a web browser or other program that is "
-                                                  "accessing one of the files that Quillstead is attempting to "
-                                                  "overwrite.");
-const QString kOverwrite = QStringLiteral("This action will overwrite any existing ePUB component files for this project");
-const QString kSuccess =
-    QStringLiteral("File 'Garden.epub' has been created in the 'Garden' Subfolder of the ePUB Projects folder.");
+const QString kCloseProgramsHint =
+    QStringLiteral("You may need to close a web browser or other program that is "
+                   "accessing one of the files that Quillstead is attempting to "
+                   "overwrite.");
+const QString kOverwrite =
+    QStringLiteral("This action will overwrite any existing ePUB component files for this project");
+const QString kSuccess = QStringLiteral(
+    "File 'Garden.epub' has been created in the 'Garden' Subfolder of the ePUB Projects folder.");
 
 struct Project {
     TestEnv env;
@@ -28,8 +30,7 @@ struct Project {
     QString content;
     QString images;
 
-    explicit Project(bool withCover = true)
-    {
+    explicit Project(bool withCover = true) {
         env.addProject(kName, typeEpub());
         folder = epubProjectFolder(env, kName);
         oebps = folder + QStringLiteral("/OEBPS");
@@ -39,20 +40,17 @@ struct Project {
     }
     QString zip() const { return folder + QStringLiteral("/Garden.zip"); }
     QString epub() const { return folder + QStringLiteral("/Garden.epub"); }
-    EpubBuildOutcome build(const EpubBuildInput& in)
-    {
+    EpubBuildOutcome build(const EpubBuildInput& in) {
         return CommandMakeEpubFiles_Click(in, env.paths, *env.store, env.prompter, env.clock);
     }
     EpubBuildOutcome build(int chapters = 3) { return build(simpleBook(*env.store, kName, chapters)); }
-    void setSetting(const QString& column, const QString& value)
-    {
+    void setSetting(const QString& column, const QString& value) {
         QVERIFY(env.store->runSql(QStringLiteral("UPDATE [Settings] SET [%1] = ?").arg(column), {value}));
     }
 };
 
 // The compression method of an archive entry, -1 when it is not there.
-int compressionOf(const QString& zipPath, const QString& entry)
-{
+int compressionOf(const QString& zipPath, const QString& entry) {
     int err = 0;
     zip_t* z = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, &err);
     if (!z)
@@ -63,8 +61,7 @@ int compressionOf(const QString& zipPath, const QString& entry)
     return r;
 }
 
-QByteArray entryBytes(const QString& zipPath, const QString& entry)
-{
+QByteArray entryBytes(const QString& zipPath, const QString& entry) {
     int err = 0;
     zip_t* z = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, &err);
     if (!z)
@@ -83,8 +80,7 @@ QByteArray entryBytes(const QString& zipPath, const QString& entry)
     return out;
 }
 
-QStringList chapterFiles(const QString& contentFolder)
-{
+QStringList chapterFiles(const QString& contentFolder) {
     return QDir(contentFolder).entryList({QStringLiteral("chap*.xhtml")}, QDir::Files, QDir::Name);
 }
 
@@ -93,8 +89,7 @@ class ReenteringPrompter : public ScriptedPrompter {
 public:
     std::function<void()> onEvents;
     int progressCalls = 0;
-    void processEvents() override
-    {
+    void processEvents() override {
         if (onEvents)
             onEvents();
     }
@@ -124,13 +119,13 @@ private Q_SLOTS:
     void secondBuildCannotStartWhileOneRuns();
 };
 
-void TestEpubBuild::utf8Writer()
-{
+void TestEpubBuild::utf8Writer() {
     QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/doc.xhtml");
     QString error;
     QVERIFY(WriteUtf8File(path, QStringLiteral("caf\u00e9 and more text\r\n"), &error));
-    QCOMPARE(TestEnv::readAll(path), QByteArray("\xEF\xBB\xBF" "caf\xC3\xA9 and more text\r\n"));
+    QCOMPARE(TestEnv::readAll(path), QByteArray("\xEF\xBB\xBF"
+                                                "caf\xC3\xA9 and more text\r\n"));
     // A shorter text replaces the file completely.
     QVERIFY(WriteUtf8File(path, QStringLiteral("x"), &error));
     QCOMPARE(TestEnv::readAll(path), QByteArray("\xEF\xBB\xBFx"));
@@ -143,13 +138,13 @@ void TestEpubBuild::utf8Writer()
     QVERIFY(error.contains(QLatin1String("none/a.xhtml")));
 }
 
-void TestEpubBuild::zipFolderIntoKeepsShellFirst()
-{
+void TestEpubBuild::zipFolderIntoKeepsShellFirst() {
     QTemporaryDir dir;
     const QString zip = dir.path() + QStringLiteral("/Book.zip");
     QVERIFY(TestEnv::writeAll(zip, epubShellBytes()));
     QVERIFY(TestEnv::writeAll(dir.path() + QStringLiteral("/OEBPS/content.opf"), "<package/>"));
-    QVERIFY(TestEnv::writeAll(dir.path() + QStringLiteral("/OEBPS/content/chap1.xhtml"), QByteArray(5000, 'a')));
+    QVERIFY(
+        TestEnv::writeAll(dir.path() + QStringLiteral("/OEBPS/content/chap1.xhtml"), QByteArray(5000, 'a')));
     QVERIFY(TestEnv::writeAll(dir.path() + QStringLiteral("/OEBPS/images/cover.jpg"), "jpeg"));
     const QStringList shellEntries = zipEntryNames(zip);
     QCOMPARE(shellEntries.first(), QStringLiteral("mimetype"));
@@ -173,8 +168,7 @@ void TestEpubBuild::zipFolderIntoKeepsShellFirst()
     QCOMPARE(bytes.mid(38, 20), QByteArray("application/epub+zip"));
 }
 
-void TestEpubBuild::zipFolderIntoReplacesStaleEntries()
-{
+void TestEpubBuild::zipFolderIntoReplacesStaleEntries() {
     QTemporaryDir dir;
     const QString zip = dir.path() + QStringLiteral("/Book.zip");
     QVERIFY(TestEnv::writeAll(zip, epubShellBytes()));
@@ -192,17 +186,18 @@ void TestEpubBuild::zipFolderIntoReplacesStaleEntries()
     QCOMPARE(entryBytes(zip, QStringLiteral("OEBPS/content/chap1.xhtml")), QByteArray("second"));
 }
 
-void TestEpubBuild::zipFolderIntoFailures()
-{
+void TestEpubBuild::zipFolderIntoFailures() {
     QTemporaryDir dir;
     QVERIFY(QDir().mkpath(dir.path() + QStringLiteral("/OEBPS")));
     ScriptedPrompter prompter;
-    QCOMPARE(ZipFolderInto(dir.path() + QStringLiteral("/My Book.zip"), dir.path() + QStringLiteral("/OEBPS"), prompter),
+    QCOMPARE(ZipFolderInto(dir.path() + QStringLiteral("/My Book.zip"), dir.path() + QStringLiteral("/OEBPS"),
+                           prompter),
              QStringLiteral("Fail"));
     QCOMPARE(prompter.lastMessage(),
-             QStringLiteral("This procedure requires 'My Book.zip' file in the ePUB project subfolder. Zip file must "
-                            "contain ONLY the following elements: (1) 'mimetype' text file (2) META-INF folder with "
-                            "(3) 'container.xml' file inside.\r\n\r\nOperation cancelled."));
+             QStringLiteral(
+                 "This procedure requires 'My Book.zip' file in the ePUB project subfolder. Zip file must "
+                 "contain ONLY the following elements: (1) 'mimetype' text file (2) META-INF folder with "
+                 "(3) 'container.xml' file inside.\r\n\r\nOperation cancelled."));
     QCOMPARE(prompter.messages.last().buttons, Buttons::Ok);
 
     // Something that is not an archive.
@@ -217,8 +212,7 @@ void TestEpubBuild::zipFolderIntoFailures()
     QCOMPARE(TestEnv::readAll(broken), QByteArray("this is not a zip archive"));
 }
 
-void TestEpubBuild::firstBuild()
-{
+void TestEpubBuild::firstBuild() {
     Project p;
     const EpubBuildOutcome r = p.build();
     QVERIFY(r.completed);
@@ -236,7 +230,8 @@ void TestEpubBuild::firstBuild()
     QStringList oebps = entries.mid(3);
     QCOMPARE(oebps, (QStringList{QStringLiteral("OEBPS/content.opf"), QStringLiteral("OEBPS/style_sheet.css"),
                                  QStringLiteral("OEBPS/toc.ncx"), QStringLiteral("OEBPS/content/chap1.xhtml"),
-                                 QStringLiteral("OEBPS/content/chap2.xhtml"), QStringLiteral("OEBPS/content/chap3.xhtml"),
+                                 QStringLiteral("OEBPS/content/chap2.xhtml"),
+                                 QStringLiteral("OEBPS/content/chap3.xhtml"),
                                  QStringLiteral("OEBPS/content/cover_page.xhtml"),
                                  QStringLiteral("OEBPS/content/end_matter.xhtml"),
                                  QStringLiteral("OEBPS/content/front_matter.xhtml"),
@@ -244,8 +239,7 @@ void TestEpubBuild::firstBuild()
                                  QStringLiteral("OEBPS/images/cover.jpg")}));
 }
 
-void TestEpubBuild::documentsAsWritten()
-{
+void TestEpubBuild::documentsAsWritten() {
     Project p;
     // The preview page is not part of the book.
     QVERIFY(TestEnv::writeAll(p.content + QStringLiteral("/EPubPagePreview.html"), "preview"));
@@ -255,28 +249,35 @@ void TestEpubBuild::documentsAsWritten()
     const QByteArray bom("\xEF\xBB\xBF");
     QVERIFY(!QFileInfo::exists(p.content + QStringLiteral("/EPubPagePreview.html")));
     QCOMPARE(TestEnv::readAll(p.content + QStringLiteral("/title_page.xhtml")), bom + in.header.toUtf8());
-    QCOMPARE(TestEnv::readAll(p.content + QStringLiteral("/front_matter.xhtml")), bom + in.frontMatter.toUtf8());
+    QCOMPARE(TestEnv::readAll(p.content + QStringLiteral("/front_matter.xhtml")),
+             bom + in.frontMatter.toUtf8());
     QCOMPARE(TestEnv::readAll(p.content + QStringLiteral("/chap2.xhtml")), bom + in.chapters[2].toUtf8());
-    const QString coverTemplate = p.env.store->lookupText(QStringLiteral("ePUB Cover Page"), QStringLiteral("Settings"));
+    const QString coverTemplate =
+        p.env.store->lookupText(QStringLiteral("ePUB Cover Page"), QStringLiteral("Settings"));
     QCOMPARE(TestEnv::readAll(p.content + QStringLiteral("/cover_page.xhtml")), bom + coverTemplate.toUtf8());
-    const QString css = p.env.store->lookupText(QStringLiteral("ePUB Style Sheet"), QStringLiteral("Settings"));
+    const QString css =
+        p.env.store->lookupText(QStringLiteral("ePUB Style Sheet"), QStringLiteral("Settings"));
     QCOMPARE(TestEnv::readAll(p.oebps + QStringLiteral("/style_sheet.css")), bom + css.toUtf8() + "\r\n");
-    // The end matter is closed with the build's date paragraph (the test clock: 14 March 2026, 09:26).
+    // The end matter is closed with the build's date paragraph (the test clock: 14 March 2026, 09:26;
+    // the month as the locale abbreviates it, "Mar" in English).
     const QByteArray endMatter = TestEnv::readAll(p.content + QStringLiteral("/end_matter.xhtml"));
-    QCOMPARE(endMatter, bom + in.endMatter.toUtf8() +
-                            "\r\n<p class=\"center\">14-Mar-2026 09:26</p>\r\n\r\n</body>\r\n</html>\r\n");
+    const QString month = QLocale::system().monthName(3, QLocale::ShortFormat);
+    QCOMPARE(endMatter, bom + in.endMatter.toUtf8() + "\r\n<p class=\"center\">14-" + month.toUtf8() +
+                            "-2026 09:26</p>\r\n\r\n</body>\r\n</html>\r\n");
+    QCOMPARE(epubBuildStamp(QDateTime(QDate(2025, 3, 4), QTime(9, 5))),
+             QStringLiteral("4-") + month + QStringLiteral("-2025 09:05"));
     // The package document lists the two chapters, with today's date from the clock.
     const QByteArray opf = TestEnv::readAll(p.oebps + QStringLiteral("/content.opf"));
     QVERIFY(opf.startsWith(bom + "<?xml"));
     QVERIFY(opf.contains("<dc:date>2026-03-14</dc:date>"));
     QVERIFY(opf.contains("<itemref idref=\"chap2\"/>\r\n      <itemref idref=\"end_matter\"/>"));
     QVERIFY(!opf.contains("chap3"));
-    QVERIFY(TestEnv::readAll(p.oebps + QStringLiteral("/toc.ncx")).contains("playOrder=\"5\">\r\n      <navLabel>\r\n"
-                                                                             "         <text>End Matter</text>"));
+    QVERIFY(TestEnv::readAll(p.oebps + QStringLiteral("/toc.ncx"))
+                .contains("playOrder=\"5\">\r\n      <navLabel>\r\n"
+                          "         <text>End Matter</text>"));
 }
 
-void TestEpubBuild::secondBuildAsksFirst()
-{
+void TestEpubBuild::secondBuildAsksFirst() {
     Project p;
     QVERIFY(p.build().completed);
     p.env.prompter.clear();
@@ -290,8 +291,7 @@ void TestEpubBuild::secondBuildAsksFirst()
     QVERIFY(!QFileInfo::exists(p.zip()));
 }
 
-void TestEpubBuild::cancelKeepsOldBook()
-{
+void TestEpubBuild::cancelKeepsOldBook() {
     Project p;
     QVERIFY(p.build().completed);
     const QByteArray book = TestEnv::readAll(p.epub());
@@ -307,71 +307,77 @@ void TestEpubBuild::cancelKeepsOldBook()
              TestEnv::readAll(p.folder + QStringLiteral("/Garden.jpg")));
 }
 
-void TestEpubBuild::rebuildAfterChaptersRemoved()
-{
+void TestEpubBuild::rebuildAfterChaptersRemoved() {
     Project p;
     QVERIFY(p.build(5).completed);
     QCOMPARE(chapterFiles(p.content).size(), 5);
     EpubBuildInput in = simpleBook(*p.env.store, kName, 5);
     in.chapters[3].clear(); // chapters 4 and 5 are no longer part of the book
     QVERIFY(p.build(in).completed);
-    QCOMPARE(chapterFiles(p.content), (QStringList{QStringLiteral("chap1.xhtml"), QStringLiteral("chap2.xhtml")}));
+    QCOMPARE(chapterFiles(p.content),
+             (QStringList{QStringLiteral("chap1.xhtml"), QStringLiteral("chap2.xhtml")}));
     const QStringList entries = zipEntryNames(p.epub());
     QVERIFY(entries.contains(QStringLiteral("OEBPS/content/chap2.xhtml")));
     QVERIFY(!entries.contains(QStringLiteral("OEBPS/content/chap3.xhtml")));
     QVERIFY(!entries.contains(QStringLiteral("OEBPS/content/chap4.xhtml")));
 }
 
-void TestEpubBuild::bookDeletedByHand()
-{
+void TestEpubBuild::bookDeletedByHand() {
     Project p;
     QVERIFY(p.build().completed);
     QVERIFY(QFile::remove(p.epub()));
     p.env.prompter.clear();
     QVERIFY(!p.build().completed);
     QCOMPARE(p.env.prompter.messages.size(), 1);
-    QVERIFY(p.env.prompter.lastMessage().startsWith(QLatin1String("This procedure requires 'Garden.zip' file")));
+    QVERIFY(
+        p.env.prompter.lastMessage().startsWith(QLatin1String("This procedure requires 'Garden.zip' file")));
     QVERIFY(!QFileInfo::exists(p.epub()));
     // The documents are in place for the next try.
     QVERIFY(FileExists(p.oebps + QStringLiteral("/toc.ncx")));
 }
 
-void TestEpubBuild::stops_data()
-{
+void TestEpubBuild::stops_data() {
     QTest::addColumn<QString>("setup");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QStringList>("writtenBefore"); // documents that the stop leaves in place
-    QTest::newRow("no shell") << "shell" << "Unable to find the ePubShell.zip template file." << QStringList{};
-    const QString folders = QStringLiteral("Necessary ePUB subfolder structure not present.\r\nSelect 'Make Project "
-                                           "Folder' from the 'Project Info' tab.");
+    QTest::newRow("no shell") << "shell"
+                              << "Unable to find the ePubShell.zip template file." << QStringList{};
+    const QString folders =
+        QStringLiteral("Necessary ePUB subfolder structure not present.\r\nSelect 'Make Project "
+                       "Folder' from the 'Project Info' tab.");
     QTest::newRow("no OEBPS folder") << "oebps" << folders << QStringList{};
     QTest::newRow("other project type") << "type" << folders << QStringList{};
-    QTest::newRow("no cover") << "cover"
-                              << "No 'cover.jpg' image found in the 'images' subfolder of the 'OEBPS' folder for this "
-                                 "project. Operation cancelled."
-                              << QStringList{};
-    QTest::newRow("no cover page template")
-        << "ePUB Cover Page"
-        << "No ePUB Cover Page Template found. It is needed for the cover_page.xhtml file. Operation cancelled."
+    QTest::newRow("no cover")
+        << "cover"
+        << "No 'cover.jpg' image found in the 'images' subfolder of the 'OEBPS' folder for this "
+           "project. Operation cancelled."
         << QStringList{};
-    QTest::newRow("empty header") << "header"
-                                  << "Header Tab is incomplete. It is needed for the title_page.xhtml file. Operation "
-                                     "cancelled."
-                                  << QStringList{"content/cover_page.xhtml"};
-    QTest::newRow("empty front matter") << "front" << "Front Matter Tab is incomplete. Operation cancelled."
-                                        << QStringList{"content/title_page.xhtml"};
-    QTest::newRow("empty end matter") << "end" << "End Matter Tab is incomplete. Operation cancelled."
-                                      << QStringList{"content/front_matter.xhtml"};
-    QTest::newRow("no package template") << "ePUB Content OPF" << "No 'ePUB Content OPF' Template found."
+    QTest::newRow("no cover page template") << "ePUB Cover Page"
+                                            << "No ePUB Cover Page Template found. It is needed for the "
+                                               "cover_page.xhtml file. Operation cancelled."
+                                            << QStringList{};
+    QTest::newRow("empty header")
+        << "header"
+        << "Header Tab is incomplete. It is needed for the title_page.xhtml file. Operation "
+           "cancelled."
+        << QStringList{"content/cover_page.xhtml"};
+    QTest::newRow("empty front matter")
+        << "front"
+        << "Front Matter Tab is incomplete. Operation cancelled." << QStringList{"content/title_page.xhtml"};
+    QTest::newRow("empty end matter")
+        << "end"
+        << "End Matter Tab is incomplete. Operation cancelled." << QStringList{"content/front_matter.xhtml"};
+    QTest::newRow("no package template") << "ePUB Content OPF"
+                                         << "No 'ePUB Content OPF' Template found."
                                          << QStringList{"content/end_matter.xhtml", "content/chap3.xhtml"};
-    QTest::newRow("no style sheet") << "ePUB Style Sheet" << "No 'ePUB Style Sheet' Template found."
-                                    << QStringList{"content.opf"};
-    QTest::newRow("no navigation template") << "ePUB toc" << "No 'ePUB toc' Template found."
-                                            << QStringList{"content.opf", "style_sheet.css"};
+    QTest::newRow("no style sheet") << "ePUB Style Sheet"
+                                    << "No 'ePUB Style Sheet' Template found." << QStringList{"content.opf"};
+    QTest::newRow("no navigation template")
+        << "ePUB toc"
+        << "No 'ePUB toc' Template found." << QStringList{"content.opf", "style_sheet.css"};
 }
 
-void TestEpubBuild::stops()
-{
+void TestEpubBuild::stops() {
     QFETCH(QString, setup);
     QFETCH(QString, message);
     QFETCH(QStringList, writtenBefore);
@@ -402,8 +408,7 @@ void TestEpubBuild::stops()
     QCOMPARE(p.env.store->projectText(kName, QStringLiteral("HTML File Name")), QString());
 }
 
-void TestEpubBuild::generatorFailureGoesToErrorHandler()
-{
+void TestEpubBuild::generatorFailureGoesToErrorHandler() {
     Project p;
     // A navigation template without its cut marker.
     p.setSetting(QStringLiteral("ePUB toc"), QStringLiteral("<?xml version=\"1.0\"?>\r\n<ncx>\r\n"));
@@ -418,8 +423,8 @@ void TestEpubBuild::generatorFailureGoesToErrorHandler()
     QVERIFY(!QFileInfo::exists(p.oebps + QStringLiteral("/toc.ncx")));
 
     // A chapter heading that is never closed ends the build the same way.
-    p.setSetting(QStringLiteral("ePUB toc"),
-                 seedText(QStringLiteral("templates/ePUB toc.txt")).replace(QLatin1String("\n"), QLatin1String("\r\n")));
+    p.setSetting(QStringLiteral("ePUB toc"), seedText(QStringLiteral("templates/ePUB toc.txt"))
+                                                 .replace(QLatin1String("\n"), QLatin1String("\r\n")));
     p.env.prompter.clear();
     EpubBuildInput in = simpleBook(*p.env.store, kName);
     in.chapters[2].replace(QLatin1String("</h2>"), QLatin1String("</h3>"));
@@ -428,8 +433,7 @@ void TestEpubBuild::generatorFailureGoesToErrorHandler()
     QVERIFY(p.env.prompter.lastMessage().endsWith(kCloseProgramsHint));
 }
 
-void TestEpubBuild::writeFailureGoesToErrorHandler()
-{
+void TestEpubBuild::writeFailureGoesToErrorHandler() {
     Project p;
     // Without the content folder no document can be written.
     QVERIFY(QDir(p.content).removeRecursively());
@@ -439,21 +443,22 @@ void TestEpubBuild::writeFailureGoesToErrorHandler()
     QVERIFY(p.env.prompter.lastMessage().endsWith(QStringLiteral("\r\n") + kCloseProgramsHint));
 }
 
-void TestEpubBuild::emptyUuidGetsOneThatRebuildsKeep()
-{
+void TestEpubBuild::emptyUuidGetsOneThatRebuildsKeep() {
     Project p;
     EpubBuildInput in = simpleBook(*p.env.store, kName);
     in.uuid.clear();
     const EpubBuildOutcome first = p.build(in);
     QVERIFY(first.completed);
-    QVERIFY(QRegularExpression(QStringLiteral("^urn:uuid:[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-"
-                                              "[0-9a-f]{12}$"))
-                .match(first.uuid)
-                .hasMatch());
+    QVERIFY(
+        QRegularExpression(QStringLiteral("^urn:uuid:[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-"
+                                          "[0-9a-f]{12}$"))
+            .match(first.uuid)
+            .hasMatch());
     QCOMPARE(p.env.store->projectText(kName, QStringLiteral("UUID")), first.uuid);
     const QByteArray opf = TestEnv::readAll(p.oebps + QStringLiteral("/content.opf"));
     QVERIFY(opf.contains(">" + first.uuid.toUtf8() + "</dc:identifier>"));
-    QVERIFY(TestEnv::readAll(p.oebps + QStringLiteral("/toc.ncx")).contains("content=\"" + first.uuid.toUtf8() + "\""));
+    QVERIFY(TestEnv::readAll(p.oebps + QStringLiteral("/toc.ncx"))
+                .contains("content=\"" + first.uuid.toUtf8() + "\""));
 
     // The next build reads the stored UUID and keeps it.
     in.uuid = p.env.store->projectText(kName, QStringLiteral("UUID"));
@@ -463,8 +468,7 @@ void TestEpubBuild::emptyUuidGetsOneThatRebuildsKeep()
     QCOMPARE(p.env.store->projectText(kName, QStringLiteral("UUID")), first.uuid);
 }
 
-void TestEpubBuild::secondBuildCannotStartWhileOneRuns()
-{
+void TestEpubBuild::secondBuildCannotStartWhileOneRuns() {
     Project p;
     ReenteringPrompter prompter;
     int innerCalls = 0;
@@ -475,7 +479,8 @@ void TestEpubBuild::secondBuildCannotStartWhileOneRuns()
         ++innerCalls;
         inner = CommandMakeEpubFiles_Click(in, p.env.paths, *p.env.store, prompter, p.env.clock);
     };
-    const EpubBuildOutcome outer = CommandMakeEpubFiles_Click(in, p.env.paths, *p.env.store, prompter, p.env.clock);
+    const EpubBuildOutcome outer =
+        CommandMakeEpubFiles_Click(in, p.env.paths, *p.env.store, prompter, p.env.clock);
     QVERIFY(outer.completed);
     QVERIFY(innerCalls > 0);
     QVERIFY(!inner.completed);

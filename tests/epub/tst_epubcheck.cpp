@@ -27,15 +27,13 @@ struct Manuscript {
     QStringList endLines;
 };
 
-bool isChapterMarker(const QString& line)
-{
+bool isChapterMarker(const QString& line) {
     const QString t = line.trimmed();
     return t.startsWith(QLatin1String("*C*")) ||
            (t + QStringLiteral("        ")).left(8).toUpper() == QLatin1String("CHAPTER ");
 }
 
-Manuscript readManuscript(const QString& path)
-{
+Manuscript readManuscript(const QString& path) {
     Manuscript m;
     const QStringList lines = decodeTextFile(TestEnv::readAll(path)).split(kCrLf);
     int section = 0; // 0 front, 1 chapters, 2 end matter
@@ -65,8 +63,7 @@ Manuscript readManuscript(const QString& path)
 }
 
 // The body escapes of the import: ampersands, angle brackets and em dashes.
-QString escapeBody(QString line)
-{
+QString escapeBody(QString line) {
     line.replace(QLatin1Char('&'), QLatin1String("&amp;"));
     line.replace(QLatin1Char('<'), QLatin1String("&lt;"));
     line.replace(QLatin1Char('>'), QLatin1String("&gt;"));
@@ -75,33 +72,34 @@ QString escapeBody(QString line)
 }
 
 // The tagging pass: every paragraph line becomes an indented paragraph.
-QString tagged(const QString& line) { return QStringLiteral("<p class=\"indent\">") + line + QStringLiteral("</p>"); }
+QString tagged(const QString& line) {
+    return QStringLiteral("<p class=\"indent\">") + line + QStringLiteral("</p>");
+}
 
-QString chapterTitle(const QString& marker)
-{
+QString chapterTitle(const QString& marker) {
     return marker.startsWith(QLatin1String("*C*")) ? marker.mid(3) : marker;
 }
 
 // Chapter k as the import (blank lines between paragraphs) and the tagging pass leave it:
 // a whole page made from the content-page template.
-QString chapterPage(Store& store, int k, const QString& title, const QStringList& body)
-{
-    QString text = QStringLiteral("<h2 id=\"chap%1\">").arg(k) + title + QStringLiteral("</h2>") + kCrLf + kCrLf;
+QString chapterPage(Store& store, int k, const QString& title, const QStringList& body) {
+    QString text =
+        QStringLiteral("<h2 id=\"chap%1\">").arg(k) + title + QStringLiteral("</h2>") + kCrLf + kCrLf;
     for (const QString& line : body)
         text += tagged(escapeBody(line)) + kCrLf + kCrLf;
     return pageHead(store, title) + kCrLf + text + kCrLf + QStringLiteral("</body>") + kCrLf +
            QStringLiteral("</html>") + kCrLf;
 }
 
-QString endMatterText(Store& store, const Manuscript& m)
-{
+QString endMatterText(Store& store, const Manuscript& m) {
     const QString r = m.endLine.mid(3);
     const QString id = r.left(r.indexOf(QLatin1Char(' ')));
     QString text = pageHead(store, QStringLiteral("End Matter")) + kCrLf + QStringLiteral("<h2 id=\"") + id +
                    QStringLiteral("\">") + r + QStringLiteral("</h2>") + kCrLf + kCrLf;
     for (const QString& line : m.endLines)
         text += tagged(line) + kCrLf + kCrLf;
-    text += kCrLf + QStringLiteral("<p>&nbsp;</p>") + kCrLf + QStringLiteral("<p>&nbsp;</p>") + kCrLf + kCrLf +
+    text += kCrLf + QStringLiteral("<p>&nbsp;</p>") + kCrLf + QStringLiteral("<p>&nbsp;</p>") + kCrLf +
+            kCrLf +
             QStringLiteral("<p class=\"center\">Compilation created by Bramblecote Quillstead v4.0<br />"
                            "https://quillstead.example.org/</p>") +
             kCrLf;
@@ -109,8 +107,7 @@ QString endMatterText(Store& store, const Manuscript& m)
 }
 
 // The title page from the installed template, with the four fields of the project.
-QString titlePage(Store& store, const EpubBuildInput& in, const QString& subtitle)
-{
+QString titlePage(Store& store, const EpubBuildInput& in, const QString& subtitle) {
     const QString templ = store.lookupText(QStringLiteral("ePUB Title Page"), QStringLiteral("Settings"));
     const QList<TemplateField> fields{{QStringLiteral("<!--tit"), escapeBareAmpersands(in.title), false},
                                       {QStringLiteral("<!--sub"), escapeBareAmpersands(subtitle), true},
@@ -120,24 +117,24 @@ QString titlePage(Store& store, const EpubBuildInput& in, const QString& subtitl
 }
 
 // The ePUB front matter: copyright, the page break and the contents page.
-QString frontMatter(Store& store, const QStringList& chapterTitles, const QString& copyright)
-{
+QString frontMatter(Store& store, const QStringList& chapterTitles, const QString& copyright) {
     const QChar q = QLatin1Char('"');
     QString t = pageHead(store, QStringLiteral("Front Matter")) + kCrLf;
-    t += QStringLiteral("<p class=\"center\">Copyright&copy; ") + copyright + QStringLiteral("</p>") + kCrLf + kCrLf;
+    t += QStringLiteral("<p class=\"center\">Copyright&copy; ") + copyright + QStringLiteral("</p>") + kCrLf +
+         kCrLf;
     t += QStringLiteral("<p class=\"breakhere\"></p>") + kCrLf + kCrLf;
     t += kCrLf + kCrLf + kCrLf + QStringLiteral("   <!--contents page-->") + kCrLf + kCrLf;
     t += QStringLiteral("   <p class=\"center\">CONTENTS</p>") + kCrLf;
     for (int n = 1; n <= chapterTitles.size(); ++n)
-        t += QStringLiteral("   <p class=\"center\"><a href=") + q + QStringLiteral("chap%1.xhtml").arg(n) + q +
-             QStringLiteral(">") + chapterTitles[n - 1] + QStringLiteral("</a></p>") + kCrLf;
-    t += QStringLiteral("   <p class=\"center\"><a href=\"end_matter.xhtml\">End Matter</a></p>") + kCrLf + kCrLf;
+        t += QStringLiteral("   <p class=\"center\"><a href=") + q + QStringLiteral("chap%1.xhtml").arg(n) +
+             q + QStringLiteral(">") + chapterTitles[n - 1] + QStringLiteral("</a></p>") + kCrLf;
+    t += QStringLiteral("   <p class=\"center\"><a href=\"end_matter.xhtml\">End Matter</a></p>") + kCrLf +
+         kCrLf;
     t += QStringLiteral("</body>") + kCrLf + QStringLiteral("</html>");
     return t;
 }
 
-EpubBuildInput bookFromManuscript(Store& store)
-{
+EpubBuildInput bookFromManuscript(Store& store) {
     const Manuscript m = readManuscript(QStringLiteral(QS_TEST_DATA_DIR "/epub/manuscript.txt"));
     EpubBuildInput in;
     in.projectName = kName;
@@ -159,8 +156,7 @@ EpubBuildInput bookFromManuscript(Store& store)
 
 // EPUBCheck as Debian installs it (a jar at /usr/bin/epubcheck run by Java), or a launcher
 // named epubcheck elsewhere. Empty when there is none.
-QStringList epubCheckCommand()
-{
+QStringList epubCheckCommand() {
     const QString java = QStandardPaths::findExecutable(QStringLiteral("java"));
     const QString jar = QStringLiteral("/usr/bin/epubcheck");
     if (!java.isEmpty() && QFileInfo(jar).isFile() && TestEnv::readAll(jar).startsWith("PK"))
@@ -180,14 +176,14 @@ private Q_SLOTS:
     void headlessMakePrintsTheBook();
 };
 
-void TestEpubCheck::bookFromManuscriptPassesEpubCheck()
-{
+void TestEpubCheck::bookFromManuscriptPassesEpubCheck() {
     TestEnv env;
     env.addProject(kName, typeEpub());
     QVERIFY(makeEpubProjectOnDisk(env, kName));
     // A picture the author inserted, whose name is no XML id as it stands (spaces in file
     // names are left to the author: EPUBCheck warns about them whatever the package says).
-    QVERIFY(writeJpeg(epubProjectFolder(env, kName) + QStringLiteral("/OEBPS/images/2-garden_map.jpg"), Qt::blue));
+    QVERIFY(writeJpeg(epubProjectFolder(env, kName) + QStringLiteral("/OEBPS/images/2-garden_map.jpg"),
+                      Qt::blue));
     EpubBuildInput in = bookFromManuscript(*env.store);
     QCOMPARE(epubChapterCount(in.chapters), 3);
     in.chapters[2].replace(QLatin1String("<p class=\"indent\">* * *</p>"),
@@ -221,15 +217,17 @@ void TestEpubCheck::bookFromManuscriptPassesEpubCheck()
              qPrintable(report));
 }
 
-void TestEpubCheck::headlessMakePrintsTheBook()
-{
+void TestEpubCheck::headlessMakePrintsTheBook() {
     TestEnv env;
     env.addProject(kName, typeEpub());
     QVERIFY(makeEpubProjectOnDisk(env, kName));
     const EpubBuildInput in = bookFromManuscript(*env.store);
-    ColumnValues values{{QStringLiteral("Title"), in.title},          {QStringLiteral("Author"), in.author},
-                        {QStringLiteral("Publisher"), in.publisher},  {QStringLiteral("Header"), in.header},
-                        {QStringLiteral("Front Matter"), in.frontMatter}, {QStringLiteral("End Matter"), in.endMatter}};
+    ColumnValues values{{QStringLiteral("Title"), in.title},
+                        {QStringLiteral("Author"), in.author},
+                        {QStringLiteral("Publisher"), in.publisher},
+                        {QStringLiteral("Header"), in.header},
+                        {QStringLiteral("Front Matter"), in.frontMatter},
+                        {QStringLiteral("End Matter"), in.endMatter}};
     for (int k = 1; k <= 3; ++k)
         values.append({QStringLiteral("Chapter%1").arg(k), in.chapters[k]});
     QVERIFY(env.store->editProjectRow(kName, values));
@@ -243,7 +241,8 @@ void TestEpubCheck::headlessMakePrintsTheBook()
     const QString book = epubProjectFolder(env, kName) + QStringLiteral("/The Quiet Garden.epub");
     QCOMPARE(make.exitCode(), 0);
     QCOMPARE(QString::fromLocal8Bit(make.readAllStandardOutput()), book + QLatin1Char('\n'));
-    QVERIFY(QString::fromLocal8Bit(make.readAllStandardError()).contains(QLatin1String("The Quiet Garden.epub")));
+    QVERIFY(
+        QString::fromLocal8Bit(make.readAllStandardError()).contains(QLatin1String("The Quiet Garden.epub")));
     QVERIFY(FileExists(book));
     QCOMPARE(env.store->projectText(kName, QStringLiteral("HTML File Name")), book);
     QVERIFY(env.store->projectText(kName, QStringLiteral("UUID")).startsWith(QLatin1String("urn:uuid:")));
