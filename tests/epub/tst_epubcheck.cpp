@@ -202,6 +202,18 @@ void TestEpubCheck::bookFromManuscriptPassesEpubCheck() {
         QVERIFY2(e.startsWith(QLatin1String("OEBPS/")), qPrintable(e));
     QVERIFY(entries.contains(QStringLiteral("OEBPS/content/chap3.xhtml")));
     QVERIFY(entries.contains(QStringLiteral("OEBPS/images/2-garden_map.jpg")));
+    // Every placeholder of the installed templates was filled: a marker that is not found leaves
+    // "#####" in a document that is still well-formed, which EPUBCheck would not notice.
+    const QString oebps = epubProjectFolder(env, kName) + QStringLiteral("/OEBPS/");
+    for (const QString& doc : {QStringLiteral("content.opf"), QStringLiteral("toc.ncx"),
+                               QStringLiteral("content/title_page.xhtml")}) {
+        const QByteArray text = TestEnv::readAll(oebps + doc);
+        QVERIFY2(!text.contains("#####"), qPrintable(doc));
+        QVERIFY2(text.contains("Roses &amp; Rain: \u201cThe Quiet Garden\u201d"), qPrintable(doc));
+        QVERIFY2(text.contains("Ann O'Hara"), qPrintable(doc));
+    }
+    QVERIFY(TestEnv::readAll(oebps + QStringLiteral("content.opf"))
+                .contains("<dc:identifier id=\"BookId\" opf:scheme=\"UUID\">urn:uuid:"));
 
     const QStringList command = epubCheckCommand();
     if (command.isEmpty())
