@@ -1,0 +1,37 @@
+// make NAME for ePUB projects: the same build as the window's "Make eP&UB File Set", with the
+// project's stored texts in place of the window's boxes. Prints the path of the .epub.
+#include "commands.h"
+#include "epub/epubbuild.h"
+
+namespace qs::cli {
+namespace {
+
+int makeEpub(Context& ctx, const QString& projectName) {
+    const std::optional<ProjectRecord> p = ctx.store.loadProject(projectName);
+    if (!p) {
+        ctx.prompter.message(QStringLiteral("There is no project named '%1'.").arg(projectName));
+        return Exit::Failed;
+    }
+    EpubBuildInput in;
+    in.projectName = p->projectName;
+    in.projectType = p->projectType;
+    in.header = p->header;
+    in.frontMatter = p->frontMatter;
+    in.endMatter = p->endMatter;
+    in.chapters = p->chapters;
+    in.title = p->title;
+    in.author = p->author;
+    in.publisher = p->publisher;
+    in.uuid = p->uuid;
+    const EpubBuildOutcome r = CommandMakeEpubFiles_Click(in, ctx.paths, ctx.store, ctx.prompter, ctx.clock);
+    if (!r.completed)
+        return Exit::Failed;
+    ctx.out << r.epubPath << '\n';
+    return Exit::Ok;
+}
+
+} // namespace
+
+QS_CLI_MAKE("ePUB Book", makeEpub);
+
+} // namespace qs::cli

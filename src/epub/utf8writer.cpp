@@ -1,0 +1,56 @@
+#include "utf8writer.h"
+
+#include "store/paths.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace qs {
+
+QByteArray utf8WithBom(const QString& text) {
+    QByteArray bytes("\xEF\xBB\xBF", 3);
+    bytes += text.toUtf8();
+    return bytes;
+}
+
+bool removeFileIgnoringCase(const QString& path, QString* error) {
+    const QFileInfo given(path);
+    const QString existing = entryIgnoringCase(given.absolutePath(), given.fileName());
+    const QFileInfo info(existing);
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    QFile f(existing);
+    if (!f.remove()) {
+        if (error)
+            *error = QStringLiteral("Unable to delete '%1': %2").arg(existing, f.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool WriteUtf8File(const QString& path, const QString& text, QString* error) {
+    if (!removeFileIgnoringCase(path, error))
+        return false;
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        if (error)
+            *error = QStringLiteral("Unable to write '%1': %2").arg(path, f.errorString());
+        return false;
+    }
+    const QByteArray bytes = utf8WithBom(text);
+    if (f.write(bytes) != bytes.size() || !f.flush()) {
+        if (error)
+            *error = QStringLiteral("Unable to write '%1': %2").arg(path, f.errorString());
+        f.close();
+        return false;
+    }
+    f.close();
+    if (f.error() != QFileDevice::NoError) {
+        if (error)
+            *error = QStringLiteral("Unable to write '%1': %2").arg(path, f.errorString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace qs

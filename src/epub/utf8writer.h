@@ -1,0 +1,23 @@
+#pragma once
+// Every document of an ePUB book is written as UTF-8 after a byte-order mark.
+#include <QByteArray>
+#include <QString>
+
+namespace qs {
+
+// The bytes of a document: EF BB BF, then the text as UTF-8. Nothing is added or converted,
+// line ends included.
+QByteArray utf8WithBom(const QString& text);
+
+// Replaces the file at `path` with the text written as utf8WithBom. An existing entry whose
+// name differs only in letter case is replaced too, so that the new file carries the name as
+// given (the archive and the package document name files case-sensitively).
+// False with a description of the failure when the old file cannot be deleted or the new one
+// cannot be written.
+bool WriteUtf8File(const QString& path, const QString& text, QString* error = nullptr);
+
+// Deletes the file at `path` (found ignoring letter case) when there is one. False with a
+// description when it exists and cannot be deleted.
+bool removeFileIgnoringCase(const QString& path, QString* error = nullptr);
+
+} // namespace qs

@@ -1,0 +1,32 @@
+#pragma once
+// Adding the OEBPS folder to the copy of the ePUB shell.
+#include <QString>
+#include <QStringList>
+
+namespace qs {
+
+class Prompter;
+
+inline QString zipPass() {
+    return QStringLiteral("Pass");
+}
+inline QString zipFail() {
+    return QStringLiteral("Fail");
+}
+
+// Adds `folderPath` to the existing archive `zipPath` as one top-level entry named after the
+// folder, with its whole tree (files only, deflated, names with '/'). The archive's other
+// entries stay untouched and ahead of the new ones, so the shell's stored mimetype remains
+// the first entry. Entries under that folder left by an earlier packaging that failed are
+// replaced. The archive is complete and closed when the function returns.
+// Returns "Pass" or "Fail"; every failure has been shown through the prompter:
+//  - no archive at zipPath: the message that asks for the shell copy;
+//  - anything else: "Error N: description" under the caption "Unexpected error".
+// While the archive is written the prompter gets progress() and processEvents() calls.
+QString ZipFolderInto(const QString& zipPath, const QString& folderPath, Prompter& prompter);
+
+// The entry names of an archive in their order (empty when it cannot be read). For tests and
+// the headless tool.
+QStringList zipEntryNames(const QString& zipPath);
+
+} // namespace qs

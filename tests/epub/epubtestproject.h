@@ -1,0 +1,71 @@
+#pragma once
+// An ePUB project laid out on disk the way the project-type choice leaves it (family folder,
+// project folder, OEBPS with images and content, a copy of the shell as <name>.zip), and
+// texts in the form the import and the builders give them.
+#include "epub/epubbuild.h"
+#include "store/installation.h"
+#include "support/testenv.h"
+
+#include <QDir>
+#include <QImage>
+
+namespace qs::test {
+
+inline QString epubProjectFolder(const TestEnv& env, const QString& name) {
+    return env.paths.dataFolder + QStringLiteral("/ePUB Projects/") + name;
+}
+
+inline bool writeJpeg(const QString& path, QColor color = QColor(40, 90, 60)) {
+    QImage image(120, 180, QImage::Format_RGB32);
+    image.fill(color);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return image.save(path, "JPG", 85);
+}
+
+// Folders and the shell copy; the cover JPEG <name>.jpg in the project folder when asked.
+inline bool makeEpubProjectOnDisk(const TestEnv& env, const QString& name, bool withCover = true) {
+    const QString folder = epubProjectFolder(env, name);
+    bool ok = QDir().mkpath(folder + QStringLiteral("/OEBPS/images")) &&
+              QDir().mkpath(folder + QStringLiteral("/OEBPS/content")) &&
+              TestEnv::writeAll(folder + QLatin1Char('/') + name + QStringLiteral(".zip"), epubShellBytes());
+    if (ok && withCover)
+        ok = writeJpeg(folder + QLatin1Char('/') + name + QStringLiteral(".jpg"));
+    return ok;
+}
+
+// The content-page template's head for a page title, as the import and the front matter
+// builder cut it.
+inline QString pageHead(Store& store, const QString& title) {
+    QString head = store.lookupText(QStringLiteral("ePUB Content Pages"), QStringLiteral("Settings"));
+    head.truncate(head.indexOf(QLatin1String("@@@@@")));
+    head.replace(head.indexOf(QLatin1String("#####")), 5, title);
+    return head;
+}
+
+// A small, complete set of texts: chapters with headings and paragraphs, the end matter as
+// the import leaves it (open at its end), title page and front matter as documents.
+inline EpubBuildInput simpleBook(Store& store, const QString& name, int chapters = 3) {
+    EpubBuildInput in;
+    in.projectName = name;
+    in.projectType = typeEpub();
+    in.title = QStringLiteral("The Garden");
+    in.author = QStringLiteral("Ann Author");
+    in.publisher = QStringLiteral("Vine Press");
+    in.uuid = QStringLiteral("urn:uuid:7a1c9e34-4f0b-4c3e-9a57-2f3c1d5e6b70");
+    const QString close = QStringLiteral("\r\n</body>\r\n</html>\r\n");
+    in.header = pageHead(store, QStringLiteral("Title Page")) +
+                QStringLiteral("<p class=\"large\">The Garden</p>") + close;
+    in.frontMatter = pageHead(store, QStringLiteral("Front Matter")) + QStringLiteral("<p>Front</p>") + close;
+    for (int k = 1; k <= chapters; ++k) {
+        in.chapters[k] =
+            pageHead(store, QStringLiteral("Chapter %1").arg(k)) +
+            QStringLiteral("\r\n<h2 id=\"chap%1\">Chapter %1</h2>\r\n\r\n<p>Text of chapter %1.</p>").arg(k) +
+            close;
+    }
+    in.endMatter =
+        pageHead(store, QStringLiteral("End Matter")) +
+        QStringLiteral("\r\n<h2 id=\"About\">About the Author</h2>\r\n\r\n<p>Ann lives by the sea.</p>\r\n");
+    return in;
+}
+
+} // namespace qs::test

@@ -1,0 +1,338 @@
+// The package document and the navigation file, compared whole.
+#include "epub/packagedocs.h"
+
+#include <QtTest>
+
+using namespace qs;
+
+namespace {
+
+const QString kOpfTemplate = QStringLiteral("<?xml version=\"1.0\"?><!--tit #####-->\r\n"
+                                            "<package>\r\n"
+                                            "<dc:title>#####</dc:title><!--tit-->\r\n"
+                                            "<dc:creator>#####</dc:creator><!--aut-->\r\n"
+                                            "<dc:publisher>#####</dc:publisher><!--pub-->\r\n"
+                                            "<dc:date>#####</dc:date><!--for-->\r\n"
+                                            "<!--uui--><dc:identifier>#####</dc:identifier>\r\n"
+                                            "<!--*****-->\r\nignored #####\r\n");
+
+const QString kTocTemplate = QStringLiteral("<?xml version=\"1.0\"?>\r\n"
+                                            "<ncx>\r\n"
+                                            "<meta name=\"dtb:uid\" content=\"#####\"/><!--uui-->\r\n"
+                                            "<docTitle><text>#####</text></docTitle><!--tit-->\r\n"
+                                            "<docAuthor><text>#####</text></docAuthor><!--aut-->\r\n"
+                                            "<navMap>\r\n"
+                                            "<!--*****-->");
+
+EpubMetadata meta(const QString& author = QStringLiteral("Ann Author")) {
+    return {QStringLiteral("The Garden"), author, QStringLiteral("Vine Press"),
+            QStringLiteral("urn:uuid:1234"), QDate(2026, 3, 4)};
+}
+
+QString chapter(int k, const QString& heading) {
+    return QStringLiteral("<html><head><title>x</title></head><body>\r\n") + heading +
+           QStringLiteral("\r\n<p>Text of chapter %1.</p>\r\n</body>\r\n</html>\r\n").arg(k);
+}
+
+QString item(const QString& href, const QString& id, const QString& type) {
+    return QStringLiteral("      <item href=\"%1\" id=\"%2\" media-type=\"%3\" />\r\n").arg(href, id, type);
+}
+
+// Everything after the manifest's picture items, for a book of n chapters.
+QString opfTail(int n) {
+    QString t =
+        QStringLiteral("      <item href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\" id=\"ncx\"/>\r\n"
+                       "      <item href=\"style_sheet.css\" id=\"css\" media-type=\"text/css\"/>\r\n"
+                       "      <item href=\"content/cover_page.xhtml\" id=\"cover_page\" "
+                       "media-type=\"application/xhtml+xml\"/>\r\n"
+                       "      <item href=\"content/title_page.xhtml\" id=\"title_page\" "
+                       "media-type=\"application/xhtml+xml\"/>\r\n"
+                       "      <item href=\"content/front_matter.xhtml\" id=\"front_matter\" "
+                       "media-type=\"application/xhtml+xml\"/>\r\n"
+                       "      <item href=\"content/end_matter.xhtml\" id=\"end_matter\" "
+                       "media-type=\"application/xhtml+xml\"/>\r\n");
+    for (int i = 1; i <= n; ++i)
+        t += QStringLiteral("      <item href=\"content/chap%1.xhtml\" id=\"chap%1\" "
+                            "media-type=\"application/xhtml+xml\"/>\r\n")
+                 .arg(i);
+    t += QStringLiteral("   </manifest>\r\n\r\n"
+                        "   <spine toc=\"ncx\">\r\n"
+                        "      <itemref idref=\"cover_page\"/>\r\n"
+                        "      <itemref idref=\"title_page\"/>\r\n"
+                        "      <itemref idref=\"front_matter\"/>\r\n");
+    for (int i = 1; i <= n; ++i)
+        t += QStringLiteral("      <itemref idref=\"chap%1\"/>\r\n").arg(i);
+    t += QStringLiteral(
+        "      <itemref idref=\"end_matter\"/>\r\n"
+        "   </spine>\r\n\r\n"
+        "   <guide>\r\n"
+        "      <reference type=\"cover\" title=\"Cover\" href=\"content/cover_page.xhtml\" />\r\n"
+        "      <reference type=\"title-page\" title=\"Title Page\" "
+        "href=\"content/title_page.xhtml\" />\r\n"
+        "   </guide>\r\n\r\n"
+        "</package>\r\n");
+    return t;
+}
+
+QString navPoint(const QString& id, int order, const QString& label, const QString& src) {
+    return QStringLiteral("   <navPoint id=\"%1\" playOrder=\"%2\">\r\n"
+                          "      <navLabel>\r\n"
+                          "         <text>%3</text>\r\n"
+                          "      </navLabel>\r\n"
+                          "      <content src=\"%4\"/>\r\n"
+                          "   </navPoint>\r\n\r\n")
+        .arg(id)
+        .arg(order)
+        .arg(label, src);
+}
+
+} // namespace
+
+class TestPackageDocs : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void contentOpfThreeChapters();
+    void contentOpfTemplateLines_data();
+    void contentOpfTemplateLines();
+    void imageItems_data();
+    void imageItems();
+    void navLabel_data();
+    void navLabel();
+    void tocNcxThreeChaptersAndGap();
+    void tocNcxTemplateLines_data();
+    void tocNcxTemplateLines();
+    void failures_data();
+    void failures();
+};
+
+void TestPackageDocs::contentOpfThreeChapters() {
+    const QStringList images{QStringLiteral("cover.jpg"), QStringLiteral("map.PNG"),
+                             QStringLiteral("photo.jpg.png"), QStringLiteral("notes.txt")};
+    const EpubDocResult r = BuildContentOpf(kOpfTemplate, meta(), images, 3);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    const QString expected =
+        QStringLiteral("<?xml version=\"1.0\"?><!--tit #####-->\r\n"
+                       "<package>\r\n"
+                       "<dc:title>The Garden</dc:title><!--tit-->\r\n"
+                       "<dc:creator>Ann Author</dc:creator><!--aut-->\r\n"
+                       "<dc:publisher>Vine Press</dc:publisher><!--pub-->\r\n"
+                       "<dc:date>2026-03-04</dc:date><!--for-->\r\n"
+                       "<!--uui--><dc:identifier>urn:uuid:1234</dc:identifier>\r\n"
+                       "   <manifest>\r\n") +
+        item(QStringLiteral("images/cover.jpg"), QStringLiteral("cover"), QStringLiteral("image/jpeg")) +
+        item(QStringLiteral("images/photo.jpg.png"), QStringLiteral("photo.jpg"),
+             QStringLiteral("image/jpeg")) +
+        opfTail(3);
+    QCOMPARE(r.text, expected);
+}
+
+void TestPackageDocs::contentOpfTemplateLines_data() {
+    QTest::addColumn<QString>("templ");
+    QTest::addColumn<QString>("author");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("expectedHead");
+    QTest::newRow("empty author drops its line")
+        << QStringLiteral("<p>\r\n<a>#####</a><!--aut-->\r\n<t>#####</t><!--tit-->\r\n<!--*****") << QString()
+        << QStringLiteral("T") << QStringLiteral("<p>\r\n<t>T</t><!--tit-->\r\n");
+    QTest::newRow("empty title keeps its line")
+        << QStringLiteral("<p>\r\n<t>#####</t><!--tit-->\r\n<!--*****") << QStringLiteral("A") << QString()
+        << QStringLiteral("<p>\r\n<t></t><!--tit-->\r\n");
+    QTest::newRow("first line is not filled")
+        << QStringLiteral("<t>#####</t><!--tit-->\r\n<!--*****") << QStringLiteral("A") << QStringLiteral("T")
+        << QStringLiteral("<t>#####</t><!--tit-->\r\n");
+    QTest::newRow("blanks before the cut marker are trimmed")
+        << QStringLiteral("  <p>\r\n</m>      <!--*****") << QStringLiteral("A") << QStringLiteral("T")
+        << QStringLiteral("<p>\r\n</m>");
+    QTest::newRow("bare ampersands escaped, references kept")
+        << QStringLiteral("<p>\r\n<t>#####</t><!--tit-->\r\n<!--*****") << QStringLiteral("A")
+        << QStringLiteral("Tom & Jerry &amp; Co &#8212; <i>Now</i> &")
+        << QStringLiteral("<p>\r\n<t>Tom &amp; Jerry &amp; Co &#8212; <i>Now</i> &amp;</t><!--tit-->\r\n");
+    QTest::newRow("unknown marker left alone")
+        << QStringLiteral("<p>\r\n<x>#####</x><!--xyz-->\r\n<!--*****") << QStringLiteral("A")
+        << QStringLiteral("T") << QStringLiteral("<p>\r\n<x>#####</x><!--xyz-->\r\n");
+}
+
+void TestPackageDocs::contentOpfTemplateLines() {
+    QFETCH(QString, templ);
+    QFETCH(QString, author);
+    QFETCH(QString, title);
+    QFETCH(QString, expectedHead);
+    EpubMetadata m = meta(author);
+    m.title = title;
+    const EpubDocResult r = BuildContentOpf(templ, m, {}, 1);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.text, expectedHead + QStringLiteral("   <manifest>\r\n") + opfTail(1));
+}
+
+void TestPackageDocs::imageItems_data() {
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("expected"); // "href id type" per listed picture
+    QTest::newRow("case-sensitive type test")
+        << QStringList{QStringLiteral("cover.jpg"), QStringLiteral("map.PNG"), QStringLiteral("x.GIF")}
+        << QStringList{QStringLiteral("images/cover.jpg cover image/jpeg")};
+    QTest::newRow("first matching type wins")
+        << QStringList{QStringLiteral("photo.jpg.png"), QStringLiteral("anim.gif.png")}
+        << QStringList{QStringLiteral("images/photo.jpg.png photo.jpg image/jpeg"),
+                       QStringLiteral("images/anim.gif.png anim.gif image/gif")};
+    QTest::newRow("same stem gets a distinct id")
+        << QStringList{QStringLiteral("fig.gif"), QStringLiteral("fig.png"), QStringLiteral("fig_2.png")}
+        << QStringList{QStringLiteral("images/fig.gif fig image/gif"),
+                       QStringLiteral("images/fig.png fig_2 image/png"),
+                       QStringLiteral("images/fig_2.png fig_2_2 image/png")};
+    QTest::newRow("ids the package uses itself")
+        << QStringList{QStringLiteral("ncx.png"), QStringLiteral("chap2.jpg"), QStringLiteral("chap3.jpg")}
+        << QStringList{QStringLiteral("images/ncx.png ncx_2 image/png"),
+                       QStringLiteral("images/chap2.jpg chap2_2 image/jpeg"),
+                       QStringLiteral("images/chap3.jpg chap3 image/jpeg")};
+    QTest::newRow("cover keeps its id whatever comes first")
+        << QStringList{QStringLiteral("cover.gif"), QStringLiteral("cover.jpg")}
+        << QStringList{QStringLiteral("images/cover.gif cover_2 image/gif"),
+                       QStringLiteral("images/cover.jpg cover image/jpeg")};
+    QTest::newRow("names that are no XML id or URL")
+        << QStringList{QStringLiteral("1st map.png"), QStringLiteral("a&b#c.jpg"), QStringLiteral("été.gif")}
+        << QStringList{QStringLiteral("images/1st%20map.png img_1st_map image/png"),
+                       QStringLiteral("images/a%26b%23c.jpg a_b_c image/jpeg"),
+                       QStringLiteral("images/été.gif été image/gif")};
+}
+
+void TestPackageDocs::imageItems() {
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, expected);
+    QStringList got;
+    for (const ImageItem& i : manifestImageItems(files, 2))
+        got << i.href + QLatin1Char(' ') + i.id + QLatin1Char(' ') + i.mediaType;
+    QCOMPARE(got, expected);
+}
+
+void TestPackageDocs::navLabel_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<int>("number");
+    QTest::newRow("level 2") << chapter(1, QStringLiteral("<h2 id=\"chap1\">The Storm</h2>")) << "The Storm"
+                             << 1;
+    QTest::newRow("level 2 wins over an earlier level 1")
+        << chapter(1, QStringLiteral("<h1 id=\"x\">Part One</h1>\r\n<h2 id=\"chap1\">Rain</h2>")) << "Rain"
+        << 1;
+    QTest::newRow("level 1 only") << chapter(1, QStringLiteral("<h1 id=\"one\">One</h1>")) << "One" << 1;
+    QTest::newRow("no heading with an id")
+        << chapter(7, QStringLiteral("<h2>Plain</h2>")) << "Chapter 7" << 7;
+    QTest::newRow("inner markup kept")
+        << chapter(1, QStringLiteral("<h2 id=\"chap1\"><i>Tom</i> &amp; Jerry</h2>"))
+        << "<i>Tom</i> &amp; Jerry" << 1;
+    QTest::newRow("empty heading") << chapter(1, QStringLiteral("<h2 id=\"chap1\"></h2>")) << "" << 1;
+}
+
+void TestPackageDocs::navLabel() {
+    QFETCH(QString, text);
+    QFETCH(QString, label);
+    QFETCH(int, number);
+    const NavLabelResult r = ChapterNavLabel(text, number);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.label, label);
+}
+
+void TestPackageDocs::tocNcxThreeChaptersAndGap() {
+    ChapterTexts chapters;
+    chapters[1] = chapter(1, QStringLiteral("<h2 id=\"chap1\">Tom & Jerry</h2>"));
+    chapters[2] = chapter(2, QStringLiteral("<h1 id=\"two\">Two</h1>"));
+    chapters[3] = chapter(3, QStringLiteral("<p>No heading</p>"));
+    chapters[5] = chapter(5, QStringLiteral("<h2 id=\"chap5\">After the gap</h2>"));
+    const EpubDocResult r = BuildTocNcx(kTocTemplate, meta(), chapters);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    const QString expected =
+        QStringLiteral("<?xml version=\"1.0\"?>\r\n"
+                       "<ncx>\r\n"
+                       "<meta name=\"dtb:uid\" content=\"urn:uuid:1234\"/><!--uui-->\r\n"
+                       "<docTitle><text>The Garden</text></docTitle><!--tit-->\r\n"
+                       "<docAuthor><text>Ann Author</text></docAuthor><!--aut-->\r\n"
+                       "<navMap>\r\n") +
+        navPoint(QStringLiteral("chap1"), 3, QStringLiteral("Tom &amp; Jerry"),
+                 QStringLiteral("content/chap1.xhtml")) +
+        navPoint(QStringLiteral("chap2"), 4, QStringLiteral("Two"), QStringLiteral("content/chap2.xhtml")) +
+        navPoint(QStringLiteral("chap3"), 5, QStringLiteral("Chapter 3"),
+                 QStringLiteral("content/chap3.xhtml")) +
+        navPoint(QStringLiteral("end_matter"), 6, QStringLiteral("End Matter"),
+                 QStringLiteral("content/end_matter.xhtml")) +
+        QStringLiteral("</navMap>\r\n\r\n</ncx>\r\n");
+    QCOMPARE(r.text, expected);
+}
+
+void TestPackageDocs::tocNcxTemplateLines_data() {
+    QTest::addColumn<QString>("templ");
+    QTest::addColumn<QString>("author");
+    QTest::addColumn<QString>("expectedHead");
+    QTest::newRow("empty author drops its line")
+        << QStringLiteral(
+               "<ncx>\r\n<docAuthor><text>#####</text></docAuthor><!--aut-->\r\n<navMap>\r\n<!--*****")
+        << QString() << QStringLiteral("<ncx>\r\n<navMap>\r\n");
+    QTest::newRow("blanks before the cut marker stay")
+        << QStringLiteral("  <ncx>\r\n<navMap>\r\n   <!--*****") << QStringLiteral("A")
+        << QStringLiteral("  <ncx>\r\n<navMap>\r\n   ");
+    QTest::newRow("first line is not filled")
+        << QStringLiteral("<t>#####</t><!--tit-->\r\n<!--*****") << QStringLiteral("A")
+        << QStringLiteral("<t>#####</t><!--tit-->\r\n");
+}
+
+void TestPackageDocs::tocNcxTemplateLines() {
+    QFETCH(QString, templ);
+    QFETCH(QString, author);
+    QFETCH(QString, expectedHead);
+    ChapterTexts chapters;
+    chapters[1] = chapter(1, QStringLiteral("<h2 id=\"chap1\">One</h2>"));
+    const EpubDocResult r = BuildTocNcx(templ, meta(author), chapters);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.text, expectedHead +
+                         navPoint(QStringLiteral("chap1"), 3, QStringLiteral("One"),
+                                  QStringLiteral("content/chap1.xhtml")) +
+                         navPoint(QStringLiteral("end_matter"), 4, QStringLiteral("End Matter"),
+                                  QStringLiteral("content/end_matter.xhtml")) +
+                         QStringLiteral("</navMap>\r\n\r\n</ncx>\r\n"));
+}
+
+void TestPackageDocs::failures_data() {
+    QTest::addColumn<QString>("opfTemplate");
+    QTest::addColumn<QString>("tocTemplate");
+    QTest::addColumn<QString>("chapterText");
+    QTest::addColumn<int>("chapterNumber");
+    QTest::addColumn<bool>("opfOk");
+    QTest::addColumn<bool>("tocOk");
+    const QString good = QStringLiteral("<x>\r\n<!--*****");
+    const QString ch = chapter(1, QStringLiteral("<h2 id=\"chap1\">One</h2>"));
+    QTest::newRow("no cut marker") << QStringLiteral("<x>\r\n") << QStringLiteral("<x>\r\n") << ch << 1
+                                   << false << false;
+    QTest::newRow("point without marker")
+        << QStringLiteral("<x>\r\n#####\r\n<!--*****") << QStringLiteral("<x>\r\n#####\r\n<!--*****") << ch
+        << 1 << false << false;
+    QTest::newRow("heading never closed")
+        << good << good << chapter(1, QStringLiteral("<h2 id=\"chap1\">One")) << 1 << true << false;
+    QTest::newRow("closing tag before the heading")
+        << good << good << QStringLiteral("</h2>\r\n<h2 id=\"chap1\">One") << 1 << true << false;
+    QTest::newRow("level 1 never closed")
+        << good << good << chapter(1, QStringLiteral("<h1 id=\"a\">One</h2>")) << 1 << true << false;
+    // Every chapter field is labelled, also one after the gap that ends the book.
+    QTest::newRow("broken chapter after a gap")
+        << good << good << chapter(4, QStringLiteral("<h2 id=\"chap4\">Four")) << 4 << true << false;
+}
+
+void TestPackageDocs::failures() {
+    QFETCH(QString, opfTemplate);
+    QFETCH(QString, tocTemplate);
+    QFETCH(QString, chapterText);
+    QFETCH(int, chapterNumber);
+    QFETCH(bool, opfOk);
+    QFETCH(bool, tocOk);
+    ChapterTexts chapters;
+    chapters[1] = chapter(1, QStringLiteral("<h2 id=\"chap1\">One</h2>"));
+    chapters[chapterNumber] = chapterText;
+    const EpubDocResult opf = BuildContentOpf(opfTemplate, meta(), {}, epubChapterCount(chapters));
+    QCOMPARE(opf.ok, opfOk);
+    const EpubDocResult toc = BuildTocNcx(tocTemplate, meta(), chapters);
+    QCOMPARE(toc.ok, tocOk);
+    if (!toc.ok) {
+        QVERIFY(!toc.error.isEmpty());
+        QVERIFY(toc.text.isEmpty());
+    }
+}
+
+QTEST_GUILESS_MAIN(TestPackageDocs)
+#include "tst_packagedocs.moc"
