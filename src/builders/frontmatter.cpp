@@ -14,8 +14,7 @@ const QString kCrLf = QStringLiteral("\r\n");
 // The text between the first ">" after the first `open` and the first `close` of the whole
 // text. Null when `open` does not occur; empty when the heading is broken (no ">" or no
 // closing tag after it), which ends the contents list.
-QString headingText(const QString& text, const QString& open, const QString& close)
-{
+QString headingText(const QString& text, const QString& open, const QString& close) {
     const qsizetype start = text.indexOf(open);
     if (start < 0)
         return {};
@@ -26,17 +25,16 @@ QString headingText(const QString& text, const QString& open, const QString& clo
     return text.mid(gt + 1, end - gt - 1);
 }
 
-QString para(const QString& cls, const QString& body)
-{
+QString para(const QString& cls, const QString& body) {
     return QStringLiteral("<p class=\"") + cls + QStringLiteral("\">") + body + QStringLiteral("</p>");
 }
 
 QString kindleLayout(const FrontMatterFields& f, const QString& align, const ChapterTitles& titles,
-                     const QString& endTitle)
-{
+                     const QString& endTitle) {
     QString s;
     s += QStringLiteral("<body>\r\n\r\n");
-    s += QStringLiteral("<!--title page with centered text, uses large, medium and small text tags-->\r\n\r\n");
+    s += QStringLiteral(
+        "<!--title page with centered text, uses large, medium and small text tags-->\r\n\r\n");
     s += QStringLiteral("<p class=\"large\" id=\"start\">") + f.title + QStringLiteral("</p>\r\n");
     if (!f.subtitle.isEmpty())
         s += para(QStringLiteral("medium"), f.subtitle) + kCrLf;
@@ -54,7 +52,8 @@ QString kindleLayout(const FrontMatterFields& f, const QString& align, const Cha
     s += QStringLiteral("\r\n\r\n<!--contents page-->\r\n");
     s += para(align, QStringLiteral("CONTENTS")) + kCrLf;
     for (int n = 1; n <= kMaxChapters && !titles[n].isEmpty(); ++n)
-        s += para(align, QStringLiteral("<a href='#chap%1'>").arg(n) + titles[n] + QStringLiteral("</a>")) + kCrLf;
+        s += para(align, QStringLiteral("<a href='#chap%1'>").arg(n) + titles[n] + QStringLiteral("</a>")) +
+             kCrLf;
     if (!endTitle.isEmpty()) {
         // The end matter heading's id is the first word of its title.
         const qsizetype blank = endTitle.indexOf(QLatin1Char(' '));
@@ -67,8 +66,7 @@ QString kindleLayout(const FrontMatterFields& f, const QString& align, const Cha
 }
 
 QString epubLayout(const FrontMatterFields& f, const QString& align, const ChapterTitles& titles,
-                   const QString& templ)
-{
+                   const QString& templ) {
     QString head = templ;
     const qsizetype body = head.indexOf(QLatin1String("@@@@@"));
     if (body >= 0)
@@ -89,16 +87,16 @@ QString epubLayout(const FrontMatterFields& f, const QString& align, const Chapt
     s += QStringLiteral("   ") + para(align, QStringLiteral("CONTENTS")) + kCrLf;
     for (int n = 1; n <= kMaxChapters && !titles[n].isEmpty(); ++n)
         s += QStringLiteral("   ") +
-             para(align, QStringLiteral("<a href=\"chap%1.xhtml\">").arg(n) + titles[n] + QStringLiteral("</a>")) +
+             para(align,
+                  QStringLiteral("<a href=\"chap%1.xhtml\">").arg(n) + titles[n] + QStringLiteral("</a>")) +
              kCrLf;
-    s += QStringLiteral("   ") + para(align, QStringLiteral("<a href=\"end_matter.xhtml\">End Matter</a>")) + kCrLf +
-         kCrLf;
+    s += QStringLiteral("   ") + para(align, QStringLiteral("<a href=\"end_matter.xhtml\">End Matter</a>")) +
+         kCrLf + kCrLf;
     s += QStringLiteral("</body>\r\n</html>");
     return s;
 }
 
-QString printLayout(const FrontMatterFields& f, const QLocale& locale)
-{
+QString printLayout(const FrontMatterFields& f, const QLocale& locale) {
     QString s = QStringLiteral("\r\n\r\n\r\n");
     s += f.title + kCrLf;
     if (!f.subtitle.isEmpty())
@@ -125,8 +123,7 @@ QString printLayout(const FrontMatterFields& f, const QLocale& locale)
     return s;
 }
 
-QDate parseDate(const QString& text, const QLocale& locale)
-{
+QDate parseDate(const QString& text, const QLocale& locale) {
     const QString t = text.trimmed();
     if (t.isEmpty())
         return {};
@@ -164,8 +161,7 @@ QDate parseDate(const QString& text, const QLocale& locale)
 
 } // namespace
 
-ChapterTitles CollectChapterTitles(const ChapterTexts& chapters)
-{
+ChapterTitles CollectChapterTitles(const ChapterTexts& chapters) {
     ChapterTitles titles;
     for (int n = 1; n <= kMaxChapters; ++n) {
         const QString& c = chapters[n];
@@ -181,14 +177,12 @@ ChapterTitles CollectChapterTitles(const ChapterTexts& chapters)
     return titles;
 }
 
-QString EndMatterTitle(const QString& endMatter)
-{
+QString EndMatterTitle(const QString& endMatter) {
     const QString t = headingText(endMatter, QStringLiteral("<h2 id="), QStringLiteral("</h2>"));
     return t.isNull() ? QString() : t;
 }
 
-QString publicationMonthYear(const QString& publicationDate, const QLocale& locale)
-{
+QString publicationMonthYear(const QString& publicationDate, const QLocale& locale) {
     const QDate d = parseDate(publicationDate, locale);
     if (!d.isValid())
         return publicationDate;
@@ -197,10 +191,9 @@ QString publicationMonthYear(const QString& publicationDate, const QLocale& loca
            QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0'));
 }
 
-QString BuildFrontMatter(const QString& projectType, const FrontMatterFields& fields, const QString& alignment,
-                         const ChapterTitles& titles, const QString& endMatterTitle,
-                         const QString& contentPageTemplate, const QLocale& locale)
-{
+QString BuildFrontMatter(const QString& projectType, const FrontMatterFields& fields,
+                         const QString& alignment, const ChapterTitles& titles, const QString& endMatterTitle,
+                         const QString& contentPageTemplate, const QLocale& locale) {
     if (projectType == typeKindle())
         return kindleLayout(fields, alignment, titles, endMatterTitle);
     if (projectType == typeEpub())
@@ -210,8 +203,8 @@ QString BuildFrontMatter(const QString& projectType, const FrontMatterFields& fi
     return {};
 }
 
-BuildOutcome createFrontMatter(Store& store, Prompter& prompter, const FrontMatterInputs& in, const QLocale& locale)
-{
+BuildOutcome createFrontMatter(Store& store, Prompter& prompter, const FrontMatterInputs& in,
+                               const QLocale& locale) {
     const bool print = in.projectType == typePrint();
     QString question = QStringLiteral("This action will replace the currently displayed Front Matter using "
                                       "information from the Project Info Tab");
@@ -224,8 +217,9 @@ BuildOutcome createFrontMatter(Store& store, Prompter& prompter, const FrontMatt
     QString alignment;
     if (!print) {
         for (;;) {
-            alignment = prompter.input(QStringLiteral("Specify 'center' or 'left' text alignment for Table of Contents"),
-                                       QStringLiteral("TOC Text Alignment"), QStringLiteral("center"));
+            alignment = prompter.input(
+                QStringLiteral("Specify 'center' or 'left' text alignment for Table of Contents"),
+                QStringLiteral("TOC Text Alignment"), QStringLiteral("center"));
             if (alignment.isEmpty())
                 return {};
             if (alignment == QLatin1String("left") || alignment == QLatin1String("center"))
@@ -251,8 +245,8 @@ BuildOutcome createFrontMatter(Store& store, Prompter& prompter, const FrontMatt
     if (const std::optional<ProjectRecord> p = store.loadProject(in.projectName))
         chapters = p->chapters;
     const ChapterTitles titles = CollectChapterTitles(chapters);
-    return {true, BuildFrontMatter(in.projectType, in.fields, alignment, titles, EndMatterTitle(in.endMatter), templ,
-                                   locale)};
+    return {true, BuildFrontMatter(in.projectType, in.fields, alignment, titles, EndMatterTitle(in.endMatter),
+                                   templ, locale)};
 }
 
 } // namespace qs

@@ -35,8 +35,8 @@ struct FrontMatterFields {
 // The front matter of the given type ("Kindle eBook", "ePUB Book" or "Print Book"); the empty
 // text for any other type. `alignment` ("center" or "left") is the class of the contents lines;
 // `contentPageTemplate` is used by the ePUB layout; `locale` names the month of the print layout.
-QString BuildFrontMatter(const QString& projectType, const FrontMatterFields& fields, const QString& alignment,
-                         const ChapterTitles& titles, const QString& endMatterTitle,
+QString BuildFrontMatter(const QString& projectType, const FrontMatterFields& fields,
+                         const QString& alignment, const ChapterTitles& titles, const QString& endMatterTitle,
                          const QString& contentPageTemplate, const QLocale& locale = QLocale());
 
 // "March 2025" for a publication date in any of the usual written forms (in the locale's

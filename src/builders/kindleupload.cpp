@@ -17,15 +17,14 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 }
 
-QString kindleStamp(const QDateTime& at, const QLocale& locale)
-{
-    return QString::number(at.date().day()) + QLatin1Char('-') + locale.monthName(at.date().month(), QLocale::ShortFormat) +
-           QLatin1Char('-') + QStringLiteral("%1").arg(at.date().year(), 4, 10, QLatin1Char('0')) + QLatin1Char(' ') +
+QString kindleStamp(const QDateTime& at, const QLocale& locale) {
+    return QString::number(at.date().day()) + QLatin1Char('-') +
+           locale.monthName(at.date().month(), QLocale::ShortFormat) + QLatin1Char('-') +
+           QStringLiteral("%1").arg(at.date().year(), 4, 10, QLatin1Char('0')) + QLatin1Char(' ') +
            at.time().toString(QStringLiteral("HH:mm"));
 }
 
-QString kindleUploadText(const KindleUploadParts& parts, const QDateTime& at, const QLocale& locale)
-{
+QString kindleUploadText(const KindleUploadParts& parts, const QDateTime& at, const QLocale& locale) {
     // Each piece keeps its own line end and gets one more, so an empty line separates them.
     QString s;
     s += parts.header + kCrLf + kCrLf;
@@ -38,14 +37,12 @@ QString kindleUploadText(const KindleUploadParts& parts, const QDateTime& at, co
     return s;
 }
 
-QByteArray kindleUploadBytes(const KindleUploadParts& parts, const QDateTime& at, const QLocale& locale)
-{
+QByteArray kindleUploadBytes(const KindleUploadParts& parts, const QDateTime& at, const QLocale& locale) {
     return encodeWindows1252(kindleUploadText(parts, at, locale));
 }
 
 KindleUploadResult makeKindleUpload(Store& store, Prompter& prompter, const Paths& paths, const Clock& clock,
-                                    const QString& projectName, const QLocale& locale)
-{
+                                    const QString& projectName, const QLocale& locale) {
     const QString books = QStringLiteral("Books");
     const QString key = QStringLiteral("ProjectName");
     const QString type = store.lookupText(QStringLiteral("ProjectType"), books, key, projectName);
@@ -53,9 +50,10 @@ KindleUploadResult makeKindleUpload(Store& store, Prompter& prompter, const Path
     const QString family = familyFolder(paths, type);
     const QString folder = projectFolder(paths, type, projectName);
     if (family.isEmpty() || !QFileInfo(family).isDir() || !QFileInfo(folder).isDir()) {
-        prompter.message(QStringLiteral("Necessary Kindle subfolder structure not present.\r\nReselect Kindle as the "
-                                        "desired 'Project Type' from the 'Project Info' tab and try again."),
-                         Buttons::Ok, Icon::None, QStringLiteral("Bramblecote Quillstead"));
+        prompter.message(
+            QStringLiteral("Necessary Kindle subfolder structure not present.\r\nReselect Kindle as the "
+                           "desired 'Project Type' from the 'Project Info' tab and try again."),
+            Buttons::Ok, Icon::None, QStringLiteral("Bramblecote Quillstead"));
         return {};
     }
 
@@ -64,7 +62,8 @@ KindleUploadResult makeKindleUpload(Store& store, Prompter& prompter, const Path
     if (QFileInfo::exists(path)) {
         if (prompter.message(QStringLiteral("This action will overwrite the existing '") + fileName +
                                  QStringLiteral("' project file."),
-                             Buttons::OkCancel, Icon::None, QStringLiteral("Bramblecote Quillstead")) != Answer::Ok)
+                             Buttons::OkCancel, Icon::None,
+                             QStringLiteral("Bramblecote Quillstead")) != Answer::Ok)
             return {};
     }
 
@@ -93,7 +92,8 @@ KindleUploadResult makeKindleUpload(Store& store, Prompter& prompter, const Path
     if (!store.editProjectRow(projectName, {{QStringLiteral("HTML File Name"), path}}, &error))
         prompter.message(QStringLiteral("Unable to save the project: ") + error);
 
-    prompter.message(QStringLiteral("Kindle HTML File Ready to Preview with Web Browser or Kindle Previewer."));
+    prompter.message(
+        QStringLiteral("Kindle HTML File Ready to Preview with Web Browser or Kindle Previewer."));
     return {true, path};
 }
 

@@ -8,8 +8,7 @@ namespace qs::cli {
 namespace {
 
 // Stores a generated tab text as the window's focus-loss save would.
-int saveText(Context& ctx, const QString& name, const QString& column, const BuildOutcome& outcome)
-{
+int saveText(Context& ctx, const QString& name, const QString& column, const BuildOutcome& outcome) {
     if (!outcome.changed)
         return Exit::Failed;
     QString error;
@@ -20,8 +19,7 @@ int saveText(Context& ctx, const QString& name, const QString& column, const Bui
     return Exit::Ok;
 }
 
-int cmdBuildHeader(Context& ctx, const QStringList& args)
-{
+int cmdBuildHeader(Context& ctx, const QStringList& args) {
     if (args.size() != 1)
         return usage("build-header");
     const QString name = args.first();
@@ -31,16 +29,16 @@ int cmdBuildHeader(Context& ctx, const QStringList& args)
     if (!p)
         return Exit::Failed;
     if (p->projectType != typeKindle() && p->projectType != typeEpub()) {
-        ctx.prompter.message(QStringLiteral("The project '%1' is not a Kindle or ePUB project; it has no Header to build.")
-                                 .arg(name));
+        ctx.prompter.message(
+            QStringLiteral("The project '%1' is not a Kindle or ePUB project; it has no Header to build.")
+                .arg(name));
         return Exit::Failed;
     }
     const HeaderInputs in{p->projectType, p->header, p->title, p->subtitle, p->author, p->publisher};
     return saveText(ctx, name, QStringLiteral("Header"), createHeader(ctx.store, ctx.prompter, in));
 }
 
-int cmdBuildFrontMatter(Context& ctx, QStringList args)
-{
+int cmdBuildFrontMatter(Context& ctx, QStringList args) {
     bool bad = false;
     const QString align = takeOption(args, QStringLiteral("--toc-align"), QStringLiteral("center"), &bad);
     if (bad || args.size() != 1 || (align != QLatin1String("center") && align != QLatin1String("left")))
@@ -59,14 +57,14 @@ int cmdBuildFrontMatter(Context& ctx, QStringList args)
     FrontMatterInputs in;
     in.projectName = name;
     in.projectType = p->projectType;
-    in.fields = {p->title,         p->subtitle,   p->author,          p->publisher, p->copyright, p->publisherNote,
-                 p->authorNote,    p->edition,    p->publicationDate, p->isbn10,    p->isbn13};
+    in.fields = {p->title,      p->subtitle, p->author,          p->publisher, p->copyright, p->publisherNote,
+                 p->authorNote, p->edition,  p->publicationDate, p->isbn10,    p->isbn13};
     in.endMatter = p->endMatter;
-    return saveText(ctx, name, QStringLiteral("Front Matter"), createFrontMatter(ctx.store, ctx.prompter, in));
+    return saveText(ctx, name, QStringLiteral("Front Matter"),
+                    createFrontMatter(ctx.store, ctx.prompter, in));
 }
 
-int makeKindle(Context& ctx, const QString& name)
-{
+int makeKindle(Context& ctx, const QString& name) {
     const KindleUploadResult r = makeKindleUpload(ctx.store, ctx.prompter, ctx.paths, ctx.clock, name);
     if (!r.written)
         return Exit::Failed;
@@ -74,7 +72,9 @@ int makeKindle(Context& ctx, const QString& name)
     return Exit::Ok;
 }
 
-int cmdBuildFrontMatterHandler(Context& ctx, const QStringList& args) { return cmdBuildFrontMatter(ctx, args); }
+int cmdBuildFrontMatterHandler(Context& ctx, const QStringList& args) {
+    return cmdBuildFrontMatter(ctx, args);
+}
 
 } // namespace
 

@@ -22,38 +22,38 @@ struct Run {
     QString out, err;
 };
 
-static Run cli(const QStringList& args)
-{
+static Run cli(const QStringList& args) {
     QProcess p;
     p.start(QStringLiteral(QS_BIN_DIR "/quillstead-cli"), args);
     p.waitForFinished(60000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
 
 static const QString kName = QStringLiteral("Tide");
 
-static void kindleProject(test::TestEnv& env)
-{
+static void kindleProject(test::TestEnv& env) {
     env.addProject(kName, typeKindle());
     QDir().mkpath(env.paths.dataFolder + QStringLiteral("/Kindle Projects/") + kName);
     QVERIFY(env.store->editProjectRow(
         kName, {{QStringLiteral("Title"), QStringLiteral("Tide — “Turn”")},
                 {QStringLiteral("Author"), QStringLiteral("Ann Łęcka")},
-                {QStringLiteral("Chapter1"), QStringLiteral("<p class=\"breakhere\"></p>\r\n<h2 id=\"chap1\">One</h2>\r\n")},
-                {QStringLiteral("Chapter2"), QStringLiteral("<p class=\"breakhere\"></p>\r\n<h2 id=\"chap2\">Two</h2>\r\n")},
+                {QStringLiteral("Chapter1"),
+                 QStringLiteral("<p class=\"breakhere\"></p>\r\n<h2 id=\"chap1\">One</h2>\r\n")},
+                {QStringLiteral("Chapter2"),
+                 QStringLiteral("<p class=\"breakhere\"></p>\r\n<h2 id=\"chap2\">Two</h2>\r\n")},
                 {QStringLiteral("End Matter"), QStringLiteral("<h2 id=\"Notes\">Notes</h2>\r\n")}}));
     env.store->close();
 }
 
-void TestCliBuilders::kindleBook()
-{
+void TestCliBuilders::kindleBook() {
     test::TestEnv env;
     kindleProject(env);
 
     Run r = cli({QStringLiteral("build-header"), kName});
     QCOMPARE(r.status, 0);
-    r = cli({QStringLiteral("build-front-matter"), kName, QStringLiteral("--toc-align"), QStringLiteral("left")});
+    r = cli(
+        {QStringLiteral("build-front-matter"), kName, QStringLiteral("--toc-align"), QStringLiteral("left")});
     QCOMPARE(r.status, 0);
     r = cli({QStringLiteral("make"), kName});
     QCOMPARE(r.status, 0);
@@ -64,7 +64,8 @@ void TestCliBuilders::kindleBook()
     QVERIFY(env.open());
     const std::optional<ProjectRecord> p = env.store->loadProject(kName);
     QVERIFY(p);
-    QVERIFY(p->header.startsWith(QStringLiteral("<!DOCTYPE html>\r\n<html>\r\n<head>\r\n\r\n<title>Tide — “Turn”</title>")));
+    QVERIFY(p->header.startsWith(
+        QStringLiteral("<!DOCTYPE html>\r\n<html>\r\n<head>\r\n\r\n<title>Tide — “Turn”</title>")));
     QVERIFY(p->header.endsWith(QLatin1String("</head>")));
     QVERIFY(p->frontMatter.endsWith(QStringLiteral("<p class=\"left\">CONTENTS</p>\r\n"
                                                    "<p class=\"left\"><a href='#chap1'>One</a></p>\r\n"
@@ -81,12 +82,12 @@ void TestCliBuilders::kindleBook()
     env.store->close();
     r = cli({QStringLiteral("--no"), QStringLiteral("make"), kName});
     QCOMPARE(r.status, 1);
-    QVERIFY(r.err.contains(QLatin1String("This action will overwrite the existing 'Tide.html' project file.")));
+    QVERIFY(
+        r.err.contains(QLatin1String("This action will overwrite the existing 'Tide.html' project file.")));
     QCOMPARE(test::TestEnv::readAll(path), QByteArray("kept"));
 }
 
-void TestCliBuilders::declinedAndBadUsage_data()
-{
+void TestCliBuilders::declinedAndBadUsage_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("status");
     QTest::newRow("declined header") << QStringList{"--no", "build-header", "Tide"} << 1;
@@ -96,14 +97,14 @@ void TestCliBuilders::declinedAndBadUsage_data()
     QTest::newRow("unknown project") << QStringList{"build-header", "Nobody"} << 1;
 }
 
-void TestCliBuilders::declinedAndBadUsage()
-{
+void TestCliBuilders::declinedAndBadUsage() {
     QFETCH(QStringList, args);
     QFETCH(int, status);
     test::TestEnv env;
     env.addProject(kName, typeKindle());
-    QVERIFY(env.store->editProjectRow(kName, {{QStringLiteral("Header"), QStringLiteral("old header")},
-                                              {QStringLiteral("Front Matter"), QStringLiteral("old front")}}));
+    QVERIFY(
+        env.store->editProjectRow(kName, {{QStringLiteral("Header"), QStringLiteral("old header")},
+                                          {QStringLiteral("Front Matter"), QStringLiteral("old front")}}));
     env.store->close();
     QCOMPARE(cli(args).status, status);
     QVERIFY(env.open());
@@ -111,8 +112,7 @@ void TestCliBuilders::declinedAndBadUsage()
     QCOMPARE(env.store->projectText(kName, QStringLiteral("Front Matter")), QStringLiteral("old front"));
 }
 
-void TestCliBuilders::printFrontMatter()
-{
+void TestCliBuilders::printFrontMatter() {
     test::TestEnv env;
     env.addProject(kName, typePrint());
     QVERIFY(env.store->editProjectRow(kName, {{QStringLiteral("Author"), QStringLiteral("Ann Lee")},

@@ -26,24 +26,21 @@ private Q_SLOTS:
 };
 
 // The table from chapter texts 1, 2, 3 ...; the rest empty.
-static ChapterTitles titlesOf(const QStringList& chapters)
-{
+static ChapterTitles titlesOf(const QStringList& chapters) {
     ChapterTexts texts;
     for (int i = 0; i < chapters.size(); ++i)
         texts[i + 1] = chapters[i];
     return CollectChapterTitles(texts);
 }
 
-static QStringList listed(const ChapterTitles& t)
-{
+static QStringList listed(const ChapterTitles& t) {
     QStringList l;
     for (int n = 1; n <= kMaxChapters && !t[n].isEmpty(); ++n)
         l << t[n];
     return l;
 }
 
-void TestFrontMatter::chapterTitles_data()
-{
+void TestFrontMatter::chapterTitles_data() {
     QTest::addColumn<QStringList>("chapters");
     QTest::addColumn<QStringList>("expected"); // the titles up to the first empty one
     const QString br = QStringLiteral("<p class=\"breakhere\"></p>\r\n");
@@ -55,9 +52,10 @@ void TestFrontMatter::chapterTitles_data()
                                  << QStringList{"A", "B", "C"};
     QTest::newRow("no heading") << QStringList{"<p>Just text.</p>", "<h2>no id</h2>"}
                                 << QStringList{"Chapter 1", "Chapter 2"};
-    QTest::newRow("h1 versus h2") << QStringList{"<h1 id=\"p1\">Part One</h1>\r\n<h2 id=\"chap1\">Arrival</h2>",
-                                                 "<h1 id=\"chap2\">Only h1</h1>"}
-                                  << QStringList{"Arrival", "Only h1"};
+    QTest::newRow("h1 versus h2")
+        << QStringList{"<h1 id=\"p1\">Part One</h1>\r\n<h2 id=\"chap1\">Arrival</h2>",
+                       "<h1 id=\"chap2\">Only h1</h1>"}
+        << QStringList{"Arrival", "Only h1"};
     QTest::newRow("markup kept") << QStringList{"<h2 id=\"chap1\"><i>Tom</i> &amp; Jerry</h2>"}
                                  << QStringList{"<i>Tom</i> &amp; Jerry"};
     QTest::newRow("closing tag first ends the list")
@@ -68,8 +66,7 @@ void TestFrontMatter::chapterTitles_data()
                                << QStringList{"Home"};
 }
 
-void TestFrontMatter::chapterTitles()
-{
+void TestFrontMatter::chapterTitles() {
     QFETCH(QStringList, chapters);
     QFETCH(QStringList, expected);
     const ChapterTitles t = titlesOf(chapters);
@@ -77,26 +74,26 @@ void TestFrontMatter::chapterTitles()
     QVERIFY(t[0].isEmpty());
 }
 
-void TestFrontMatter::endMatterTitle_data()
-{
+void TestFrontMatter::endMatterTitle_data() {
     QTest::addColumn<QString>("endMatter");
     QTest::addColumn<QString>("expected");
     QTest::newRow("kindle") << "<p class=\"breakhere\"></p>\r\n<h2 id=\"About\">About the Author</h2>\r\nText"
                             << "About the Author";
-    QTest::newRow("none") << "<p>Thanks.</p>" << "";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("h1 only") << "<h1 id=\"x\">Notes</h1>" << "";
+    QTest::newRow("none") << "<p>Thanks.</p>"
+                          << "";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("h1 only") << "<h1 id=\"x\">Notes</h1>"
+                             << "";
 }
 
-void TestFrontMatter::endMatterTitle()
-{
+void TestFrontMatter::endMatterTitle() {
     QFETCH(QString, endMatter);
     QFETCH(QString, expected);
     QCOMPARE(EndMatterTitle(endMatter), expected);
 }
 
-static FrontMatterFields fullFields()
-{
+static FrontMatterFields fullFields() {
     FrontMatterFields f;
     f.title = QStringLiteral("Tide & Time");
     f.subtitle = QStringLiteral("A Novel");
@@ -112,17 +109,16 @@ static FrontMatterFields fullFields()
     return f;
 }
 
-static FrontMatterFields minimalFields()
-{
+static FrontMatterFields minimalFields() {
     FrontMatterFields f;
     f.title = QStringLiteral("Tide");
     return f;
 }
 
-static const QString kTemplate = QStringLiteral("<html>\r\n<head><title>#####</title></head>\r\n<body>\r\n@@@@@\r\n</body>");
+static const QString kTemplate =
+    QStringLiteral("<html>\r\n<head><title>#####</title></head>\r\n<body>\r\n@@@@@\r\n</body>");
 
-void TestFrontMatter::layouts_data()
-{
+void TestFrontMatter::layouts_data() {
     QTest::addColumn<QString>("type");
     QTest::addColumn<FrontMatterFields>("fields");
     QTest::addColumn<QString>("align");
@@ -140,13 +136,14 @@ void TestFrontMatter::layouts_data()
 
     QTest::newRow("kindle, every field, center")
         << "Kindle eBook" << fullFields() << "center" << chapters << "About the Author"
-        << kindleOpen + "<p class=\"large\" id=\"start\">Tide & Time</p>\r\n"
-                        "<p class=\"medium\">A Novel</p>\r\n"
-                        "<p class=\"small\">Ann Lee</p>\r\n\r\n\r\n"
-                        "<p class=\"center\">Copyright&copy; 2025 Ann Lee</p>\r\n\r\n"
-                        "<p class=\"center\">First published 2025.</p>\r\n\r\n"
-                        "<p class=\"center\">Larkmoor Press</p>\r\n\r\n"
-                        "<p class=\"center\">For Mia.</p>\r\n\r\n" +
+        << kindleOpen +
+               "<p class=\"large\" id=\"start\">Tide & Time</p>\r\n"
+               "<p class=\"medium\">A Novel</p>\r\n"
+               "<p class=\"small\">Ann Lee</p>\r\n\r\n\r\n"
+               "<p class=\"center\">Copyright&copy; 2025 Ann Lee</p>\r\n\r\n"
+               "<p class=\"center\">First published 2025.</p>\r\n\r\n"
+               "<p class=\"center\">Larkmoor Press</p>\r\n\r\n"
+               "<p class=\"center\">For Mia.</p>\r\n\r\n" +
                kindleBreak +
                "<p class=\"center\">CONTENTS</p>\r\n"
                "<p class=\"center\"><a href='#chap1'>Arrival</a></p>\r\n"
@@ -157,8 +154,9 @@ void TestFrontMatter::layouts_data()
     FrontMatterFields noAuthor = minimalFields();
     QTest::newRow("kindle, no optional fields, empty author, left")
         << "Kindle eBook" << noAuthor << "left" << QStringList{"<h2 id=\"chap1\">Arrival</h2>"} << ""
-        << kindleOpen + "<p class=\"large\" id=\"start\">Tide</p>\r\n"
-                        "<p class=\"small\"></p>\r\n\r\n\r\n" +
+        << kindleOpen +
+               "<p class=\"large\" id=\"start\">Tide</p>\r\n"
+               "<p class=\"small\"></p>\r\n\r\n\r\n" +
                kindleBreak +
                "<p class=\"left\">CONTENTS</p>\r\n"
                "<p class=\"left\"><a href='#chap1'>Arrival</a></p>\r\n";
@@ -211,18 +209,20 @@ void TestFrontMatter::layouts_data()
     editionOnly.isbn13 = QStringLiteral("978-0123456786");
     QTest::newRow("print, edition without date")
         << "Print Book" << editionOnly << "" << QStringList{} << ""
-        << QStringLiteral("\r\n\r\n\r\nTide\r\nAnn Lee\r\n\r\nSecond Edition\r\n\r\nISBN13: 978-0123456786\r\n");
+        << QStringLiteral(
+               "\r\n\r\n\r\nTide\r\nAnn Lee\r\n\r\nSecond Edition\r\n\r\nISBN13: 978-0123456786\r\n");
 
     FrontMatterFields dateOnly = minimalFields();
     dateOnly.publicationDate = QStringLiteral("2025-03-05");
     QTest::newRow("print, date without edition, empty author")
-        << "Print Book" << dateOnly << "" << QStringList{} << "" << QStringLiteral("\r\n\r\n\r\nTide\r\n\r\n\r\n");
+        << "Print Book" << dateOnly << "" << QStringList{} << ""
+        << QStringLiteral("\r\n\r\n\r\nTide\r\n\r\n\r\n");
 
-    QTest::newRow("no type") << "" << fullFields() << "center" << chapters << "" << "";
+    QTest::newRow("no type") << "" << fullFields() << "center" << chapters << ""
+                             << "";
 }
 
-void TestFrontMatter::layouts()
-{
+void TestFrontMatter::layouts() {
     QFETCH(QString, type);
     QFETCH(FrontMatterFields, fields);
     QFETCH(QString, align);
@@ -234,27 +234,27 @@ void TestFrontMatter::layouts()
     QCOMPARE(got, expected);
 }
 
-void TestFrontMatter::epubTemplateForms_data()
-{
+void TestFrontMatter::epubTemplateForms_data() {
     QTest::addColumn<QString>("templ");
     QTest::addColumn<QString>("head"); // what stands before the copyright block
-    QTest::newRow("no @@@@@: used whole") << "<t>#####</t>\r\n<body>" << "<t>Front Matter</t>\r\n<body>\r\n";
-    QTest::newRow("no #####: unchanged, no line end") << "<body>@@@@@</body>" << "<body>";
-    QTest::newRow("only the first #####") << "<t>#####</t>#####@@@@@" << "<t>Front Matter</t>#####\r\n";
+    QTest::newRow("no @@@@@: used whole") << "<t>#####</t>\r\n<body>"
+                                          << "<t>Front Matter</t>\r\n<body>\r\n";
+    QTest::newRow("no #####: unchanged, no line end") << "<body>@@@@@</body>"
+                                                      << "<body>";
+    QTest::newRow("only the first #####") << "<t>#####</t>#####@@@@@"
+                                          << "<t>Front Matter</t>#####\r\n";
 }
 
-void TestFrontMatter::epubTemplateForms()
-{
+void TestFrontMatter::epubTemplateForms() {
     QFETCH(QString, templ);
     QFETCH(QString, head);
-    const QString got = BuildFrontMatter(QStringLiteral("ePUB Book"), minimalFields(), QStringLiteral("center"),
-                                         titlesOf({}), {}, templ);
+    const QString got = BuildFrontMatter(QStringLiteral("ePUB Book"), minimalFields(),
+                                         QStringLiteral("center"), titlesOf({}), {}, templ);
     const QString expected = head + QStringLiteral("<p class=\"breakhere\"></p>\r\n");
     QCOMPARE(got.left(expected.size()), expected);
 }
 
-void TestFrontMatter::monthYear_data()
-{
+void TestFrontMatter::monthYear_data() {
     QTest::addColumn<QString>("date");
     QTest::addColumn<QLocale>("locale");
     QTest::addColumn<QString>("expected");
@@ -272,20 +272,18 @@ void TestFrontMatter::monthYear_data()
     QTest::newRow("impossible day") << "2025-02-30" << us << "2025-02-30";
 }
 
-void TestFrontMatter::monthYear()
-{
+void TestFrontMatter::monthYear() {
     QFETCH(QString, date);
     QFETCH(QLocale, locale);
     QFETCH(QString, expected);
     QCOMPARE(publicationMonthYear(date, locale), expected);
 }
 
-void TestFrontMatter::button_data()
-{
+void TestFrontMatter::button_data() {
     QTest::addColumn<QString>("type");
     QTest::addColumn<QStringList>("inputs");
     QTest::addColumn<bool>("changed");
-    QTest::addColumn<int>("prompts");  // alignment prompts shown
+    QTest::addColumn<int>("prompts");   // alignment prompts shown
     QTest::addColumn<QString>("probe"); // a piece the result must hold
     QTest::newRow("kindle, center") << "Kindle eBook" << QStringList{"center"} << true << 1
                                     << "<p class=\"center\"><a href='#chap2'>The Storm</a></p>\r\n"
@@ -299,13 +297,12 @@ void TestFrontMatter::button_data()
     QTest::newRow("epub") << "ePUB Book" << QStringList{"left"} << true << 1
                           << "   <p class=\"left\"><a href=\"chap2.xhtml\">The Storm</a></p>\r\n"
                              "   <p class=\"left\"><a href=\"end_matter.xhtml\">End Matter</a></p>\r\n";
-    QTest::newRow("print: no prompt") << "Print Book" << QStringList{} << true << 0
-                                      << "\r\n\r\n\r\nTide\r\nAnn Lee\r\n\r\n";
+    QTest::newRow("print: no prompt")
+        << "Print Book" << QStringList{} << true << 0 << "\r\n\r\n\r\nTide\r\nAnn Lee\r\n\r\n";
     QTest::newRow("no type: ends after the prompts") << "" << QStringList{"center"} << false << 1 << "";
 }
 
-void TestFrontMatter::button()
-{
+void TestFrontMatter::button() {
     QFETCH(QString, type);
     QFETCH(QStringList, inputs);
     QFETCH(bool, changed);
@@ -314,10 +311,11 @@ void TestFrontMatter::button()
     test::TestEnv env;
     QVERIFY(env.store->runSql(QStringLiteral("UPDATE [Settings] SET [ePUB Content Pages] = ?"), {kTemplate}));
     env.addProject(QStringLiteral("Tide"), type);
-    QVERIFY(env.store->editProjectRow(QStringLiteral("Tide"),
-                                      {{QStringLiteral("Chapter1"), QStringLiteral("<h2 id=\"chap1\">Arrival</h2>")},
-                                       {QStringLiteral("Chapter2"), QStringLiteral("<h2 id=\"chap2\">The Storm</h2>")},
-                                       {QStringLiteral("Chapter4"), QStringLiteral("<h2 id=\"chap4\">Lost</h2>")}}));
+    QVERIFY(env.store->editProjectRow(
+        QStringLiteral("Tide"),
+        {{QStringLiteral("Chapter1"), QStringLiteral("<h2 id=\"chap1\">Arrival</h2>")},
+         {QStringLiteral("Chapter2"), QStringLiteral("<h2 id=\"chap2\">The Storm</h2>")},
+         {QStringLiteral("Chapter4"), QStringLiteral("<h2 id=\"chap4\">Lost</h2>")}}));
     for (const QString& i : inputs)
         env.prompter.inputs.enqueue(i);
     FrontMatterInputs in;
@@ -328,12 +326,13 @@ void TestFrontMatter::button()
     in.endMatter = QStringLiteral("<h2 id=\"About\">About the Author</h2>");
     const BuildOutcome r = createFrontMatter(*env.store, env.prompter, in);
 
-    const QString question = type == QLatin1String("Print Book")
-                                 ? QStringLiteral("This action will replace the currently displayed Front Matter using "
-                                                  "information from the Project Info Tab.\r\n\r\nContinue?")
-                                 : QStringLiteral("This action will replace the currently displayed Front Matter using "
-                                                  "information from the Project Info Tab and Chapter Titles from the "
-                                                  "Chapters Tab.\r\n\r\nContinue?");
+    const QString question =
+        type == QLatin1String("Print Book")
+            ? QStringLiteral("This action will replace the currently displayed Front Matter using "
+                             "information from the Project Info Tab.\r\n\r\nContinue?")
+            : QStringLiteral("This action will replace the currently displayed Front Matter using "
+                             "information from the Project Info Tab and Chapter Titles from the "
+                             "Chapters Tab.\r\n\r\nContinue?");
     QCOMPARE(env.prompter.messageTexts(), QStringList{question});
     QCOMPARE(env.prompter.messages.first().buttons, Buttons::YesNo);
     QCOMPARE(env.prompter.messages.first().icon, Icon::Question);
@@ -352,8 +351,7 @@ void TestFrontMatter::button()
     QVERIFY(!r.text.contains(QLatin1String("Lost")));
 }
 
-void TestFrontMatter::epubWithoutTemplate()
-{
+void TestFrontMatter::epubWithoutTemplate() {
     test::TestEnv env;
     QVERIFY(env.store->runSql(QStringLiteral("UPDATE [Settings] SET [ePUB Content Pages] = ''")));
     env.addProject(QStringLiteral("Tide"), QStringLiteral("ePUB Book"));
