@@ -14,7 +14,8 @@ const QString kCrLf = QStringLiteral("\r\n");
 // The text between the first ">" after the first `open` and the first `close` of the whole
 // text. Null when `open` does not occur; empty when the heading is broken (no ">" or no
 // closing tag after it), which ends the contents list.
-QString headingText(const QString& text, const QString& open, const QString& close) {
+QString headingText(const QString& text, const QString& open, const QString& close)
+{
     const qsizetype start = text.indexOf(open);
     if (start < 0)
         return {};
@@ -25,12 +26,14 @@ QString headingText(const QString& text, const QString& open, const QString& clo
     return text.mid(gt + 1, end - gt - 1);
 }
 
-QString para(const QString& cls, const QString& body) {
+QString para(const QString& cls, const QString& body)
+{
     return QStringLiteral("<p class=\"") + cls + QStringLiteral("\">") + body + QStringLiteral("</p>");
 }
 
 QString kindleLayout(const FrontMatterFields& f, const QString& align, const ChapterTitles& titles,
-                     const QString& endTitle) {
+                     const QString& endTitle)
+{
     QString s;
     s += QStringLiteral("<body>\r\n\r\n");
     s += QStringLiteral(
@@ -66,7 +69,8 @@ QString kindleLayout(const FrontMatterFields& f, const QString& align, const Cha
 }
 
 QString epubLayout(const FrontMatterFields& f, const QString& align, const ChapterTitles& titles,
-                   const QString& templ) {
+                   const QString& templ)
+{
     QString head = templ;
     const qsizetype body = head.indexOf(QLatin1String("@@@@@"));
     if (body >= 0)
@@ -96,7 +100,8 @@ QString epubLayout(const FrontMatterFields& f, const QString& align, const Chapt
     return s;
 }
 
-QString printLayout(const FrontMatterFields& f, const QLocale& locale) {
+QString printLayout(const FrontMatterFields& f, const QLocale& locale)
+{
     QString s = QStringLiteral("\r\n\r\n\r\n");
     s += f.title + kCrLf;
     if (!f.subtitle.isEmpty())
@@ -123,7 +128,8 @@ QString printLayout(const FrontMatterFields& f, const QLocale& locale) {
     return s;
 }
 
-QDate parseDate(const QString& text, const QLocale& locale) {
+QDate parseDate(const QString& text, const QLocale& locale)
+{
     const QString t = text.trimmed();
     if (t.isEmpty())
         return {};
@@ -161,7 +167,8 @@ QDate parseDate(const QString& text, const QLocale& locale) {
 
 } // namespace
 
-ChapterTitles CollectChapterTitles(const ChapterTexts& chapters) {
+ChapterTitles CollectChapterTitles(const ChapterTexts& chapters)
+{
     ChapterTitles titles;
     for (int n = 1; n <= kMaxChapters; ++n) {
         const QString& c = chapters[n];
@@ -177,12 +184,14 @@ ChapterTitles CollectChapterTitles(const ChapterTexts& chapters) {
     return titles;
 }
 
-QString EndMatterTitle(const QString& endMatter) {
+QString EndMatterTitle(const QString& endMatter)
+{
     const QString t = headingText(endMatter, QStringLiteral("<h2 id="), QStringLiteral("</h2>"));
     return t.isNull() ? QString() : t;
 }
 
-QString publicationMonthYear(const QString& publicationDate, const QLocale& locale) {
+QString publicationMonthYear(const QString& publicationDate, const QLocale& locale)
+{
     const QDate d = parseDate(publicationDate, locale);
     if (!d.isValid())
         return publicationDate;
@@ -193,7 +202,8 @@ QString publicationMonthYear(const QString& publicationDate, const QLocale& loca
 
 QString BuildFrontMatter(const QString& projectType, const FrontMatterFields& fields,
                          const QString& alignment, const ChapterTitles& titles, const QString& endMatterTitle,
-                         const QString& contentPageTemplate, const QLocale& locale) {
+                         const QString& contentPageTemplate, const QLocale& locale)
+{
     if (projectType == typeKindle())
         return kindleLayout(fields, alignment, titles, endMatterTitle);
     if (projectType == typeEpub())
@@ -204,7 +214,8 @@ QString BuildFrontMatter(const QString& projectType, const FrontMatterFields& fi
 }
 
 BuildOutcome createFrontMatter(Store& store, Prompter& prompter, const FrontMatterInputs& in,
-                               const QLocale& locale) {
+                               const QLocale& locale)
+{
     const bool print = in.projectType == typePrint();
     QString question = QStringLiteral("This action will replace the currently displayed Front Matter using "
                                       "information from the Project Info Tab");

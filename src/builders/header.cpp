@@ -11,13 +11,15 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 }
 
-QString BuildKindleHeader(const QString& title, const QString& kindleStyleSheet) {
+QString BuildKindleHeader(const QString& title, const QString& kindleStyleSheet)
+{
     return QStringLiteral("<!DOCTYPE html>\r\n<html>\r\n<head>\r\n\r\n<title>") + title +
            QStringLiteral("</title>\r\n\r\n") + kindleStyleSheet + kCrLf + QStringLiteral("</head>");
 }
 
 QString BuildEpubTitlePage(const QString& titlePageTemplate, const QString& title, const QString& subtitle,
-                           const QString& author, const QString& publisher) {
+                           const QString& author, const QString& publisher)
+{
     const QList<TemplateField> fields = {
         {QStringLiteral("<!--tit"), title, false},
         {QStringLiteral("<!--sub"), subtitle, true},
@@ -29,7 +31,8 @@ QString BuildEpubTitlePage(const QString& titlePageTemplate, const QString& titl
     return FillTemplateLines(titlePageTemplate, fields).text;
 }
 
-BuildOutcome createHeader(Store& store, Prompter& prompter, const HeaderInputs& in) {
+BuildOutcome createHeader(Store& store, Prompter& prompter, const HeaderInputs& in)
+{
     const bool kindle = in.projectType == typeKindle();
     const bool epub = in.projectType == typeEpub();
     if (!kindle && !epub)

@@ -8,7 +8,8 @@ namespace qs::cli {
 namespace {
 
 // Stores a generated tab text as the window's focus-loss save would.
-int saveText(Context& ctx, const QString& name, const QString& column, const BuildOutcome& outcome) {
+int saveText(Context& ctx, const QString& name, const QString& column, const BuildOutcome& outcome)
+{
     if (!outcome.changed)
         return Exit::Failed;
     QString error;
@@ -19,7 +20,8 @@ int saveText(Context& ctx, const QString& name, const QString& column, const Bui
     return Exit::Ok;
 }
 
-int cmdBuildHeader(Context& ctx, const QStringList& args) {
+int cmdBuildHeader(Context& ctx, const QStringList& args)
+{
     if (args.size() != 1)
         return usage("build-header");
     const QString name = args.first();
@@ -38,7 +40,8 @@ int cmdBuildHeader(Context& ctx, const QStringList& args) {
     return saveText(ctx, name, QStringLiteral("Header"), createHeader(ctx.store, ctx.prompter, in));
 }
 
-int cmdBuildFrontMatter(Context& ctx, QStringList args) {
+int cmdBuildFrontMatter(Context& ctx, QStringList args)
+{
     bool bad = false;
     const QString align = takeOption(args, QStringLiteral("--toc-align"), QStringLiteral("center"), &bad);
     if (bad || args.size() != 1 || (align != QLatin1String("center") && align != QLatin1String("left")))
@@ -64,7 +67,8 @@ int cmdBuildFrontMatter(Context& ctx, QStringList args) {
                     createFrontMatter(ctx.store, ctx.prompter, in));
 }
 
-int makeKindle(Context& ctx, const QString& name) {
+int makeKindle(Context& ctx, const QString& name)
+{
     const KindleUploadResult r = makeKindleUpload(ctx.store, ctx.prompter, ctx.paths, ctx.clock, name);
     if (!r.written)
         return Exit::Failed;
@@ -72,7 +76,8 @@ int makeKindle(Context& ctx, const QString& name) {
     return Exit::Ok;
 }
 
-int cmdBuildFrontMatterHandler(Context& ctx, const QStringList& args) {
+int cmdBuildFrontMatterHandler(Context& ctx, const QStringList& args)
+{
     return cmdBuildFrontMatter(ctx, args);
 }
 

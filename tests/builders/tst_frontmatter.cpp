@@ -26,21 +26,24 @@ private Q_SLOTS:
 };
 
 // The table from chapter texts 1, 2, 3 ...; the rest empty.
-static ChapterTitles titlesOf(const QStringList& chapters) {
+static ChapterTitles titlesOf(const QStringList& chapters)
+{
     ChapterTexts texts;
     for (int i = 0; i < chapters.size(); ++i)
         texts[i + 1] = chapters[i];
     return CollectChapterTitles(texts);
 }
 
-static QStringList listed(const ChapterTitles& t) {
+static QStringList listed(const ChapterTitles& t)
+{
     QStringList l;
     for (int n = 1; n <= kMaxChapters && !t[n].isEmpty(); ++n)
         l << t[n];
     return l;
 }
 
-void TestFrontMatter::chapterTitles_data() {
+void TestFrontMatter::chapterTitles_data()
+{
     QTest::addColumn<QStringList>("chapters");
     QTest::addColumn<QStringList>("expected"); // the titles up to the first empty one
     const QString br = QStringLiteral("<p class=\"breakhere\"></p>\r\n");
@@ -66,7 +69,8 @@ void TestFrontMatter::chapterTitles_data() {
                                << QStringList{"Home"};
 }
 
-void TestFrontMatter::chapterTitles() {
+void TestFrontMatter::chapterTitles()
+{
     QFETCH(QStringList, chapters);
     QFETCH(QStringList, expected);
     const ChapterTitles t = titlesOf(chapters);
@@ -74,7 +78,8 @@ void TestFrontMatter::chapterTitles() {
     QVERIFY(t[0].isEmpty());
 }
 
-void TestFrontMatter::endMatterTitle_data() {
+void TestFrontMatter::endMatterTitle_data()
+{
     QTest::addColumn<QString>("endMatter");
     QTest::addColumn<QString>("expected");
     QTest::newRow("kindle") << "<p class=\"breakhere\"></p>\r\n<h2 id=\"About\">About the Author</h2>\r\nText"
@@ -87,13 +92,15 @@ void TestFrontMatter::endMatterTitle_data() {
                              << "";
 }
 
-void TestFrontMatter::endMatterTitle() {
+void TestFrontMatter::endMatterTitle()
+{
     QFETCH(QString, endMatter);
     QFETCH(QString, expected);
     QCOMPARE(EndMatterTitle(endMatter), expected);
 }
 
-static FrontMatterFields fullFields() {
+static FrontMatterFields fullFields()
+{
     FrontMatterFields f;
     f.title = QStringLiteral("Tide & Time");
     f.subtitle = QStringLiteral("A Novel");
@@ -109,7 +116,8 @@ static FrontMatterFields fullFields() {
     return f;
 }
 
-static FrontMatterFields minimalFields() {
+static FrontMatterFields minimalFields()
+{
     FrontMatterFields f;
     f.title = QStringLiteral("Tide");
     return f;
@@ -118,7 +126,8 @@ static FrontMatterFields minimalFields() {
 static const QString kTemplate =
     QStringLiteral("<html>\r\n<head><title>#####</title></head>\r\n<body>\r\n@@@@@\r\n</body>");
 
-void TestFrontMatter::layouts_data() {
+void TestFrontMatter::layouts_data()
+{
     QTest::addColumn<QString>("type");
     QTest::addColumn<FrontMatterFields>("fields");
     QTest::addColumn<QString>("align");
@@ -222,7 +231,8 @@ void TestFrontMatter::layouts_data() {
                              << "";
 }
 
-void TestFrontMatter::layouts() {
+void TestFrontMatter::layouts()
+{
     QFETCH(QString, type);
     QFETCH(FrontMatterFields, fields);
     QFETCH(QString, align);
@@ -234,7 +244,8 @@ void TestFrontMatter::layouts() {
     QCOMPARE(got, expected);
 }
 
-void TestFrontMatter::epubTemplateForms_data() {
+void TestFrontMatter::epubTemplateForms_data()
+{
     QTest::addColumn<QString>("templ");
     QTest::addColumn<QString>("head"); // what stands before the copyright block
     QTest::newRow("no @@@@@: used whole") << "<t>#####</t>\r\n<body>"
@@ -245,7 +256,8 @@ void TestFrontMatter::epubTemplateForms_data() {
                                           << "<t>Front Matter</t>#####\r\n";
 }
 
-void TestFrontMatter::epubTemplateForms() {
+void TestFrontMatter::epubTemplateForms()
+{
     QFETCH(QString, templ);
     QFETCH(QString, head);
     const QString got = BuildFrontMatter(QStringLiteral("ePUB Book"), minimalFields(),
@@ -254,7 +266,8 @@ void TestFrontMatter::epubTemplateForms() {
     QCOMPARE(got.left(expected.size()), expected);
 }
 
-void TestFrontMatter::monthYear_data() {
+void TestFrontMatter::monthYear_data()
+{
     QTest::addColumn<QString>("date");
     QTest::addColumn<QLocale>("locale");
     QTest::addColumn<QString>("expected");
@@ -272,14 +285,16 @@ void TestFrontMatter::monthYear_data() {
     QTest::newRow("impossible day") << "2025-02-30" << us << "2025-02-30";
 }
 
-void TestFrontMatter::monthYear() {
+void TestFrontMatter::monthYear()
+{
     QFETCH(QString, date);
     QFETCH(QLocale, locale);
     QFETCH(QString, expected);
     QCOMPARE(publicationMonthYear(date, locale), expected);
 }
 
-void TestFrontMatter::button_data() {
+void TestFrontMatter::button_data()
+{
     QTest::addColumn<QString>("type");
     QTest::addColumn<QStringList>("inputs");
     QTest::addColumn<bool>("changed");
@@ -302,7 +317,8 @@ void TestFrontMatter::button_data() {
     QTest::newRow("no type: ends after the prompts") << "" << QStringList{"center"} << false << 1 << "";
 }
 
-void TestFrontMatter::button() {
+void TestFrontMatter::button()
+{
     QFETCH(QString, type);
     QFETCH(QStringList, inputs);
     QFETCH(bool, changed);
@@ -351,7 +367,8 @@ void TestFrontMatter::button() {
     QVERIFY(!r.text.contains(QLatin1String("Lost")));
 }
 
-void TestFrontMatter::epubWithoutTemplate() {
+void TestFrontMatter::epubWithoutTemplate()
+{
     test::TestEnv env;
     QVERIFY(env.store->runSql(QStringLiteral("UPDATE [Settings] SET [ePUB Content Pages] = ''")));
     env.addProject(QStringLiteral("Tide"), QStringLiteral("ePUB Book"));
