@@ -1,0 +1,263 @@
+#include "frontmatter.h"
+
+#include "store/prompter.h"
+#include "store/store.h"
+
+#include <QDate>
+
+namespace qs {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// The text between the first ">" after the first `open` and the first `close` of the whole
+// text. Null when `open` does not occur; empty when the heading is broken (no ">" or no
+// closing tag after it), which ends the contents list.
+QString headingText(const QString& text, const QString& open, const QString& close)
+{
+    const qsizetype start = text.indexOf(open);
+    if (start < 0)
+        return {};
+    const qsizetype gt = text.indexOf(QLatin1Char('>'), start);
+    const qsizetype end = text.indexOf(close);
+    if (gt < 0 || end < gt + 1)
+        return QStringLiteral("");
+    return text.mid(gt + 1, end - gt - 1);
+}
+
+QString para(const QString& cls, const QString& body)
+{
+    return QStringLiteral("<p class=\"") + cls + QStringLiteral("\">") + body + QStringLiteral("</p>");
+}
+
+QString kindleLayout(const FrontMatterFields& f, const QString& align, const ChapterTitles& titles,
+                     const QString& endTitle)
+{
+    QString s;
+    s += QStringLiteral("<body>\r\n\r\n");
+    s += QStringLiteral(
+        "<!--title page with centered text, uses large, medium and small text tags-->\r\n\r\n");
+    s += QStringLiteral("<p class=\"large\" id=\"start\">") + f.title + QStringLiteral("</p>\r\n");
+    if (!f.subtitle.isEmpty())
+        s += para(QStringLiteral("medium"), f.subtitle) + kCrLf;
+    s += para(QStringLiteral("small"), f.author) + QStringLiteral("\r\n\r\n\r\n");
+    if (!f.copyright.isEmpty())
+        s += para(QStringLiteral("center"), QStringLiteral("Copyright&copy; ") + f.copyright) + kCrLf + kCrLf;
+    if (!f.publisherNote.isEmpty())
+        s += para(QStringLiteral("center"), f.publisherNote) + kCrLf + kCrLf;
+    if (!f.publisher.isEmpty())
+        s += para(QStringLiteral("center"), f.publisher) + kCrLf + kCrLf;
+    if (!f.authorNote.isEmpty())
+        s += para(QStringLiteral("center"), f.authorNote) + kCrLf + kCrLf;
+    s += QStringLiteral("<p class=\"breakhere\"></p>   <!--page break recognized by eReaders but not web "
+                        "browsers-->\r\n\r\n");
+    s += QStringLiteral("\r\n\r\n<!--contents page-->\r\n");
+    s += para(align, QStringLiteral("CONTENTS")) + kCrLf;
+    for (int n = 1; n <= kMaxChapters && !titles[n].isEmpty(); ++n)
+        s += para(align, QStringLiteral("<a href='#chap%1'>").arg(n) + titles[n] + QStringLiteral("</a>")) +
+             kCrLf;
+    if (!endTitle.isEmpty()) {
+        // The end matter heading's id is the first word of its title.
+        const qsizetype blank = endTitle.indexOf(QLatin1Char(' '));
+        const QString anchor = blank < 0 ? endTitle : endTitle.left(blank);
+        s += para(align, QStringLiteral("<a href='#") + anchor + QStringLiteral("'>") + endTitle +
+                             QStringLiteral("</a>")) +
+             kCrLf;
+    }
+    return s;
+}
+
+QString epubLayout(const FrontMatterFields& f, const QString& align, const ChapterTitles& titles,
+                   const QString& templ)
+{
+    QString head = templ;
+    const qsizetype body = head.indexOf(QLatin1String("@@@@@"));
+    if (body >= 0)
+        head.truncate(body);
+    const qsizetype point = head.indexOf(QLatin1String("#####"));
+    if (point >= 0)
+        head = head.left(point) + QStringLiteral("Front Matter") + head.mid(point + 5) + kCrLf;
+
+    QString s = head;
+    if (!f.copyright.isEmpty())
+        s += para(QStringLiteral("center"), QStringLiteral("Copyright&copy; ") + f.copyright) + kCrLf + kCrLf;
+    if (!f.publisherNote.isEmpty())
+        s += para(QStringLiteral("center"), f.publisherNote) + kCrLf + kCrLf;
+    if (!f.authorNote.isEmpty())
+        s += para(QStringLiteral("center"), f.authorNote) + kCrLf + kCrLf;
+    s += QStringLiteral("<p class=\"breakhere\"></p>\r\n\r\n");
+    s += QStringLiteral("\r\n\r\n\r\n   <!--contents page-->\r\n\r\n");
+    s += QStringLiteral("   ") + para(align, QStringLiteral("CONTENTS")) + kCrLf;
+    for (int n = 1; n <= kMaxChapters && !titles[n].isEmpty(); ++n)
+        s += QStringLiteral("   ") +
+             para(align,
+                  QStringLiteral("<a href=\"chap%1.xhtml\">").arg(n) + titles[n] + QStringLiteral("</a>")) +
+             kCrLf;
+    s += QStringLiteral("   ") + para(align, QStringLiteral("<a href=\"end_matter.xhtml\">End Matter</a>")) +
+         kCrLf + kCrLf;
+    s += QStringLiteral("</body>\r\n</html>");
+    return s;
+}
+
+QString printLayout(const FrontMatterFields& f, const QLocale& locale)
+{
+    QString s = QStringLiteral("\r\n\r\n\r\n");
+    s += f.title + kCrLf;
+    if (!f.subtitle.isEmpty())
+        s += f.subtitle + kCrLf;
+    s += f.author + kCrLf + kCrLf;
+    if (!f.edition.isEmpty()) {
+        s += f.edition;
+        if (!f.publicationDate.isEmpty())
+            s += QStringLiteral(" (") + publicationMonthYear(f.publicationDate, locale) + QStringLiteral(")");
+        s += kCrLf + kCrLf;
+    }
+    if (!f.publisher.isEmpty())
+        s += f.publisher + kCrLf + kCrLf;
+    if (!f.copyright.isEmpty())
+        s += QStringLiteral("Copyright \u00A9 ") + f.copyright + kCrLf + kCrLf;
+    if (!f.publisherNote.isEmpty())
+        s += f.publisherNote + kCrLf + kCrLf;
+    if (!f.authorNote.isEmpty())
+        s += f.authorNote + kCrLf + kCrLf;
+    if (!f.isbn10.isEmpty())
+        s += QStringLiteral("ISBN10: ") + f.isbn10 + kCrLf;
+    if (!f.isbn13.isEmpty())
+        s += QStringLiteral("ISBN13: ") + f.isbn13 + kCrLf;
+    return s;
+}
+
+QDate parseDate(const QString& text, const QLocale& locale)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return {};
+    QDate d = QDate::fromString(t, Qt::ISODate);
+    if (d.isValid())
+        return d;
+    // The locale's own written forms first, then the same with a four-digit year.
+    for (const QLocale::FormatType ft : {QLocale::ShortFormat, QLocale::LongFormat}) {
+        QString fmt = locale.dateFormat(ft);
+        d = locale.toDate(t, fmt);
+        if (d.isValid())
+            return d;
+        if (!fmt.contains(QLatin1String("yyyy"))) {
+            fmt.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+            d = locale.toDate(t, fmt);
+            if (d.isValid())
+                return d;
+        }
+    }
+    static const QStringList forms = {
+        QStringLiteral("d MMMM yyyy"), QStringLiteral("MMMM d, yyyy"), QStringLiteral("MMMM d yyyy"),
+        QStringLiteral("d MMM yyyy"),  QStringLiteral("MMM d, yyyy"),  QStringLiteral("MMM d yyyy"),
+        QStringLiteral("d-MMM-yyyy"),  QStringLiteral("d. MMMM yyyy"), QStringLiteral("MMMM yyyy"),
+        QStringLiteral("MMM yyyy"),    QStringLiteral("yyyy-MM"),      QStringLiteral("yyyy/M/d"),
+    };
+    for (const QLocale& l : {locale, QLocale::c()}) {
+        for (const QString& f : forms) {
+            d = l.toDate(t, f);
+            if (d.isValid())
+                return d;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+ChapterTitles CollectChapterTitles(const ChapterTexts& chapters)
+{
+    ChapterTitles titles;
+    for (int n = 1; n <= kMaxChapters; ++n) {
+        const QString& c = chapters[n];
+        if (c.isEmpty())
+            continue;
+        QString t = headingText(c, QStringLiteral("<h2 id="), QStringLiteral("</h2>"));
+        if (t.isNull())
+            t = headingText(c, QStringLiteral("<h1 id="), QStringLiteral("</h1>"));
+        if (t.isNull())
+            t = QStringLiteral("Chapter %1").arg(n);
+        titles[n] = t;
+    }
+    return titles;
+}
+
+QString EndMatterTitle(const QString& endMatter)
+{
+    const QString t = headingText(endMatter, QStringLiteral("<h2 id="), QStringLiteral("</h2>"));
+    return t.isNull() ? QString() : t;
+}
+
+QString publicationMonthYear(const QString& publicationDate, const QLocale& locale)
+{
+    const QDate d = parseDate(publicationDate, locale);
+    if (!d.isValid())
+        return publicationDate;
+    // A month without a day takes its nominative form ("marzec 2025", not "marca 2025").
+    return locale.standaloneMonthName(d.month(), QLocale::LongFormat) + QLatin1Char(' ') +
+           QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0'));
+}
+
+QString BuildFrontMatter(const QString& projectType, const FrontMatterFields& fields,
+                         const QString& alignment, const ChapterTitles& titles, const QString& endMatterTitle,
+                         const QString& contentPageTemplate, const QLocale& locale)
+{
+    if (projectType == typeKindle())
+        return kindleLayout(fields, alignment, titles, endMatterTitle);
+    if (projectType == typeEpub())
+        return epubLayout(fields, alignment, titles, contentPageTemplate);
+    if (projectType == typePrint())
+        return printLayout(fields, locale);
+    return {};
+}
+
+BuildOutcome createFrontMatter(Store& store, Prompter& prompter, const FrontMatterInputs& in,
+                               const QLocale& locale)
+{
+    const bool print = in.projectType == typePrint();
+    QString question = QStringLiteral("This action will replace the currently displayed Front Matter using "
+                                      "information from the Project Info Tab");
+    if (!print)
+        question += QStringLiteral(" and Chapter Titles from the Chapters Tab");
+    question += QStringLiteral(".\r\n\r\nContinue?");
+    if (prompter.message(question, Buttons::YesNo, Icon::Question) != Answer::Yes)
+        return {};
+
+    QString alignment;
+    if (!print) {
+        for (;;) {
+            alignment = prompter.input(
+                QStringLiteral("Specify 'center' or 'left' text alignment for Table of Contents"),
+                QStringLiteral("TOC Text Alignment"), QStringLiteral("center"));
+            if (alignment.isEmpty())
+                return {};
+            if (alignment == QLatin1String("left") || alignment == QLatin1String("center"))
+                break;
+        }
+    }
+
+    if (print)
+        return {true, BuildFrontMatter(in.projectType, in.fields, alignment, {}, {}, {}, locale)};
+    if (in.projectType != typeKindle() && in.projectType != typeEpub())
+        return {};
+
+    QString templ;
+    if (in.projectType == typeEpub()) {
+        templ = store.lookupText(QStringLiteral("ePUB Content Pages"), QStringLiteral("Settings"));
+        if (templ.isEmpty()) {
+            prompter.message(QStringLiteral("No ePUB Content Page Template found"));
+            return {};
+        }
+    }
+
+    ChapterTexts chapters;
+    if (const std::optional<ProjectRecord> p = store.loadProject(in.projectName))
+        chapters = p->chapters;
+    const ChapterTitles titles = CollectChapterTitles(chapters);
+    return {true, BuildFrontMatter(in.projectType, in.fields, alignment, titles, EndMatterTitle(in.endMatter),
+                                   templ, locale)};
+}
+
+} // namespace qs

@@ -1,0 +1,104 @@
+#include "kindleupload.h"
+
+#include "epub/projectpaths.h"
+#include "store/clock.h"
+#include "store/paths.h"
+#include "store/prompter.h"
+#include "store/schema.h"
+#include "store/store.h"
+#include "store/textcodec.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace qs {
+
+namespace {
+const QString kCrLf = QStringLiteral("\r\n");
+}
+
+QString kindleStamp(const QDateTime& at, const QLocale& locale)
+{
+    return QString::number(at.date().day()) + QLatin1Char('-') +
+           locale.monthName(at.date().month(), QLocale::ShortFormat) + QLatin1Char('-') +
+           QStringLiteral("%1").arg(at.date().year(), 4, 10, QLatin1Char('0')) + QLatin1Char(' ') +
+           at.time().toString(QStringLiteral("HH:mm"));
+}
+
+QString kindleUploadText(const KindleUploadParts& parts, const QDateTime& at, const QLocale& locale)
+{
+    // Each piece keeps its own line end and gets one more, so an empty line separates them.
+    QString s;
+    s += parts.header + kCrLf + kCrLf;
+    s += parts.frontMatter + kCrLf + kCrLf;
+    for (const QString& chapter : parts.chapters)
+        s += chapter + kCrLf + kCrLf;
+    s += parts.endMatter + kCrLf;
+    s += QStringLiteral("<p class=\"center\">") + kindleStamp(at, locale) + QStringLiteral("</p>\r\n");
+    s += QStringLiteral("</body>\r\n</html>\r\n\r\n");
+    return s;
+}
+
+QByteArray kindleUploadBytes(const KindleUploadParts& parts, const QDateTime& at, const QLocale& locale)
+{
+    return encodeWindows1252(kindleUploadText(parts, at, locale));
+}
+
+KindleUploadResult makeKindleUpload(Store& store, Prompter& prompter, const Paths& paths, const Clock& clock,
+                                    const QString& projectName, const QLocale& locale)
+{
+    const QString books = QStringLiteral("Books");
+    const QString key = QStringLiteral("ProjectName");
+    const QString type = store.lookupText(QStringLiteral("ProjectType"), books, key, projectName);
+
+    const QString family = familyFolder(paths, type);
+    const QString folder = projectFolder(paths, type, projectName);
+    if (family.isEmpty() || !QFileInfo(family).isDir() || !QFileInfo(folder).isDir()) {
+        prompter.message(
+            QStringLiteral("Necessary Kindle subfolder structure not present.\r\nReselect Kindle as the "
+                           "desired 'Project Type' from the 'Project Info' tab and try again."),
+            Buttons::Ok, Icon::None, QStringLiteral("Bramblecote Quillstead"));
+        return {};
+    }
+
+    const QString fileName = projectName + QStringLiteral(".html");
+    const QString path = entryIgnoringCase(folder, fileName);
+    if (QFileInfo::exists(path)) {
+        if (prompter.message(QStringLiteral("This action will overwrite the existing '") + fileName +
+                                 QStringLiteral("' project file."),
+                             Buttons::OkCancel, Icon::None,
+                             QStringLiteral("Bramblecote Quillstead")) != Answer::Ok)
+            return {};
+    }
+
+    KindleUploadParts parts;
+    parts.header = store.lookupText(QStringLiteral("Header"), books, key, projectName);
+    parts.frontMatter = store.lookupText(QStringLiteral("Front Matter"), books, key, projectName);
+    for (int n = 1; n <= 99; ++n) {
+        const QString chapter = store.lookupText(schema::chapterColumn(n), books, key, projectName);
+        if (chapter.isEmpty())
+            break;
+        parts.chapters << chapter;
+    }
+    parts.endMatter = store.lookupText(QStringLiteral("End Matter"), books, key, projectName);
+
+    // Written beside the old file and renamed over it, so a failed write leaves the old file whole;
+    // a failure is reported instead of announcing a file that is not there.
+    QSaveFile file(path);
+    const QByteArray bytes = kindleUploadBytes(parts, clock.now(), locale);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        prompter.message(QStringLiteral("The Kindle upload file could not be written:\r\n") + path +
+                         QStringLiteral("\r\n\r\n") + file.errorString());
+        return {};
+    }
+
+    QString error;
+    if (!store.editProjectRow(projectName, {{QStringLiteral("HTML File Name"), path}}, &error))
+        prompter.message(QStringLiteral("Unable to save the project: ") + error);
+
+    prompter.message(
+        QStringLiteral("Kindle HTML File Ready to Preview with Web Browser or Kindle Previewer."));
+    return {true, path};
+}
+
+} // namespace qs

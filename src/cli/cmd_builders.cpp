@@ -1,0 +1,90 @@
+// Builder commands: build-header, build-front-matter, and `make` for Kindle projects.
+#include "builders/frontmatter.h"
+#include "builders/header.h"
+#include "builders/kindleupload.h"
+#include "commands.h"
+
+namespace qs::cli {
+namespace {
+
+// Stores a generated tab text as the window's focus-loss save would.
+int saveText(Context& ctx, const QString& name, const QString& column, const BuildOutcome& outcome)
+{
+    if (!outcome.changed)
+        return Exit::Failed;
+    QString error;
+    if (!ctx.store.editProjectRow(name, {{column, outcome.text}}, &error)) {
+        ctx.prompter.message(QStringLiteral("Unable to save the project: ") + error);
+        return Exit::Failed;
+    }
+    return Exit::Ok;
+}
+
+int cmdBuildHeader(Context& ctx, const QStringList& args)
+{
+    if (args.size() != 1)
+        return usage("build-header");
+    const QString name = args.first();
+    if (!requireProject(ctx, name))
+        return Exit::Failed;
+    const std::optional<ProjectRecord> p = ctx.store.loadProject(name);
+    if (!p)
+        return Exit::Failed;
+    if (p->projectType != typeKindle() && p->projectType != typeEpub()) {
+        ctx.prompter.message(
+            QStringLiteral("The project '%1' is not a Kindle or ePUB project; it has no Header to build.")
+                .arg(name));
+        return Exit::Failed;
+    }
+    const HeaderInputs in{p->projectType, p->header, p->title, p->subtitle, p->author, p->publisher};
+    return saveText(ctx, name, QStringLiteral("Header"), createHeader(ctx.store, ctx.prompter, in));
+}
+
+int cmdBuildFrontMatter(Context& ctx, QStringList args)
+{
+    bool bad = false;
+    const QString align = takeOption(args, QStringLiteral("--toc-align"), QStringLiteral("center"), &bad);
+    if (bad || args.size() != 1 || (align != QLatin1String("center") && align != QLatin1String("left")))
+        return usage("build-front-matter");
+    const QString name = args.first();
+    if (!requireProject(ctx, name))
+        return Exit::Failed;
+    const std::optional<ProjectRecord> p = ctx.store.loadProject(name);
+    if (!p)
+        return Exit::Failed;
+    if (p->projectType != typeKindle() && p->projectType != typeEpub() && p->projectType != typePrint()) {
+        ctx.prompter.message(QStringLiteral("The project '%1' has no Project Type yet.").arg(name));
+        return Exit::Failed;
+    }
+    ctx.prompter.planInputs({align});
+    FrontMatterInputs in;
+    in.projectName = name;
+    in.projectType = p->projectType;
+    in.fields = {p->title,      p->subtitle, p->author,          p->publisher, p->copyright, p->publisherNote,
+                 p->authorNote, p->edition,  p->publicationDate, p->isbn10,    p->isbn13};
+    in.endMatter = p->endMatter;
+    return saveText(ctx, name, QStringLiteral("Front Matter"),
+                    createFrontMatter(ctx.store, ctx.prompter, in));
+}
+
+int makeKindle(Context& ctx, const QString& name)
+{
+    const KindleUploadResult r = makeKindleUpload(ctx.store, ctx.prompter, ctx.paths, ctx.clock, name);
+    if (!r.written)
+        return Exit::Failed;
+    ctx.out << r.path << '\n';
+    return Exit::Ok;
+}
+
+int cmdBuildFrontMatterHandler(Context& ctx, const QStringList& args)
+{
+    return cmdBuildFrontMatter(ctx, args);
+}
+
+} // namespace
+
+QS_CLI_COMMAND("build-header", "NAME", cmdBuildHeader);
+QS_CLI_COMMAND("build-front-matter", "NAME [--toc-align center|left]", cmdBuildFrontMatterHandler);
+QS_CLI_MAKE("Kindle eBook", makeKindle);
+
+} // namespace qs::cli

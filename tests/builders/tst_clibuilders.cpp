@@ -1,0 +1,137 @@
+// The headless builder commands, run as a user's script runs them.
+#include "support/testenv.h"
+#include "testpaths.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QtTest>
+
+using namespace qs;
+
+class TestCliBuilders : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void kindleBook();
+    void declinedAndBadUsage_data();
+    void declinedAndBadUsage();
+    void printFrontMatter();
+};
+
+struct Run {
+    int status;
+    QString out, err;
+};
+
+static Run cli(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral(QS_BIN_DIR "/quillstead-cli"), args);
+    p.waitForFinished(60000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+static const QString kName = QStringLiteral("Tide");
+
+static void kindleProject(test::TestEnv& env)
+{
+    env.addProject(kName, typeKindle());
+    QDir().mkpath(env.paths.dataFolder + QStringLiteral("/Kindle Projects/") + kName);
+    QVERIFY(env.store->editProjectRow(
+        kName, {{QStringLiteral("Title"), QStringLiteral("Tide — “Turn”")},
+                {QStringLiteral("Author"), QStringLiteral("Ann Łęcka")},
+                {QStringLiteral("Chapter1"),
+                 QStringLiteral("<p class=\"breakhere\"></p>\r\n<h2 id=\"chap1\">One</h2>\r\n")},
+                {QStringLiteral("Chapter2"),
+                 QStringLiteral("<p class=\"breakhere\"></p>\r\n<h2 id=\"chap2\">Two</h2>\r\n")},
+                {QStringLiteral("End Matter"), QStringLiteral("<h2 id=\"Notes\">Notes</h2>\r\n")}}));
+    env.store->close();
+}
+
+void TestCliBuilders::kindleBook()
+{
+    test::TestEnv env;
+    kindleProject(env);
+
+    Run r = cli({QStringLiteral("build-header"), kName});
+    QCOMPARE(r.status, 0);
+    r = cli(
+        {QStringLiteral("build-front-matter"), kName, QStringLiteral("--toc-align"), QStringLiteral("left")});
+    QCOMPARE(r.status, 0);
+    r = cli({QStringLiteral("make"), kName});
+    QCOMPARE(r.status, 0);
+    const QString path = env.paths.dataFolder + QStringLiteral("/Kindle Projects/Tide/Tide.html");
+    QCOMPARE(r.out, path + QLatin1Char('\n'));
+    QVERIFY(r.err.contains(QLatin1String("Kindle HTML File Ready to Preview")));
+
+    QVERIFY(env.open());
+    const std::optional<ProjectRecord> p = env.store->loadProject(kName);
+    QVERIFY(p);
+    QVERIFY(p->header.startsWith(
+        QStringLiteral("<!DOCTYPE html>\r\n<html>\r\n<head>\r\n\r\n<title>Tide — “Turn”</title>")));
+    QVERIFY(p->header.endsWith(QLatin1String("</head>")));
+    QVERIFY(p->frontMatter.endsWith(QStringLiteral("<p class=\"left\">CONTENTS</p>\r\n"
+                                                   "<p class=\"left\"><a href='#chap1'>One</a></p>\r\n"
+                                                   "<p class=\"left\"><a href='#chap2'>Two</a></p>\r\n"
+                                                   "<p class=\"left\"><a href='#Notes'>Notes</a></p>\r\n")));
+    QCOMPARE(p->htmlFileName, path);
+    const QByteArray bytes = test::TestEnv::readAll(path);
+    QVERIFY(bytes.contains("<title>Tide \x97 \x93Turn\x94</title>"));
+    QVERIFY(bytes.contains("<p class=\"small\">Ann &#x141;&#x119;cka</p>"));
+    QVERIFY(bytes.endsWith("</body>\r\n</html>\r\n\r\n"));
+
+    // A second make asks before overwriting; --no keeps the file.
+    QVERIFY(test::TestEnv::writeAll(path, "kept"));
+    env.store->close();
+    r = cli({QStringLiteral("--no"), QStringLiteral("make"), kName});
+    QCOMPARE(r.status, 1);
+    QVERIFY(
+        r.err.contains(QLatin1String("This action will overwrite the existing 'Tide.html' project file.")));
+    QCOMPARE(test::TestEnv::readAll(path), QByteArray("kept"));
+}
+
+void TestCliBuilders::declinedAndBadUsage_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::newRow("declined header") << QStringList{"--no", "build-header", "Tide"} << 1;
+    QTest::newRow("declined front matter") << QStringList{"--no", "build-front-matter", "Tide"} << 1;
+    QTest::newRow("bad alignment") << QStringList{"build-front-matter", "Tide", "--toc-align", "Center"} << 2;
+    QTest::newRow("alignment without value") << QStringList{"build-front-matter", "Tide", "--toc-align"} << 2;
+    QTest::newRow("unknown project") << QStringList{"build-header", "Nobody"} << 1;
+}
+
+void TestCliBuilders::declinedAndBadUsage()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    test::TestEnv env;
+    env.addProject(kName, typeKindle());
+    QVERIFY(
+        env.store->editProjectRow(kName, {{QStringLiteral("Header"), QStringLiteral("old header")},
+                                          {QStringLiteral("Front Matter"), QStringLiteral("old front")}}));
+    env.store->close();
+    QCOMPARE(cli(args).status, status);
+    QVERIFY(env.open());
+    QCOMPARE(env.store->projectText(kName, QStringLiteral("Header")), QStringLiteral("old header"));
+    QCOMPARE(env.store->projectText(kName, QStringLiteral("Front Matter")), QStringLiteral("old front"));
+}
+
+void TestCliBuilders::printFrontMatter()
+{
+    test::TestEnv env;
+    env.addProject(kName, typePrint());
+    QVERIFY(env.store->editProjectRow(kName, {{QStringLiteral("Author"), QStringLiteral("Ann Lee")},
+                                              {QStringLiteral("ISBN13"), QStringLiteral("978-0123456786")}}));
+    env.store->close();
+    const Run r = cli({QStringLiteral("build-front-matter"), kName});
+    QCOMPARE(r.status, 0);
+    QVERIFY(!r.err.contains(QLatin1String("TOC Text Alignment")));
+    QVERIFY(!r.err.contains(QLatin1String("Specify")));
+    QVERIFY(env.open());
+    QCOMPARE(env.store->projectText(kName, QStringLiteral("Front Matter")),
+             QStringLiteral("\r\n\r\n\r\nTide\r\nAnn Lee\r\n\r\nISBN13: 978-0123456786\r\n"));
+}
+
+QTEST_GUILESS_MAIN(TestCliBuilders)
+#include "tst_clibuilders.moc"

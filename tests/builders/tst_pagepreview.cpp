@@ -1,0 +1,164 @@
+// The page preview: the page written for each project type and tab, and the refusals.
+#include "builders/pagepreview.h"
+#include "support/testenv.h"
+
+#include <QDir>
+#include <QtTest>
+
+using namespace qs;
+
+class TestPagePreview : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void kindle_data();
+    void kindle();
+    void epub_data();
+    void epub();
+    void refusals_data();
+    void refusals();
+    void unwritablePage();
+};
+
+static const QString kName = QStringLiteral("Tide");
+static const QString kHeader = QStringLiteral("<html>\r\n<head><meta charset=\"windows-1252\"></head>");
+
+void TestPagePreview::kindle_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("chapter 3, unsaved edit")
+        << int(PreviewTab::Chapters) << "<h2 id=\"chap3\">Three</h2>\r\n<p>“Edited” — αβ Łódź</p>\r\n"
+        << QByteArray("<html>\r\n<head><meta charset=\"windows-1252\"></head>\r\n"
+                      "<h2 id=\"chap3\">Three</h2>\r\n"
+                      "<p>\x93"
+                      "Edited\x94 \x97 &#x3B1;&#x3B2; &#x141;\xF3"
+                      "d&#x17A;</p>\r\n"
+                      "\r\n\r\n</body>\r\n</html>\r\n");
+    QTest::newRow("front matter") << int(PreviewTab::FrontMatter) << "<body>\r\n<p>F</p>"
+                                  << QByteArray("<html>\r\n<head><meta charset=\"windows-1252\"></head>\r\n"
+                                                "<body>\r\n<p>F</p>\r\n\r\n</body>\r\n</html>\r\n");
+    QTest::newRow("another tab writes no text")
+        << int(PreviewTab::Other) << "ignored"
+        << QByteArray("<html>\r\n<head><meta charset=\"windows-1252\"></head>\r\n"
+                      "\r\n</body>\r\n</html>\r\n");
+}
+
+void TestPagePreview::kindle()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, expected);
+    test::TestEnv env;
+    const QString folder = env.paths.dataFolder + QStringLiteral("/Kindle Projects/") + kName;
+    QDir().mkpath(folder);
+    const PreviewResult r =
+        makePagePreview(*env.store, env.prompter, env.paths,
+                        {kName, QStringLiteral("Kindle eBook"), PreviewTab(tab), kHeader, text});
+    const QString page = folder + QStringLiteral("/KindlePagePreview.html");
+    QVERIFY(r.opened);
+    QCOMPARE(r.path, page);
+    QCOMPARE(env.prompter.shellOpened, QStringList{page});
+    QVERIFY(env.prompter.messages.isEmpty());
+    QCOMPARE(test::TestEnv::readAll(page), expected);
+}
+
+void TestPagePreview::epub_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("front matter with its own closing tags")
+        << int(PreviewTab::FrontMatter)
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<html><body>\r\n<p>“Ω” — "
+           "é</p>\r\n</body>\r\n</html>"
+        << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<html><body>\r\n"
+                      "<p>&#x201C;&#x3A9;&#x201D; &#x2014; &#xE9;</p>\r\n</body>\r\n</html>\r\n"
+                      "\r\n</body>\r\n</html>\r\n");
+    QTest::newRow("header tab: title page")
+        << int(PreviewTab::Header) << "<html><body><h1>T</h1>"
+        << QByteArray("<html><body><h1>T</h1>\r\n\r\n</body>\r\n</html>\r\n");
+    QTest::newRow("astral character") << int(PreviewTab::EndMatter) << QString::fromUcs4(U"<p>\U0001F600</p>")
+                                      << QByteArray("<p>&#x1F600;</p>\r\n\r\n</body>\r\n</html>\r\n");
+}
+
+void TestPagePreview::epub()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, expected);
+    test::TestEnv env;
+    const QString oebps =
+        env.paths.dataFolder + QStringLiteral("/ePUB Projects/") + kName + QStringLiteral("/OEBPS");
+    QDir().mkpath(oebps + QStringLiteral("/content"));
+    QVERIFY(test::TestEnv::writeAll(oebps + QStringLiteral("/style_sheet.css"), "old"));
+    QVERIFY(env.store->runSql(QStringLiteral("UPDATE [Settings] SET [ePUB Style Sheet] = ?"),
+                              {QStringLiteral("p { quotes: \"“\" \"”\"; }")}));
+    const PreviewResult r = makePagePreview(*env.store, env.prompter, env.paths,
+                                            {kName, QStringLiteral("ePUB Book"), PreviewTab(tab), {}, text});
+    const QString page = oebps + QStringLiteral("/content/EPubPagePreview.html");
+    QVERIFY(r.opened);
+    QCOMPARE(env.prompter.shellOpened, QStringList{page});
+    QCOMPARE(test::TestEnv::readAll(page), expected);
+    // The style sheet is replaced by the template, encoded as the book's other documents.
+    QCOMPARE(test::TestEnv::readAll(oebps + QStringLiteral("/style_sheet.css")),
+             QByteArray("\xEF\xBB\xBFp { quotes: \"\xE2\x80\x9C\" \"\xE2\x80\x9D\"; }\r\n"));
+}
+
+void TestPagePreview::refusals_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("kindle, empty header") << "Kindle eBook"
+                                          << ""
+                                          << "No Kindle Style Sheet found in Header Tab.";
+    QTest::newRow("epub, no style sheet") << "ePUB Book"
+                                          << ""
+                                          << "No 'ePUB Style Sheet' Template found.";
+    QTest::newRow("print") << "Print Book"
+                           << "x"
+                           << "";
+    QTest::newRow("no type") << ""
+                             << "x"
+                             << "";
+}
+
+void TestPagePreview::refusals()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, header);
+    QFETCH(QString, message);
+    test::TestEnv env;
+    QVERIFY(env.store->runSql(QStringLiteral("UPDATE [Settings] SET [ePUB Style Sheet] = NULL")));
+    for (const char* family : {"/Kindle Projects/", "/ePUB Projects/", "/Print Projects/"})
+        QDir().mkpath(env.paths.dataFolder + QLatin1String(family) + kName +
+                      QStringLiteral("/OEBPS/content"));
+    const PreviewResult r =
+        makePagePreview(*env.store, env.prompter, env.paths,
+                        {kName, type, PreviewTab::Chapters, header, QStringLiteral("<p>x</p>")});
+    QVERIFY(!r.opened);
+    QVERIFY(env.prompter.shellOpened.isEmpty());
+    QCOMPARE(env.prompter.messageTexts(), message.isEmpty() ? QStringList{} : QStringList{message});
+    if (!message.isEmpty())
+        QCOMPARE(env.prompter.messages.first().title, appTitle());
+    QVERIFY(!QFile::exists(env.paths.dataFolder +
+                           QStringLiteral("/Kindle Projects/Tide/KindlePagePreview.html")));
+    QVERIFY(
+        !QFile::exists(env.paths.dataFolder + QStringLiteral("/ePUB Projects/Tide/OEBPS/style_sheet.css")));
+}
+
+void TestPagePreview::unwritablePage()
+{
+    // Without its project folder the page cannot be written; an old page is not opened instead.
+    test::TestEnv env;
+    const PreviewResult r =
+        makePagePreview(*env.store, env.prompter, env.paths,
+                        {kName, QStringLiteral("Kindle eBook"), PreviewTab::Chapters, kHeader, "x"});
+    QVERIFY(!r.opened);
+    QVERIFY(env.prompter.shellOpened.isEmpty());
+    QVERIFY(env.prompter.lastMessage().startsWith(QStringLiteral("The preview could not be written:")));
+}
+
+QTEST_GUILESS_MAIN(TestPagePreview)
+#include "tst_pagepreview.moc"
