@@ -230,20 +230,26 @@ bool writeFile(const QString& path, const QByteArray& bytes, QString* error)
 // and the chapters are numbered from 1 again, so it never adds the blank page that would be
 // needed. Laying out the front section alone tells how many pages it fills; when that is odd, a
 // blank page closes it, so that the chapters start on an odd page in any reader.
-void evenOutFrontSection(Document& doc, const PdfOptions& options, Prompter& prompter)
+// Returns why LibreOffice could not lay the section out (the empty text when it could, or
+// when there is no LibreOffice to ask).
+QString evenOutFrontSection(Document& doc, const PdfOptions& options, Prompter& prompter)
 {
     if (doc.sections.size() < 2 || findOfficeProgram(options).isEmpty())
-        return;
+        return {};
     Document front = doc;
     front.sections = {doc.sections.first()};
-    const int pages = officePageCount(writeRtf(front), options, &prompter);
-    if (pages > 0 && pages % 2 == 1) {
+    QString error;
+    const int pages = officePageCount(writeRtf(front), options, &prompter, &error);
+    if (pages < 0)
+        return error.isEmpty() ? QStringLiteral("LibreOffice could not lay the document out") : error;
+    if (pages % 2 == 1) {
         Section& s = doc.sections.first();
         Paragraph blank;
         blank.format = s.paragraphs.isEmpty() ? ParagraphFormat{} : s.paragraphs.last().format;
         blank.pageBreakBefore = true;
         s.paragraphs.append(blank);
     }
+    return {};
 }
 
 } // namespace
@@ -290,7 +296,7 @@ CreateBookResult CreateBook(Store& store, const Paths& paths, Prompter& prompter
         });
     if (QFileInfo::exists(scratch))
         QFile::remove(scratch);
-    evenOutFrontSection(doc, pdfOptions, prompter);
+    const QString layoutError = evenOutFrontSection(doc, pdfOptions, prompter);
 
     // The family folder is made when missing, and so is the project folder: a book that was
     // laid out is never dropped for want of its folder.
@@ -324,7 +330,14 @@ CreateBookResult CreateBook(Store& store, const Paths& paths, Prompter& prompter
                  {result.documentPath, projectName});
 
     result.pdfTried = true;
-    result.pdf = makePdf(result.documentPath, pdfOptions, &prompter);
+    if (layoutError.isEmpty()) {
+        result.pdf = makePdf(result.documentPath, pdfOptions, &prompter);
+    } else {
+        // LibreOffice already failed on the front section; a second try on the whole book
+        // would only fail again, and a hung one would cost its whole time limit again.
+        result.pdf.status = PdfResult::Failed;
+        result.pdf.error = layoutError;
+    }
     result.pdfFileName = project.pdfFileName;
     if (result.pdf.status == PdfResult::Made &&
         (project.pdfFileName.isEmpty() || !FileExists(project.pdfFileName))) {

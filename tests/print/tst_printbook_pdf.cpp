@@ -164,6 +164,17 @@ private Q_SLOTS:
         QVERIFY(all.contains(QStringLiteral("\u201CYou'll catch your death up there,\u201D his sister said")));
         QVERIFY(all.contains(QStringLiteral("\u201Cwhat happens next?\u201D")));
         QVERIFY(!all.contains(QLatin1Char('"')));
+        QVERIFY(all.contains(QStringLiteral("\u201CThat's the worst of it.")));
+
+        // The headless tool makes the same book and prints the two paths and the page count.
+        QProcess cli;
+        cli.start(qEnvironmentVariable("QS_BIN_DIR", QCoreApplication::applicationDirPath()) +
+                      QStringLiteral("/quillstead-cli"),
+                  {QStringLiteral("make"), name});
+        QVERIFY(cli.waitForFinished(240000));
+        QCOMPARE(cli.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(cli.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+                 (QStringList{r.documentPath, r.pdf.pdfPath, QString::number(reported)}));
     }
 };
 
