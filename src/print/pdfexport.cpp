@@ -17,8 +17,7 @@
 
 namespace qs::print {
 
-QString findOfficeProgram(const PdfOptions& options)
-{
+QString findOfficeProgram(const PdfOptions& options) {
     if (!options.officeProgram.isEmpty()) {
         const QFileInfo fi(options.officeProgram);
         if (fi.isAbsolute() || options.officeProgram.contains(QLatin1Char('/')))
@@ -37,8 +36,7 @@ namespace {
 
 // The body of the object "num gen obj", the last definition in the file (incremental updates
 // append newer ones).
-QByteArray objectBody(const QByteArray& pdf, int num, int gen)
-{
+QByteArray objectBody(const QByteArray& pdf, int num, int gen) {
     const QRegularExpression re(QStringLiteral("(?<![0-9])%1\\s+%2\\s+obj\\b").arg(num).arg(gen));
     // Latin-1 keeps every byte at its offset.
     const QString text = QString::fromLatin1(pdf);
@@ -52,8 +50,7 @@ QByteArray objectBody(const QByteArray& pdf, int num, int gen)
     return pdf.mid(start, end < 0 ? -1 : end - start);
 }
 
-bool reference(const QByteArray& dict, const char* key, int* num, int* gen)
-{
+bool reference(const QByteArray& dict, const char* key, int* num, int* gen) {
     const QRegularExpression re(QStringLiteral("/%1\\s+([0-9]+)\\s+([0-9]+)\\s+R").arg(QLatin1String(key)));
     const auto m = re.match(QString::fromLatin1(dict));
     if (!m.hasMatch())
@@ -65,8 +62,7 @@ bool reference(const QByteArray& dict, const char* key, int* num, int* gen)
 
 } // namespace
 
-int pdfPageCount(const QByteArray& pdf, QString* error)
-{
+int pdfPageCount(const QByteArray& pdf, QString* error) {
     auto fail = [&](const QString& why) {
         if (error)
             *error = why;
@@ -97,8 +93,7 @@ namespace {
 // Runs LibreOffice on one document and leaves "<base name>.pdf" in outDir. The empty text on
 // success, else why it failed; *missing tells that no LibreOffice was found.
 QString convert(const QString& documentPath, const QString& outDir, const QString& profileDir,
-                const PdfOptions& options, Prompter* prompter, bool* missing)
-{
+                const PdfOptions& options, Prompter* prompter, bool* missing) {
     *missing = false;
     const QString program = findOfficeProgram(options);
     if (program.isEmpty()) {
@@ -132,10 +127,12 @@ QString convert(const QString& documentPath, const QString& outDir, const QStrin
                 ::kill(-static_cast<pid_t>(pid), SIGKILL);
             office.kill();
             office.waitForFinished(5000);
-            return QStringLiteral("LibreOffice did not finish within %1 seconds").arg(options.timeLimitMs / 1000);
+            return QStringLiteral("LibreOffice did not finish within %1 seconds")
+                .arg(options.timeLimitMs / 1000);
         }
     }
-    const QString made = QDir(outDir).filePath(QFileInfo(documentPath).completeBaseName() + QStringLiteral(".pdf"));
+    const QString made =
+        QDir(outDir).filePath(QFileInfo(documentPath).completeBaseName() + QStringLiteral(".pdf"));
     if (office.exitStatus() != QProcess::NormalExit || office.exitCode() != 0 || !QFileInfo(made).isFile() ||
         QFileInfo(made).size() == 0) {
         QString detail = QString::fromLocal8Bit(office.readAll()).trimmed();
@@ -148,8 +145,7 @@ QString convert(const QString& documentPath, const QString& outDir, const QStrin
     return {};
 }
 
-int countPages(const QString& pdfPath, QString* error)
-{
+int countPages(const QString& pdfPath, QString* error) {
     QFile f(pdfPath);
     if (!f.open(QIODevice::ReadOnly)) {
         if (error)
@@ -161,8 +157,7 @@ int countPages(const QString& pdfPath, QString* error)
 
 } // namespace
 
-int officePageCount(const QByteArray& rtf, const PdfOptions& options, Prompter* prompter, QString* error)
-{
+int officePageCount(const QByteArray& rtf, const PdfOptions& options, Prompter* prompter, QString* error) {
     QTemporaryDir work;
     const QString input = work.filePath(QStringLiteral("probe.rtf"));
     QFile f(input);
@@ -173,8 +168,8 @@ int officePageCount(const QByteArray& rtf, const PdfOptions& options, Prompter* 
     }
     f.close();
     bool missing = false;
-    const QString failed = convert(input, work.path(), work.filePath(QStringLiteral("profile")), options,
-                                   prompter, &missing);
+    const QString failed =
+        convert(input, work.path(), work.filePath(QStringLiteral("profile")), options, prompter, &missing);
     if (!failed.isEmpty()) {
         if (error)
             *error = failed;
@@ -183,8 +178,7 @@ int officePageCount(const QByteArray& rtf, const PdfOptions& options, Prompter* 
     return countPages(work.filePath(QStringLiteral("probe.pdf")), error);
 }
 
-PdfResult makePdf(const QString& documentPath, const PdfOptions& options, Prompter* prompter)
-{
+PdfResult makePdf(const QString& documentPath, const PdfOptions& options, Prompter* prompter) {
     PdfResult r;
     QTemporaryDir work;
     if (!work.isValid()) {
@@ -195,12 +189,14 @@ PdfResult makePdf(const QString& documentPath, const PdfOptions& options, Prompt
     const QString outDir = work.filePath(QStringLiteral("out"));
     QDir().mkpath(outDir);
     bool missing = false;
-    r.error = convert(documentPath, outDir, work.filePath(QStringLiteral("profile")), options, prompter, &missing);
+    r.error =
+        convert(documentPath, outDir, work.filePath(QStringLiteral("profile")), options, prompter, &missing);
     if (!r.error.isEmpty()) {
         r.status = missing ? PdfResult::OfficeMissing : PdfResult::Failed;
         return r;
     }
-    const QString made = QDir(outDir).filePath(QFileInfo(documentPath).completeBaseName() + QStringLiteral(".pdf"));
+    const QString made =
+        QDir(outDir).filePath(QFileInfo(documentPath).completeBaseName() + QStringLiteral(".pdf"));
     const QString target = QFileInfo(documentPath).absoluteDir().filePath(QFileInfo(made).fileName());
     if (QFileInfo::exists(target) && !QFile::remove(target)) {
         r.error = QStringLiteral("the earlier PDF '%1' could not be replaced").arg(target);

@@ -18,19 +18,19 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 constexpr int kMaxLeadingBlankLines = 100;
 
-QString quillsteadCaption() { return QStringLiteral("Quillstead"); }
+QString quillsteadCaption() {
+    return QStringLiteral("Quillstead");
+}
 
 // A point size from a project field; the writer's default when the field holds no number.
-double pointSize(const QVariant& value, double fallback = 12)
-{
+double pointSize(const QVariant& value, double fallback = 12) {
     bool ok = false;
     const double v = value.toString().trimmed().toDouble(&ok);
     return ok && v > 0 ? v : fallback;
 }
 
 // Removes every CR LF pair at the start of the text.
-QString withoutLeadingLineEnds(const QString& text)
-{
+QString withoutLeadingLineEnds(const QString& text) {
     qsizetype i = 0;
     while (text.mid(i, 2) == kCrLf)
         i += 2;
@@ -39,8 +39,7 @@ QString withoutLeadingLineEnds(const QString& text)
 
 } // namespace
 
-QStringList chapterTitles(const ProjectRecord& project)
-{
+QStringList chapterTitles(const ProjectRecord& project) {
     QStringList titles;
     for (int n = 1; n <= kMaxChapters; ++n) {
         const QString text = withoutLeadingLineEnds(project.chapters[n]);
@@ -54,8 +53,7 @@ QStringList chapterTitles(const ProjectRecord& project)
     return titles;
 }
 
-QString chapterBody(const QString& stored, bool* tooManyBlankLines)
-{
+QString chapterBody(const QString& stored, bool* tooManyBlankLines) {
     if (tooManyBlankLines)
         *tooManyBlankLines = false;
     int count = 0;
@@ -73,8 +71,7 @@ QString chapterBody(const QString& stored, bool* tooManyBlankLines)
     return lf < 0 ? QString() : stored.mid(lf + 1);
 }
 
-PageSetup pageSetupFor(Store& store, const QString& trimSize)
-{
+PageSetup pageSetupFor(Store& store, const QString& trimSize) {
     PageSetup page;
     const QString table = QStringLiteral("Print Settings");
     const QString key = QStringLiteral("TrimSize");
@@ -102,8 +99,7 @@ PageSetup pageSetupFor(Store& store, const QString& trimSize)
 
 Document buildPrintDocument(const ProjectRecord& project, const PrintLayout& layout,
                             const std::function<void(int, const QString&)>& onChapterBody,
-                            const std::function<void(int)>& onTooManyBlankLines)
-{
+                            const std::function<void(int)>& onTooManyBlankLines) {
     const QString font = project.fontName;
     const double body = pointSize(project.fontSize);
     const double titleSize = pointSize(project.titleFontSize);
@@ -192,8 +188,7 @@ Document buildPrintDocument(const ProjectRecord& project, const PrintLayout& lay
     return out;
 }
 
-QString printDocumentPath(const Paths& paths, const QString& projectType, const QString& projectName)
-{
+QString printDocumentPath(const Paths& paths, const QString& projectType, const QString& projectName) {
     const QString folder = projectFolder(paths, projectType, projectName);
     if (folder.isEmpty())
         return {};
@@ -203,8 +198,7 @@ QString printDocumentPath(const Paths& paths, const QString& projectType, const 
 namespace {
 
 // A plain-text chapter body as a rich-text document of its own: one paragraph per line.
-QByteArray bodyAsRichText(const QString& body, const PrintLayout& layout, const ProjectRecord& project)
-{
+QByteArray bodyAsRichText(const QString& body, const PrintLayout& layout, const ProjectRecord& project) {
     DocumentBuilder b;
     b.document().page = layout.page;
     ParagraphFormat f;
@@ -214,8 +208,7 @@ QByteArray bodyAsRichText(const QString& body, const PrintLayout& layout, const 
     return writeRtf(b.finish());
 }
 
-bool writeFile(const QString& path, const QByteArray& bytes, QString* error)
-{
+bool writeFile(const QString& path, const QByteArray& bytes, QString* error) {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
         if (error)
@@ -232,8 +225,7 @@ bool writeFile(const QString& path, const QByteArray& bytes, QString* error)
 // blank page closes it, so that the chapters start on an odd page in any reader.
 // Returns why LibreOffice could not lay the section out (the empty text when it could, or
 // when there is no LibreOffice to ask).
-QString evenOutFrontSection(Document& doc, const PdfOptions& options, Prompter& prompter)
-{
+QString evenOutFrontSection(Document& doc, const PdfOptions& options, Prompter& prompter) {
     if (doc.sections.size() < 2 || findOfficeProgram(options).isEmpty())
         return {};
     Document front = doc;
@@ -255,8 +247,7 @@ QString evenOutFrontSection(Document& doc, const PdfOptions& options, Prompter& 
 } // namespace
 
 CreateBookResult CreateBook(Store& store, const Paths& paths, Prompter& prompter, const QString& projectName,
-                            const PdfOptions& pdfOptions)
-{
+                            const PdfOptions& pdfOptions) {
     CreateBookResult result;
     prompter.setBusy(true);
     struct BusyOff {
@@ -274,8 +265,9 @@ CreateBookResult CreateBook(Store& store, const Paths& paths, Prompter& prompter
 
     PrintLayout layout;
     bool ok = false;
-    const int blank = store.LookupValue(QStringLiteral("ChapterBlankLines"), QStringLiteral("Books"),
-                                        QStringLiteral("ProjectName"), projectName)
+    const int blank = store
+                          .LookupValue(QStringLiteral("ChapterBlankLines"), QStringLiteral("Books"),
+                                       QStringLiteral("ProjectName"), projectName)
                           .toString()
                           .toInt(&ok);
     layout.chapterBlankLines = ok && blank > 0 ? blank : 1;
@@ -290,9 +282,10 @@ CreateBookResult CreateBook(Store& store, const Paths& paths, Prompter& prompter
             ++result.chapters;
         },
         [&](int n) {
-            prompter.message(QStringLiteral("Verify that no text characters or spaces\r\nappear before the Chapter "
-                                            "Title for Chapter %1")
-                                 .arg(n));
+            prompter.message(
+                QStringLiteral("Verify that no text characters or spaces\r\nappear before the Chapter "
+                               "Title for Chapter %1")
+                    .arg(n));
         });
     if (QFileInfo::exists(scratch))
         QFile::remove(scratch);
@@ -307,15 +300,16 @@ CreateBookResult CreateBook(Store& store, const Paths& paths, Prompter& prompter
     result.documentPath = printDocumentPath(paths, project.projectType, projectName);
     const QString fileName = projectName + QStringLiteral(".doc");
     if (result.documentPath.isEmpty()) {
-        prompter.message(QStringLiteral("The document %1 could not be saved: the project has no Project Type.")
-                             .arg(fileName),
-                         Buttons::Ok, Icon::None, quillsteadCaption());
+        prompter.message(
+            QStringLiteral("The document %1 could not be saved: the project has no Project Type.")
+                .arg(fileName),
+            Buttons::Ok, Icon::None, quillsteadCaption());
         return result;
     }
     if (QFileInfo::exists(result.documentPath) && !QFile::remove(result.documentPath)) {
-        prompter.message(QStringLiteral("The document %1 is already open.\r\n\r\nClose it; then try again.")
-                             .arg(fileName),
-                         Buttons::Ok, Icon::None, quillsteadCaption());
+        prompter.message(
+            QStringLiteral("The document %1 is already open.\r\n\r\nClose it; then try again.").arg(fileName),
+            Buttons::Ok, Icon::None, quillsteadCaption());
         return result;
     }
     QString error;
@@ -363,11 +357,12 @@ CreateBookResult CreateBook(Store& store, const Paths& paths, Prompter& prompter
         count = QStringLiteral("The page count is not known: %1, so no PDF was made.").arg(result.pdf.error);
         break;
     }
-    prompter.message(QStringLiteral("Document File '") + projectName +
-                         QStringLiteral(" ' has been created\r\nand saved at the file location shown at the top of "
-                                        "this page.\r\n\r\n") +
-                         count,
-                     Buttons::Ok, Icon::None, quillsteadCaption());
+    prompter.message(
+        QStringLiteral("Document File '") + projectName +
+            QStringLiteral(" ' has been created\r\nand saved at the file location shown at the top of "
+                           "this page.\r\n\r\n") +
+            count,
+        Buttons::Ok, Icon::None, quillsteadCaption());
     return result;
 }
 

@@ -52,12 +52,12 @@ Document buildPrintDocument(const ProjectRecord& project, const PrintLayout& lay
 QString printDocumentPath(const Paths& paths, const QString& projectType, const QString& projectName);
 
 struct CreateBookResult {
-    bool saved = false;       // the document file was written
-    QString documentPath;     // its path; also the project's HTML File Name when saved
-    int chapters = 0;         // chapters laid out
-    PdfResult pdf;            // the PDF and its page count (status Failed when not tried)
+    bool saved = false;   // the document file was written
+    QString documentPath; // its path; also the project's HTML File Name when saved
+    int chapters = 0;     // chapters laid out
+    PdfResult pdf;        // the PDF and its page count (status Failed when not tried)
     bool pdfTried = false;
-    QString pdfFileName;      // the project's PDF File Name after the build
+    QString pdfFileName; // the project's PDF File Name after the build
     bool pdfFileNameChanged = false;
 };
 

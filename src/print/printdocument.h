@@ -15,8 +15,8 @@ enum class Align { Left, Center, Right, Justify };
 Align alignFromText(const QString& text);
 
 struct ParagraphFormat {
-    QString font;                     // empty: the document's default font
-    double size = 12;                 // points
+    QString font;     // empty: the document's default font
+    double size = 12; // points
     Align align = Align::Left;
     std::optional<double> spaceAfter; // points; unset: the writer's default (none)
 };

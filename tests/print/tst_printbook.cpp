@@ -19,13 +19,11 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 
 // A stored print chapter as the import writes it: blank lines, title, an empty line, body lines.
-QString chapter(const QString& title, const QStringList& body, int blankLines = 2)
-{
+QString chapter(const QString& title, const QStringList& body, int blankLines = 2) {
     return kCrLf.repeated(blankLines) + title + kCrLf + kCrLf + body.join(kCrLf) + kCrLf;
 }
 
-ProjectRecord project()
-{
+ProjectRecord project() {
     ProjectRecord p;
     p.projectName = QStringLiteral("Winter");
     p.projectType = typePrint();
@@ -43,14 +41,14 @@ ProjectRecord project()
     p.showContents = true;
     p.showHeaderText = true;
     p.frontMatter = kCrLf + QStringLiteral("For Ann") + kCrLf;
-    p.chapters[1] = chapter(QStringLiteral("One"), {QStringLiteral("     First \"line\"."), QStringLiteral("     Second.")});
+    p.chapters[1] = chapter(QStringLiteral("One"),
+                            {QStringLiteral("     First \"line\"."), QStringLiteral("     Second.")});
     p.chapters[2] = chapter(QStringLiteral("Two"), {QStringLiteral("     Only.")});
     p.endMatter = QStringLiteral("About") + kCrLf + kCrLf + QStringLiteral("     Bio.");
     return p;
 }
 
-QStringList texts(const Section& s)
-{
+QStringList texts(const Section& s) {
     QStringList t;
     for (const Paragraph& p : s.paragraphs)
         t << p.text;
@@ -59,8 +57,7 @@ QStringList texts(const Section& s)
 
 // A program that stands in for LibreOffice: it writes a PDF of `pages` pages for its input into
 // the --outdir folder, or fails, or hangs.
-QString fakeOffice(const QString& folder, const QString& behaviour, int pages = 5)
-{
+QString fakeOffice(const QString& folder, const QString& behaviour, int pages = 5) {
     const QString path = folder + QStringLiteral("/fake-soffice");
     QString script = QStringLiteral("#!/bin/sh\n");
     if (behaviour == QLatin1String("fail")) {
@@ -68,17 +65,18 @@ QString fakeOffice(const QString& folder, const QString& behaviour, int pages = 
     } else if (behaviour == QLatin1String("hang")) {
         script += QStringLiteral("sleep 30\n");
     } else {
-        script += QStringLiteral(
-                      "out=''; last=''\n"
-                      "while [ $# -gt 0 ]; do\n"
-                      "  if [ \"$1\" = --outdir ]; then shift; out=\"$1\"; fi\n"
-                      "  last=\"$1\"; shift\n"
-                      "done\n"
-                      "base=$(basename \"$last\"); base=${base%.*}\n"
-                      "printf '%%PDF-1.4\\n1 0 obj\\n<< /Type /Catalog /Pages 2 0 R >>\\nendobj\\n"
-                      "2 0 obj\\n<< /Type /Pages /Kids [] /Count %1 >>\\nendobj\\ntrailer\\n<< /Root 1 0 R >>\\n"
-                      "%%%%EOF\\n' > \"$out/$base.pdf\"\n")
-                      .arg(pages);
+        script +=
+            QStringLiteral(
+                "out=''; last=''\n"
+                "while [ $# -gt 0 ]; do\n"
+                "  if [ \"$1\" = --outdir ]; then shift; out=\"$1\"; fi\n"
+                "  last=\"$1\"; shift\n"
+                "done\n"
+                "base=$(basename \"$last\"); base=${base%.*}\n"
+                "printf '%%PDF-1.4\\n1 0 obj\\n<< /Type /Catalog /Pages 2 0 R >>\\nendobj\\n"
+                "2 0 obj\\n<< /Type /Pages /Kids [] /Count %1 >>\\nendobj\\ntrailer\\n<< /Root 1 0 R >>\\n"
+                "%%%%EOF\\n' > \"$out/$base.pdf\"\n")
+                .arg(pages);
     }
     QFile f(path);
     f.open(QIODevice::WriteOnly);
@@ -88,8 +86,7 @@ QString fakeOffice(const QString& folder, const QString& behaviour, int pages = 
     return path;
 }
 
-void storePrintProject(TestEnv& env, const ProjectRecord& p)
-{
+void storePrintProject(TestEnv& env, const ProjectRecord& p) {
     env.addProject(p.projectName, p.projectType);
     ColumnValues v{{QStringLiteral("Title"), p.title},
                    {QStringLiteral("Subtitle"), p.subtitle},
@@ -115,23 +112,23 @@ class TestPrintBook : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void chapterTitles_data()
-    {
+    void chapterTitles_data() {
         QTest::addColumn<QStringList>("stored");
         QTest::addColumn<QStringList>("titles");
-        QTest::newRow("two chapters") << QStringList{chapter("A", {"x"}), chapter("B", {"y"})} << QStringList{"A", "B"};
+        QTest::newRow("two chapters")
+            << QStringList{chapter("A", {"x"}), chapter("B", {"y"})} << QStringList{"A", "B"};
         QTest::newRow("no blank lines ahead") << QStringList{chapter("A", {"x"}, 0)} << QStringList{"A"};
         QTest::newRow("first chapter empty") << QStringList{QString(), chapter("B", {"y"})} << QStringList{};
         QTest::newRow("only line ends") << QStringList{kCrLf + kCrLf, chapter("B", {"y"})} << QStringList{};
         QTest::newRow("a single line without a line end ends the book")
-            << QStringList{chapter("A", {"x"}), QStringLiteral("Lonely"), chapter("C", {"z"})} << QStringList{"A"};
+            << QStringList{chapter("A", {"x"}), QStringLiteral("Lonely"), chapter("C", {"z"})}
+            << QStringList{"A"};
         QTest::newRow("a gap ends the book")
             << QStringList{chapter("A", {"x"}), QString(), chapter("C", {"z"})} << QStringList{"A"};
-        QTest::newRow("title with a leading blank") << QStringList{chapter(" Prologue", {"x"})}
-                                                    << QStringList{" Prologue"};
+        QTest::newRow("title with a leading blank")
+            << QStringList{chapter(" Prologue", {"x"})} << QStringList{" Prologue"};
     }
-    void chapterTitles()
-    {
+    void chapterTitles() {
         QFETCH(QStringList, stored);
         QFETCH(QStringList, titles);
         ProjectRecord p;
@@ -140,23 +137,21 @@ private Q_SLOTS:
         QCOMPARE(print::chapterTitles(p), titles);
     }
 
-    void chapterBody_data()
-    {
+    void chapterBody_data() {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("body");
         QTest::addColumn<bool>("tooMany");
-        QTest::newRow("import form") << chapter("T", {"     a", "     b"}) << QStringLiteral("\r\n     a\r\n     b\r\n")
-                                     << false;
+        QTest::newRow("import form") << chapter("T", {"     a", "     b"})
+                                     << QStringLiteral("\r\n     a\r\n     b\r\n") << false;
         QTest::newRow("title only line") << QStringLiteral("\r\nT\r\n") << QString() << false;
         QTest::newRow("no line end") << QStringLiteral("T") << QString() << false;
-        QTest::newRow("100 blank lines") << kCrLf.repeated(100) + QStringLiteral("T\r\nbody")
-                                         << QStringLiteral("body") << false;
+        QTest::newRow("100 blank lines")
+            << kCrLf.repeated(100) + QStringLiteral("T\r\nbody") << QStringLiteral("body") << false;
         // Counting stops after 101 line ends; the next line end is taken for the title's.
-        QTest::newRow("103 blank lines") << kCrLf.repeated(103) + QStringLiteral("T\r\nbody")
-                                         << QStringLiteral("\r\nT\r\nbody") << true;
+        QTest::newRow("103 blank lines")
+            << kCrLf.repeated(103) + QStringLiteral("T\r\nbody") << QStringLiteral("\r\nT\r\nbody") << true;
     }
-    void chapterBody()
-    {
+    void chapterBody() {
         QFETCH(QString, stored);
         QFETCH(QString, body);
         QFETCH(bool, tooMany);
@@ -165,8 +160,7 @@ private Q_SLOTS:
         QCOMPARE(flagged, tooMany);
     }
 
-    void titlePageAndFrontSection()
-    {
+    void titlePageAndFrontSection() {
         ProjectRecord p = project();
         p.subtitle.clear();
         p.frontMatterTextAlign = QStringLiteral("Justify");
@@ -174,7 +168,8 @@ private Q_SLOTS:
         QCOMPARE(doc.sections.size(), 2);
         const Section& s1 = doc.sections[0];
         const QStringList t = texts(s1);
-        QCOMPARE(t.mid(0, 8), (QStringList{"", "", "", "", "Winter Tales", "", "____________", "Ann Northway"}));
+        QCOMPARE(t.mid(0, 8),
+                 (QStringList{"", "", "", "", "Winter Tales", "", "____________", "Ann Northway"}));
         for (int i = 0; i < 8; ++i)
             QCOMPARE(s1.paragraphs[i].format.align, Align::Center);
         QCOMPARE(s1.paragraphs[4].format.size, 24.0);
@@ -199,8 +194,7 @@ private Q_SLOTS:
         QVERIFY(!s1.restartNumbering);
     }
 
-    void chaptersAndEndMatter()
-    {
+    void chaptersAndEndMatter() {
         ProjectRecord p = project();
         PrintLayout layout;
         layout.chapterBlankLines = 3;
@@ -208,7 +202,8 @@ private Q_SLOTS:
         const Document doc = buildPrintDocument(p, layout, [&](int n, const QString& body) {
             bodies << QString::number(n) + QLatin1Char(':') + body;
         });
-        QCOMPARE(bodies, (QStringList{"1:\r\n     First \"line\".\r\n     Second.\r\n", "2:\r\n     Only.\r\n"}));
+        QCOMPARE(bodies,
+                 (QStringList{"1:\r\n     First \"line\".\r\n     Second.\r\n", "2:\r\n     Only.\r\n"}));
         const Section& s2 = doc.sections[1];
         QVERIFY(s2.startOnOddPage);
         QVERIFY(s2.restartNumbering);
@@ -219,9 +214,9 @@ private Q_SLOTS:
         QCOMPARE(s2.evenHeader, QStringLiteral("ANN NORTHWAY"));
         QCOMPARE(s2.headerFormat.size, 9.0);
         QCOMPARE(s2.headerFormat.align, Align::Center);
-        QCOMPARE(texts(s2), (QStringList{"", "", "", "One", "", QStringLiteral("     First \u201Cline\u201D."),
-                                         "     Second.", "", "", "", "Two", "", "     Only.", "About", "",
-                                         "     Bio."}));
+        QCOMPARE(texts(s2), (QStringList{"", "", "", "One", "",
+                                         QStringLiteral("     First \u201Cline\u201D."), "     Second.", "",
+                                         "", "", "Two", "", "     Only.", "About", "", "     Bio."}));
         QVERIFY(!s2.paragraphs[0].pageBreakBefore); // the section break starts the page
         QCOMPARE(s2.paragraphs[3].format.size, 16.0);
         QCOMPARE(s2.paragraphs[3].format.align, Align::Center);
@@ -233,8 +228,7 @@ private Q_SLOTS:
         QCOMPARE(s2.paragraphs[13].format.align, Align::Left);
     }
 
-    void options_data()
-    {
+    void options_data() {
         QTest::addColumn<int>("blankLines");
         QTest::addColumn<bool>("contents");
         QTest::addColumn<bool>("heads");
@@ -243,8 +237,7 @@ private Q_SLOTS:
         QTest::newRow("no blank lines counts as one") << 0 << false << false << false << "Left";
         QTest::newRow("three blank lines, blank page") << 3 << true << true << true << "Center";
     }
-    void options()
-    {
+    void options() {
         QFETCH(int, blankLines);
         QFETCH(bool, contents);
         QFETCH(bool, heads);
@@ -273,8 +266,7 @@ private Q_SLOTS:
         QVERIFY(!doc.sections[0].pageNumbers);
     }
 
-    void firstChapterEmpty()
-    {
+    void firstChapterEmpty() {
         ProjectRecord p = project();
         p.chapters[1].clear();
         int told = 0;
@@ -286,8 +278,7 @@ private Q_SLOTS:
     }
 
     // The build with a stand-in for LibreOffice: every lasting effect and the completion message.
-    void createBook()
-    {
+    void createBook() {
         TestEnv env;
         QTemporaryDir tools;
         ProjectRecord p = project();
@@ -308,7 +299,8 @@ private Q_SLOTS:
         QVERIFY(rtf.contains("First \\u8220\"line\\u8221\"."));
         QVERIFY(!QFileInfo::exists(scratch));
         QCOMPARE(env.store->projectText(p.projectName, QStringLiteral("HTML File Name")), doc);
-        QCOMPARE(env.store->projectText(p.projectName, QStringLiteral("Buffer")), QStringLiteral("\r\n     Only.\r\n"));
+        QCOMPARE(env.store->projectText(p.projectName, QStringLiteral("Buffer")),
+                 QStringLiteral("\r\n     Only.\r\n"));
         QCOMPARE(r.pdf.status, PdfResult::Made);
         QCOMPARE(r.pdf.pageCount, 7);
         QCOMPARE(r.pdf.pdfPath, env.paths.dataFolder + QStringLiteral("/Print Projects/Winter/Winter.pdf"));
@@ -316,8 +308,9 @@ private Q_SLOTS:
         QCOMPARE(env.prompter.messages.size(), 1);
         QCOMPARE(env.prompter.messages[0].title, QStringLiteral("Quillstead"));
         QCOMPARE(env.prompter.messages[0].text,
-                 QStringLiteral("Document File 'Winter ' has been created\r\nand saved at the file location shown at "
-                                "the top of this page.\r\n\r\n7 Pages"));
+                 QStringLiteral(
+                     "Document File 'Winter ' has been created\r\nand saved at the file location shown at "
+                     "the top of this page.\r\n\r\n7 Pages"));
         QCOMPARE(env.prompter.busyOn, 1);
         QCOMPARE(env.prompter.busyOff, 1);
         // The front section laid out alone had 7 (odd) pages: a blank page closes it.
@@ -338,16 +331,14 @@ private Q_SLOTS:
                  tools.path() + QStringLiteral("/fake-soffice"));
     }
 
-    void pdfFileNameRule_data()
-    {
+    void pdfFileNameRule_data() {
         QTest::addColumn<QString>("before"); // "exists", "missing" or empty
         QTest::addColumn<bool>("replaced");
         QTest::newRow("empty") << QString() << true;
         QTest::newRow("names a missing file") << QStringLiteral("missing") << true;
         QTest::newRow("names an existing file") << QStringLiteral("exists") << false;
     }
-    void pdfFileNameRule()
-    {
+    void pdfFileNameRule() {
         QFETCH(QString, before);
         QFETCH(bool, replaced);
         TestEnv env;
@@ -363,53 +354,59 @@ private Q_SLOTS:
         env.store->editProjectRow(QStringLiteral("Winter"), {{QStringLiteral("PDF File Name"), old}});
         PdfOptions office;
         office.officeProgram = fakeOffice(tools.path(), QStringLiteral("pdf"), 4);
-        const CreateBookResult r = CreateBook(*env.store, env.paths, env.prompter, QStringLiteral("Winter"), office);
+        const CreateBookResult r =
+            CreateBook(*env.store, env.paths, env.prompter, QStringLiteral("Winter"), office);
         QCOMPARE(r.pdfFileNameChanged, replaced);
         QCOMPARE(r.pdfFileName, replaced ? r.pdf.pdfPath : old);
-        QCOMPARE(env.store->projectText(QStringLiteral("Winter"), QStringLiteral("PDF File Name")), r.pdfFileName);
+        QCOMPARE(env.store->projectText(QStringLiteral("Winter"), QStringLiteral("PDF File Name")),
+                 r.pdfFileName);
     }
 
     // LibreOffice missing, failing or hanging: the document is saved, the completion message says
     // why there is no page count, no PDF is made and PDF File Name stays as it was.
-    void officeProblems_data()
-    {
+    void officeProblems_data() {
         QTest::addColumn<QString>("behaviour");
         QTest::addColumn<QString>("says");
-        QTest::newRow("missing") << "missing"
-                                 << "The page count is not known: LibreOffice was not found on this workstation, "
-                                    "so no PDF was made.";
-        QTest::newRow("fails") << "fail"
-                               << "The page count is not known: LibreOffice could not convert the document (exit "
-                                  "code 3): Error: source file could not be loaded, so no PDF was made.";
-        QTest::newRow("hangs") << "hang"
-                               << "The page count is not known: LibreOffice did not finish within 1 seconds, so no "
-                                  "PDF was made.";
+        QTest::newRow("missing")
+            << "missing"
+            << "The page count is not known: LibreOffice was not found on this workstation, "
+               "so no PDF was made.";
+        QTest::newRow("fails")
+            << "fail"
+            << "The page count is not known: LibreOffice could not convert the document (exit "
+               "code 3): Error: source file could not be loaded, so no PDF was made.";
+        QTest::newRow("hangs")
+            << "hang"
+            << "The page count is not known: LibreOffice did not finish within 1 seconds, so no "
+               "PDF was made.";
     }
-    void officeProblems()
-    {
+    void officeProblems() {
         QFETCH(QString, behaviour);
         QFETCH(QString, says);
         TestEnv env;
         QTemporaryDir tools;
         storePrintProject(env, project());
         PdfOptions office;
-        office.officeProgram = behaviour == QLatin1String("missing") ? tools.path() + QStringLiteral("/no-soffice")
-                                                                      : fakeOffice(tools.path(), behaviour);
+        office.officeProgram = behaviour == QLatin1String("missing")
+                                   ? tools.path() + QStringLiteral("/no-soffice")
+                                   : fakeOffice(tools.path(), behaviour);
         office.timeLimitMs = 1000;
-        const CreateBookResult r = CreateBook(*env.store, env.paths, env.prompter, QStringLiteral("Winter"), office);
+        const CreateBookResult r =
+            CreateBook(*env.store, env.paths, env.prompter, QStringLiteral("Winter"), office);
         QVERIFY(r.saved);
         QVERIFY(QFileInfo::exists(r.documentPath));
-        QCOMPARE(r.pdf.status, behaviour == QLatin1String("missing") ? PdfResult::OfficeMissing : PdfResult::Failed);
+        QCOMPARE(r.pdf.status,
+                 behaviour == QLatin1String("missing") ? PdfResult::OfficeMissing : PdfResult::Failed);
         QVERIFY(!QFileInfo::exists(QFileInfo(r.documentPath).absolutePath() + QStringLiteral("/Winter.pdf")));
-        QCOMPARE(env.store->projectText(QStringLiteral("Winter"), QStringLiteral("PDF File Name")), QString());
+        QCOMPARE(env.store->projectText(QStringLiteral("Winter"), QStringLiteral("PDF File Name")),
+                 QString());
         QCOMPARE(env.prompter.messages.size(), 1);
         QVERIFY2(env.prompter.lastMessage().endsWith(QStringLiteral("\r\n\r\n") + says),
                  qPrintable(env.prompter.lastMessage()));
     }
 
     // The existing document cannot be removed: the "already open" message, nothing saved.
-    void documentAlreadyOpen()
-    {
+    void documentAlreadyOpen() {
         TestEnv env;
         storePrintProject(env, project());
         const QString doc = env.paths.dataFolder + QStringLiteral("/Print Projects/Winter/Winter.doc");
@@ -417,36 +414,38 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(doc + QStringLiteral("/inside")));
         PdfOptions office;
         office.officeProgram = QStringLiteral("/nonexistent/soffice");
-        const CreateBookResult r = CreateBook(*env.store, env.paths, env.prompter, QStringLiteral("Winter"), office);
+        const CreateBookResult r =
+            CreateBook(*env.store, env.paths, env.prompter, QStringLiteral("Winter"), office);
         QVERIFY(!r.saved);
         QCOMPARE(env.prompter.messages.size(), 1);
         QCOMPARE(env.prompter.messages[0].text,
                  QStringLiteral("The document Winter.doc is already open.\r\n\r\nClose it; then try again."));
         QCOMPARE(env.prompter.messages[0].title, QStringLiteral("Quillstead"));
-        QCOMPARE(env.store->projectText(QStringLiteral("Winter"), QStringLiteral("HTML File Name")), QString());
+        QCOMPARE(env.store->projectText(QStringLiteral("Winter"), QStringLiteral("HTML File Name")),
+                 QString());
         QCOMPARE(env.prompter.busyOff, 1);
     }
 
     // A chapter with more than 100 blank lines ahead of its title: the warning, then the build goes on.
-    void tooManyBlankLines()
-    {
+    void tooManyBlankLines() {
         TestEnv env;
         ProjectRecord p = project();
         p.chapters[2] = kCrLf.repeated(120) + QStringLiteral("Two\r\n\r\nOnly.\r\n");
         storePrintProject(env, p);
         PdfOptions office;
         office.officeProgram = QStringLiteral("/nonexistent/soffice");
-        const CreateBookResult r = CreateBook(*env.store, env.paths, env.prompter, QStringLiteral("Winter"), office);
+        const CreateBookResult r =
+            CreateBook(*env.store, env.paths, env.prompter, QStringLiteral("Winter"), office);
         QVERIFY(r.saved);
         QCOMPARE(env.prompter.messages.size(), 2);
-        QCOMPARE(env.prompter.messages[0].text,
-                 QStringLiteral("Verify that no text characters or spaces\r\nappear before the Chapter Title for "
-                                "Chapter 2"));
+        QCOMPARE(
+            env.prompter.messages[0].text,
+            QStringLiteral("Verify that no text characters or spaces\r\nappear before the Chapter Title for "
+                           "Chapter 2"));
         QCOMPARE(env.prompter.messages[0].title, appTitle());
     }
 
-    void pageSetupFromSettings()
-    {
+    void pageSetupFromSettings() {
         TestEnv env;
         const PageSetup six = pageSetupFor(*env.store, QStringLiteral("6x9"));
         QCOMPARE(pointsToTwips(six.width), 8640);
@@ -460,27 +459,28 @@ private Q_SLOTS:
         QVERIFY(env.prompter.messages.isEmpty());
     }
 
-    void pdfPageCount_data()
-    {
+    void pdfPageCount_data() {
         QTest::addColumn<QByteArray>("pdf");
         QTest::addColumn<int>("pages");
         const QByteArray simple = "%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"
                                   "2 0 obj\n<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>\nendobj\n"
                                   "trailer\n<< /Size 5 /Root 1 0 R >>\n%%EOF\n";
         QTest::newRow("simple") << simple << 2;
-        QTest::newRow("numbers that end alike") << QByteArray("%PDF-1.4\n12 0 obj\n<< /Type /Pages /Count 9 >>\nendobj\n"
-                                                              "2 0 obj\n<< /Type /Pages /Count 40 >>\nendobj\n"
-                                                              "1 0 obj\n<< /Pages 2 0 R >>\nendobj\n"
-                                                              "trailer << /Root 1 0 R >>\n")
-                                                << 40;
-        QTest::newRow("incremental update") << simple + "2 0 obj\n<< /Type /Pages /Kids [] /Count 3 >>\nendobj\n"
-                                                        "trailer\n<< /Size 5 /Root 1 0 R /Prev 9 >>\n%%EOF\n"
-                                            << 3;
+        QTest::newRow("numbers that end alike")
+            << QByteArray("%PDF-1.4\n12 0 obj\n<< /Type /Pages /Count 9 >>\nendobj\n"
+                          "2 0 obj\n<< /Type /Pages /Count 40 >>\nendobj\n"
+                          "1 0 obj\n<< /Pages 2 0 R >>\nendobj\n"
+                          "trailer << /Root 1 0 R >>\n")
+            << 40;
+        QTest::newRow("incremental update")
+            << simple + "2 0 obj\n<< /Type /Pages /Kids [] /Count 3 >>\nendobj\n"
+                        "trailer\n<< /Size 5 /Root 1 0 R /Prev 9 >>\n%%EOF\n"
+            << 3;
         QTest::newRow("not a PDF") << QByteArray("{\\rtf1}") << -1;
-        QTest::newRow("no plain trailer") << QByteArray("%PDF-1.5\n1 0 obj\n<< /Type /XRef >>\nendobj\n") << -1;
+        QTest::newRow("no plain trailer")
+            << QByteArray("%PDF-1.5\n1 0 obj\n<< /Type /XRef >>\nendobj\n") << -1;
     }
-    void pdfPageCount()
-    {
+    void pdfPageCount() {
         QFETCH(QByteArray, pdf);
         QFETCH(int, pages);
         QString error;
@@ -488,11 +488,11 @@ private Q_SLOTS:
         QCOMPARE(error.isEmpty(), pages >= 0);
     }
 
-    void openPdf()
-    {
+    void openPdf() {
         // A path in the box opens at once, without a dialog.
         ScriptedPrompter prompter;
-        QCOMPARE(CommandOpenPDF_Click(QStringLiteral("/books/Winter.pdf"), prompter), QStringLiteral("/books/Winter.pdf"));
+        QCOMPARE(CommandOpenPDF_Click(QStringLiteral("/books/Winter.pdf"), prompter),
+                 QStringLiteral("/books/Winter.pdf"));
         QCOMPARE(prompter.shellOpened, QStringList{"/books/Winter.pdf"});
         QVERIFY(prompter.fileFilters.isEmpty());
 

@@ -16,8 +16,7 @@ using namespace qs::test;
 
 namespace {
 
-QString run(const QString& program, const QStringList& args)
-{
+QString run(const QString& program, const QStringList& args) {
     QProcess p;
     p.start(program, args);
     if (!p.waitForFinished(60000))
@@ -26,8 +25,7 @@ QString run(const QString& program, const QStringList& args)
 }
 
 // The non-empty lines of one page, in reading order, blanks around each line removed.
-QStringList pageLines(const QString& pdf, int page)
-{
+QStringList pageLines(const QString& pdf, int page) {
     const QString text = run(QStringLiteral("pdftotext"),
                              {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
                               QString::number(page), QStringLiteral("-layout"), pdf, QStringLiteral("-")});
@@ -46,15 +44,14 @@ class TestPrintBookPdf : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
+    void initTestCase() {
         if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
             QSKIP("LibreOffice (soffice) is not installed; scripts/install-deps.sh test installs it");
-        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty(), "poppler-utils missing");
+        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty(),
+                 "poppler-utils missing");
     }
 
-    void sixByNineBookWithContentsAndRunningHeads()
-    {
+    void sixByNineBookWithContentsAndRunningHeads() {
         TestEnv env;
         const QString name = env.addProject(QStringLiteral("Lighthouse"), typePrint());
         QFile f(QStringLiteral(QS_TEST_DATA_DIR "/print/manuscript.txt"));
@@ -101,7 +98,8 @@ private Q_SLOTS:
         QVERIFY(done.text.startsWith(QStringLiteral("Document File 'Lighthouse ' has been created\r\n")));
         const int reported = m.captured(1).toInt();
         const QString info = run(QStringLiteral("pdfinfo"), {r.pdf.pdfPath});
-        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+432 x 648 pts"))), qPrintable(info));
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+432 x 648 pts"))),
+                 qPrintable(info));
         const auto pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
         QVERIFY(pages.hasMatch());
         QCOMPARE(pages.captured(1).toInt(), reported);
@@ -111,7 +109,8 @@ private Q_SLOTS:
         QCOMPARE(env.store->projectText(name, QStringLiteral("HTML File Name")), r.documentPath);
         QCOMPARE(env.store->projectText(name, QStringLiteral("PDF File Name")), r.pdf.pdfPath);
         QVERIFY(r.pdfFileNameChanged);
-        QCOMPARE(env.store->projectText(name, QStringLiteral("Buffer")), print::chapterBody(imported.chapters[2]));
+        QCOMPARE(env.store->projectText(name, QStringLiteral("Buffer")),
+                 print::chapterBody(imported.chapters[2]));
         QVERIFY(!QFileInfo::exists(env.paths.dataFolder + QStringLiteral("/tempwrite.rtf")));
 
         // Page by page.
@@ -133,7 +132,8 @@ private Q_SLOTS:
         for (int p = 0; p < text.size(); ++p) {
             if (contents < 0 && text[p].contains(QStringLiteral("CONTENTS")))
                 contents = p;
-            if (contents >= 0 && p > contents && chapter1 < 0 && text[p].contains(QStringLiteral("The Keeper's Lamp")))
+            if (contents >= 0 && p > contents && chapter1 < 0 &&
+                text[p].contains(QStringLiteral("The Keeper's Lamp")))
                 chapter1 = p;
         }
         QVERIFY(contents > 0);
@@ -145,23 +145,26 @@ private Q_SLOTS:
 
         // Section 1: no running head, no page number.
         for (int p = 0; p < chapter1; ++p) {
-            QVERIFY2(!text[p].contains(QStringLiteral("THE LIGHTHOUSE KEEPER")), qPrintable(QString::number(p + 1)));
+            QVERIFY2(!text[p].contains(QStringLiteral("THE LIGHTHOUSE KEEPER")),
+                     qPrintable(QString::number(p + 1)));
             QVERIFY(!text[p].contains(QStringLiteral("JANE EXAMPLE")));
             for (const QString& line : text[p])
-                QVERIFY2(!QRegularExpression(QStringLiteral("^\\d+$")).match(line).hasMatch(), qPrintable(line));
+                QVERIFY2(!QRegularExpression(QStringLiteral("^\\d+$")).match(line).hasMatch(),
+                         qPrintable(line));
         }
         // Section 2: numbered from 1 in the footer, title on odd pages, author on even pages.
         for (int p = chapter1; p < text.size(); ++p) {
             const int number = p - chapter1 + 1;
             QVERIFY2(!text[p].isEmpty(), qPrintable(QStringLiteral("page %1 is empty").arg(p + 1)));
             QCOMPARE(text[p].last(), QString::number(number));
-            QCOMPARE(text[p].first(), number % 2 ? QStringLiteral("THE LIGHTHOUSE KEEPER")
-                                                 : QStringLiteral("JANE EXAMPLE"));
+            QCOMPARE(text[p].first(),
+                     number % 2 ? QStringLiteral("THE LIGHTHOUSE KEEPER") : QStringLiteral("JANE EXAMPLE"));
         }
         QVERIFY(text.last().join(' ').contains(QStringLiteral("About the Author")));
 
         // Typographic quotes, apostrophes untouched, the indent kept.
-        QVERIFY(all.contains(QStringLiteral("\u201CYou'll catch your death up there,\u201D his sister said")));
+        QVERIFY(
+            all.contains(QStringLiteral("\u201CYou'll catch your death up there,\u201D his sister said")));
         QVERIFY(all.contains(QStringLiteral("\u201Cwhat happens next?\u201D")));
         QVERIFY(!all.contains(QLatin1Char('"')));
         QVERIFY(all.contains(QStringLiteral("\u201CThat's the worst of it.")));

@@ -17,8 +17,7 @@ struct RtfScan {
     bool endedEarly = false; // depth reached 0 before the last byte
 };
 
-RtfScan scan(const QByteArray& rtf)
-{
+RtfScan scan(const QByteArray& rtf) {
     RtfScan s;
     int depth = 0;
     for (qsizetype i = 0; i < rtf.size(); ++i) {
@@ -47,85 +46,85 @@ class TestRtfWriter : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void escape_data()
-    {
+    void escape_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QByteArray>("rtf");
-        QTest::newRow("plain ASCII") << QStringLiteral("The Storm, part 2.") << QByteArray("The Storm, part 2.");
+        QTest::newRow("plain ASCII") << QStringLiteral("The Storm, part 2.")
+                                     << QByteArray("The Storm, part 2.");
         QTest::newRow("backslash") << QStringLiteral("C:\\par") << QByteArray("C:\\\\par");
         QTest::newRow("braces") << QStringLiteral("{x}") << QByteArray("\\{x\\}");
         QTest::newRow("group breaker") << QStringLiteral("}\\b{") << QByteArray("\\}\\\\b\\{");
         QTest::newRow("Latin-1 letter") << QStringLiteral("caf\u00E9") << QByteArray("caf\\u233?");
         QTest::newRow("curly quotes fall back to straight")
-            << QStringLiteral("\u201CHi\u201D \u2018x\u2019") << QByteArray("\\u8220\"Hi\\u8221\" \\u8216'x\\u8217'");
-        QTest::newRow("dashes fall back to a hyphen") << QStringLiteral("a\u2014b\u2013c")
-                                                      << QByteArray("a\\u8212-b\\u8211-c");
+            << QStringLiteral("\u201CHi\u201D \u2018x\u2019")
+            << QByteArray("\\u8220\"Hi\\u8221\" \\u8216'x\\u8217'");
+        QTest::newRow("dashes fall back to a hyphen")
+            << QStringLiteral("a\u2014b\u2013c") << QByteArray("a\\u8212-b\\u8211-c");
         QTest::newRow("above 32767 is negative") << QStringLiteral("\uFF01") << QByteArray("\\u-255?");
         QTest::newRow("beyond the BMP as a surrogate pair")
             << QString::fromUcs4(U"\U0001F600") << QByteArray("\\u-10179?\\u-8704?");
         QTest::newRow("unpaired surrogate") << QString(QChar(0xD800)) << QByteArray("\\u-3?");
         QTest::newRow("tab") << QStringLiteral("a\tb") << QByteArray("a\\tab b");
         QTest::newRow("no-break space") << QStringLiteral("a\u00A0b") << QByteArray("a\\~b");
-        QTest::newRow("control characters dropped") << QStringLiteral("a\x01\x1F" "b") << QByteArray("ab");
+        QTest::newRow("control characters dropped") << QStringLiteral("a\x01\x1F"
+                                                                      "b")
+                                                    << QByteArray("ab");
         QTest::newRow("empty") << QString() << QByteArray();
     }
-    void escape()
-    {
+    void escape() {
         QFETCH(QString, text);
         QFETCH(QByteArray, rtf);
         QCOMPARE(rtfEscape(text), rtf);
     }
 
-    void quotes_data()
-    {
+    void quotes_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
         QTest::newRow("dialogue") << QStringLiteral("\"Come in,\" she said.")
                                   << QStringLiteral("\u201CCome in,\u201D she said.");
-        QTest::newRow("after a blank") << QStringLiteral("He said \"yes\" twice")
-                                       << QStringLiteral("He said \u201Cyes\u201D twice");
+        QTest::newRow("after a blank")
+            << QStringLiteral("He said \"yes\" twice") << QStringLiteral("He said \u201Cyes\u201D twice");
         QTest::newRow("after a tab") << QStringLiteral("\t\"x\"") << QStringLiteral("\t\u201Cx\u201D");
         QTest::newRow("after brackets") << QStringLiteral("(\"a\") [\"b\"] {\"c\"}")
                                         << QStringLiteral("(\u201Ca\u201D) [\u201Cb\u201D] {\u201Cc\u201D}");
-        QTest::newRow("closing after punctuation") << QStringLiteral("end.\"") << QStringLiteral("end.\u201D");
+        QTest::newRow("closing after punctuation")
+            << QStringLiteral("end.\"") << QStringLiteral("end.\u201D");
         QTest::newRow("closing inside a word") << QStringLiteral("a\"b") << QStringLiteral("a\u201Db");
-        QTest::newRow("closing after a dash") << QStringLiteral("wait\u2014\"") << QStringLiteral("wait\u2014\u201D");
+        QTest::newRow("closing after a dash")
+            << QStringLiteral("wait\u2014\"") << QStringLiteral("wait\u2014\u201D");
         QTest::newRow("lone mark at the start") << QStringLiteral("\"") << QStringLiteral("\u201C");
         QTest::newRow("two in a row") << QStringLiteral(" \"\"") << QStringLiteral(" \u201C\u201D");
         QTest::newRow("indented paragraph") << QStringLiteral("     \"Not now,\" he said")
                                             << QStringLiteral("     \u201CNot now,\u201D he said");
-        QTest::newRow("apostrophes untouched") << QStringLiteral("don't 'tis the Keeper's")
-                                               << QStringLiteral("don't 'tis the Keeper's");
-        QTest::newRow("already typographic") << QStringLiteral("\u201Cx\u201D") << QStringLiteral("\u201Cx\u201D");
+        QTest::newRow("apostrophes untouched")
+            << QStringLiteral("don't 'tis the Keeper's") << QStringLiteral("don't 'tis the Keeper's");
+        QTest::newRow("already typographic")
+            << QStringLiteral("\u201Cx\u201D") << QStringLiteral("\u201Cx\u201D");
     }
-    void quotes()
-    {
+    void quotes() {
         QFETCH(QString, text);
         QFETCH(QString, expected);
         QCOMPARE(typographicQuotes(text), expected);
     }
 
-    void splitLines_data()
-    {
+    void splitLines_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("CR LF") << QStringLiteral("a\r\nb\r\n") << QStringList{"a", "b"};
         QTest::newRow("no final line end") << QStringLiteral("a\r\nb") << QStringList{"a", "b"};
-        QTest::newRow("empty lines kept") << QStringLiteral("\r\na\r\n\r\nb\r\n")
-                                          << QStringList{"", "a", "", "b"};
+        QTest::newRow("empty lines kept")
+            << QStringLiteral("\r\na\r\n\r\nb\r\n") << QStringList{"", "a", "", "b"};
         QTest::newRow("lone CR and LF") << QStringLiteral("a\rb\nc") << QStringList{"a", "b", "c"};
         QTest::newRow("leading blanks kept") << QStringLiteral("     x\r\n") << QStringList{"     x"};
         QTest::newRow("empty") << QString() << QStringList{};
     }
-    void splitLines()
-    {
+    void splitLines() {
         QFETCH(QString, text);
         QFETCH(QStringList, lines);
         QCOMPARE(qs::print::splitLines(text), lines);
     }
 
-    void twips()
-    {
+    void twips() {
         QCOMPARE(inchesToTwips(6.0), 8640);
         QCOMPARE(inchesToTwips(9.0), 12960);
         QCOMPARE(inchesToTwips(0.45), 648);
@@ -136,8 +135,7 @@ private Q_SLOTS:
 
     // The page setup of a 6 x 9 inch book: every length in twips, the gutter on the inside
     // margin, mirrored margins, odd and even headers, no different first page.
-    void pageSetup()
-    {
+    void pageSetup() {
         Document doc;
         doc.page.width = 6 * 72;
         doc.page.height = 9 * 72;
@@ -150,9 +148,10 @@ private Q_SLOTS:
         doc.page.footerDistance = 0.4 * 72;
         doc.sections = {Section{}};
         const QByteArray rtf = writeRtf(doc);
-        for (const char* word : {"\\paperw8640", "\\paperh12960", "\\margl1296", "\\margr792", "\\margt1152",
-                                 "\\margb1080", "\\gutter0", "\\margmirror", "\\facingp", "\\pgwsxn8640",
-                                 "\\pghsxn12960", "\\marglsxn1296", "\\headery648", "\\footery576", "\\vertalt"})
+        for (const char* word :
+             {"\\paperw8640", "\\paperh12960", "\\margl1296", "\\margr792", "\\margt1152", "\\margb1080",
+              "\\gutter0", "\\margmirror", "\\facingp", "\\pgwsxn8640", "\\pghsxn12960", "\\marglsxn1296",
+              "\\headery648", "\\footery576", "\\vertalt"})
             QVERIFY2(rtf.contains(word), word);
         QVERIFY(!rtf.contains("\\titlepg"));
         QVERIFY(rtf.startsWith("{\\rtf1\\ansi"));
@@ -161,8 +160,7 @@ private Q_SLOTS:
 
     // Two sections: the second starts on an odd page, numbers its pages from 1 in centred
     // footers and carries the running heads; the first has empty headers and footers.
-    void sections()
-    {
+    void sections() {
         DocumentBuilder b;
         ParagraphFormat body;
         body.font = QStringLiteral("Liberation Serif");
@@ -201,20 +199,19 @@ private Q_SLOTS:
         QVERIFY(!first.contains("PAGE"));
         QVERIFY(!first.contains("\\pgnrestart"));
         QVERIFY(first.contains("\\pard\\plain\\qj\\sa0\\f1\\fs22\\cf0 Front\\par"));
-        QVERIFY(first.contains("{\\fonttbl{\\f0\\fnil\\fcharset0 Times New Roman;}{\\f1\\fnil\\fcharset0 Liberation Serif;}}"));
+        QVERIFY(first.contains(
+            "{\\fonttbl{\\f0\\fnil\\fcharset0 Times New Roman;}{\\f1\\fnil\\fcharset0 Liberation Serif;}}"));
     }
 
     // No text, however hostile, can close a group early or leave one open.
-    void hostileTextStaysText_data()
-    {
+    void hostileTextStaysText_data() {
         QTest::addColumn<QString>("text");
         QTest::newRow("closing braces") << QStringLiteral("}}}} ha");
         QTest::newRow("control words") << QStringLiteral("\\par\\sect\\page{\\*\\fldinst PAGE}");
         QTest::newRow("trailing backslash") << QStringLiteral("ends with \\");
         QTest::newRow("font name breaker") << QStringLiteral("Evil;}{\\f9 x");
     }
-    void hostileTextStaysText()
-    {
+    void hostileTextStaysText() {
         QFETCH(QString, text);
         DocumentBuilder b;
         ParagraphFormat f;
