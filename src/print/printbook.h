@@ -66,9 +66,11 @@ struct CreateBookResult {
 // and PDF File Name is empty or names a missing file, PDF File Name; the scratch file
 // "tempwrite.rtf" in the data folder is gone afterwards. Shows the completion message (or the
 // message that says why nothing was saved) through the prompter, with the busy pointer on
-// throughout. The window then shows documentPath in its HTML_File_Name box, pdfFileName in
-// PDF_File_Name, and chapter 1 on the Chapters tab.
+// throughout. `beforeMessage` runs once the document is saved and the PDF made (or not), just
+// before the completion message: the window shows documentPath in its HTML_File_Name box and
+// pdfFileName in PDF_File_Name there; afterwards it shows chapter 1 on the Chapters tab.
 CreateBookResult CreateBook(Store& store, const Paths& paths, Prompter& prompter, const QString& projectName,
-                            const PdfOptions& pdfOptions = {});
+                            const PdfOptions& pdfOptions = {},
+                            const std::function<void(const CreateBookResult&)>& beforeMessage = {});
 
 } // namespace qs::print

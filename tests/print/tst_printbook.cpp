@@ -19,11 +19,13 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 
 // A stored print chapter as the import writes it: blank lines, title, an empty line, body lines.
-QString chapter(const QString& title, const QStringList& body, int blankLines = 2) {
+QString chapter(const QString& title, const QStringList& body, int blankLines = 2)
+{
     return kCrLf.repeated(blankLines) + title + kCrLf + kCrLf + body.join(kCrLf) + kCrLf;
 }
 
-ProjectRecord project() {
+ProjectRecord project()
+{
     ProjectRecord p;
     p.projectName = QStringLiteral("Winter");
     p.projectType = typePrint();
@@ -48,7 +50,8 @@ ProjectRecord project() {
     return p;
 }
 
-QStringList texts(const Section& s) {
+QStringList texts(const Section& s)
+{
     QStringList t;
     for (const Paragraph& p : s.paragraphs)
         t << p.text;
@@ -57,7 +60,8 @@ QStringList texts(const Section& s) {
 
 // A program that stands in for LibreOffice: it writes a PDF of `pages` pages for its input into
 // the --outdir folder, or fails, or hangs.
-QString fakeOffice(const QString& folder, const QString& behaviour, int pages = 5) {
+QString fakeOffice(const QString& folder, const QString& behaviour, int pages = 5)
+{
     const QString path = folder + QStringLiteral("/fake-soffice");
     QString script = QStringLiteral("#!/bin/sh\n");
     if (behaviour == QLatin1String("fail")) {
@@ -86,7 +90,8 @@ QString fakeOffice(const QString& folder, const QString& behaviour, int pages = 
     return path;
 }
 
-void storePrintProject(TestEnv& env, const ProjectRecord& p) {
+void storePrintProject(TestEnv& env, const ProjectRecord& p)
+{
     env.addProject(p.projectName, p.projectType);
     ColumnValues v{{QStringLiteral("Title"), p.title},
                    {QStringLiteral("Subtitle"), p.subtitle},
@@ -112,7 +117,8 @@ class TestPrintBook : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void chapterTitles_data() {
+    void chapterTitles_data()
+    {
         QTest::addColumn<QStringList>("stored");
         QTest::addColumn<QStringList>("titles");
         QTest::newRow("two chapters")
@@ -128,7 +134,8 @@ private Q_SLOTS:
         QTest::newRow("title with a leading blank")
             << QStringList{chapter(" Prologue", {"x"})} << QStringList{" Prologue"};
     }
-    void chapterTitles() {
+    void chapterTitles()
+    {
         QFETCH(QStringList, stored);
         QFETCH(QStringList, titles);
         ProjectRecord p;
@@ -137,7 +144,8 @@ private Q_SLOTS:
         QCOMPARE(print::chapterTitles(p), titles);
     }
 
-    void chapterBody_data() {
+    void chapterBody_data()
+    {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("body");
         QTest::addColumn<bool>("tooMany");
@@ -151,7 +159,8 @@ private Q_SLOTS:
         QTest::newRow("103 blank lines")
             << kCrLf.repeated(103) + QStringLiteral("T\r\nbody") << QStringLiteral("\r\nT\r\nbody") << true;
     }
-    void chapterBody() {
+    void chapterBody()
+    {
         QFETCH(QString, stored);
         QFETCH(QString, body);
         QFETCH(bool, tooMany);
@@ -160,7 +169,8 @@ private Q_SLOTS:
         QCOMPARE(flagged, tooMany);
     }
 
-    void titlePageAndFrontSection() {
+    void titlePageAndFrontSection()
+    {
         ProjectRecord p = project();
         p.subtitle.clear();
         p.frontMatterTextAlign = QStringLiteral("Justify");
@@ -194,7 +204,8 @@ private Q_SLOTS:
         QVERIFY(!s1.restartNumbering);
     }
 
-    void chaptersAndEndMatter() {
+    void chaptersAndEndMatter()
+    {
         ProjectRecord p = project();
         PrintLayout layout;
         layout.chapterBlankLines = 3;
@@ -228,7 +239,8 @@ private Q_SLOTS:
         QCOMPARE(s2.paragraphs[13].format.align, Align::Left);
     }
 
-    void options_data() {
+    void options_data()
+    {
         QTest::addColumn<int>("blankLines");
         QTest::addColumn<bool>("contents");
         QTest::addColumn<bool>("heads");
@@ -237,7 +249,8 @@ private Q_SLOTS:
         QTest::newRow("no blank lines counts as one") << 0 << false << false << false << "Left";
         QTest::newRow("three blank lines, blank page") << 3 << true << true << true << "Center";
     }
-    void options() {
+    void options()
+    {
         QFETCH(int, blankLines);
         QFETCH(bool, contents);
         QFETCH(bool, heads);
@@ -266,7 +279,8 @@ private Q_SLOTS:
         QVERIFY(!doc.sections[0].pageNumbers);
     }
 
-    void firstChapterEmpty() {
+    void firstChapterEmpty()
+    {
         ProjectRecord p = project();
         p.chapters[1].clear();
         int told = 0;
@@ -278,7 +292,8 @@ private Q_SLOTS:
     }
 
     // The build with a stand-in for LibreOffice: every lasting effect and the completion message.
-    void createBook() {
+    void createBook()
+    {
         TestEnv env;
         QTemporaryDir tools;
         ProjectRecord p = project();
@@ -288,7 +303,13 @@ private Q_SLOTS:
         PdfOptions office;
         office.officeProgram = fakeOffice(tools.path(), QStringLiteral("pdf"), 7);
 
-        const CreateBookResult r = CreateBook(*env.store, env.paths, env.prompter, p.projectName, office);
+        int messagesBefore = -1;
+        const CreateBookResult r = CreateBook(*env.store, env.paths, env.prompter, p.projectName, office,
+                                              [&](const CreateBookResult& saved) {
+                                                  QVERIFY(saved.saved);
+                                                  messagesBefore = int(env.prompter.messages.size());
+                                              });
+        QCOMPARE(messagesBefore, 0); // the window fills its boxes before the completion message
         const QString doc = env.paths.dataFolder + QStringLiteral("/Print Projects/Winter/Winter.doc");
         QVERIFY(r.saved);
         QCOMPARE(r.documentPath, doc);
@@ -331,14 +352,16 @@ private Q_SLOTS:
                  tools.path() + QStringLiteral("/fake-soffice"));
     }
 
-    void pdfFileNameRule_data() {
+    void pdfFileNameRule_data()
+    {
         QTest::addColumn<QString>("before"); // "exists", "missing" or empty
         QTest::addColumn<bool>("replaced");
         QTest::newRow("empty") << QString() << true;
         QTest::newRow("names a missing file") << QStringLiteral("missing") << true;
         QTest::newRow("names an existing file") << QStringLiteral("exists") << false;
     }
-    void pdfFileNameRule() {
+    void pdfFileNameRule()
+    {
         QFETCH(QString, before);
         QFETCH(bool, replaced);
         TestEnv env;
@@ -364,7 +387,8 @@ private Q_SLOTS:
 
     // LibreOffice missing, failing or hanging: the document is saved, the completion message says
     // why there is no page count, no PDF is made and PDF File Name stays as it was.
-    void officeProblems_data() {
+    void officeProblems_data()
+    {
         QTest::addColumn<QString>("behaviour");
         QTest::addColumn<QString>("says");
         QTest::newRow("missing")
@@ -380,7 +404,8 @@ private Q_SLOTS:
             << "The page count is not known: LibreOffice did not finish within 1 seconds, so no "
                "PDF was made.";
     }
-    void officeProblems() {
+    void officeProblems()
+    {
         QFETCH(QString, behaviour);
         QFETCH(QString, says);
         TestEnv env;
@@ -406,7 +431,8 @@ private Q_SLOTS:
     }
 
     // The existing document cannot be removed: the "already open" message, nothing saved.
-    void documentAlreadyOpen() {
+    void documentAlreadyOpen()
+    {
         TestEnv env;
         storePrintProject(env, project());
         const QString doc = env.paths.dataFolder + QStringLiteral("/Print Projects/Winter/Winter.doc");
@@ -427,7 +453,8 @@ private Q_SLOTS:
     }
 
     // A chapter with more than 100 blank lines ahead of its title: the warning, then the build goes on.
-    void tooManyBlankLines() {
+    void tooManyBlankLines()
+    {
         TestEnv env;
         ProjectRecord p = project();
         p.chapters[2] = kCrLf.repeated(120) + QStringLiteral("Two\r\n\r\nOnly.\r\n");
@@ -445,7 +472,8 @@ private Q_SLOTS:
         QCOMPARE(env.prompter.messages[0].title, appTitle());
     }
 
-    void pageSetupFromSettings() {
+    void pageSetupFromSettings()
+    {
         TestEnv env;
         const PageSetup six = pageSetupFor(*env.store, QStringLiteral("6x9"));
         QCOMPARE(pointsToTwips(six.width), 8640);
@@ -459,7 +487,8 @@ private Q_SLOTS:
         QVERIFY(env.prompter.messages.isEmpty());
     }
 
-    void pdfPageCount_data() {
+    void pdfPageCount_data()
+    {
         QTest::addColumn<QByteArray>("pdf");
         QTest::addColumn<int>("pages");
         const QByteArray simple = "%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"
@@ -480,7 +509,8 @@ private Q_SLOTS:
         QTest::newRow("no plain trailer")
             << QByteArray("%PDF-1.5\n1 0 obj\n<< /Type /XRef >>\nendobj\n") << -1;
     }
-    void pdfPageCount() {
+    void pdfPageCount()
+    {
         QFETCH(QByteArray, pdf);
         QFETCH(int, pages);
         QString error;
@@ -488,7 +518,8 @@ private Q_SLOTS:
         QCOMPARE(error.isEmpty(), pages >= 0);
     }
 
-    void openPdf() {
+    void openPdf()
+    {
         // A path in the box opens at once, without a dialog.
         ScriptedPrompter prompter;
         QCOMPARE(CommandOpenPDF_Click(QStringLiteral("/books/Winter.pdf"), prompter),
