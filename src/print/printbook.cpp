@@ -1,0 +1,384 @@
+#include "printbook.h"
+
+#include "epub/projectpaths.h"
+#include "quotes.h"
+#include "rtfwriter.h"
+#include "store/prompter.h"
+#include "store/store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace qs::print {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+constexpr int kMaxLeadingBlankLines = 100;
+
+QString quillsteadCaption()
+{
+    return QStringLiteral("Quillstead");
+}
+
+// A point size from a project field; the writer's default when the field holds no number.
+double pointSize(const QVariant& value, double fallback = 12)
+{
+    bool ok = false;
+    const double v = value.toString().trimmed().toDouble(&ok);
+    return ok && v > 0 ? v : fallback;
+}
+
+// Removes every CR LF pair at the start of the text.
+QString withoutLeadingLineEnds(const QString& text)
+{
+    qsizetype i = 0;
+    while (text.mid(i, 2) == kCrLf)
+        i += 2;
+    return text.mid(i);
+}
+
+} // namespace
+
+QStringList chapterTitles(const ProjectRecord& project)
+{
+    QStringList titles;
+    for (int n = 1; n <= kMaxChapters; ++n) {
+        const QString text = withoutLeadingLineEnds(project.chapters[n]);
+        const qsizetype end = text.indexOf(kCrLf);
+        // A chapter that is only a title line, without a line end, has no body to print and
+        // ends the book as an empty one does.
+        if (text.isEmpty() || end < 0)
+            break;
+        titles << text.left(end);
+    }
+    return titles;
+}
+
+QString chapterBody(const QString& stored, bool* tooManyBlankLines)
+{
+    if (tooManyBlankLines)
+        *tooManyBlankLines = false;
+    int count = 0;
+    qsizetype pos = 0;
+    while (stored.mid(pos, 2) == kCrLf) {
+        ++count;
+        pos += 2;
+        if (count > kMaxLeadingBlankLines) {
+            if (tooManyBlankLines)
+                *tooManyBlankLines = true;
+            break;
+        }
+    }
+    const qsizetype lf = stored.indexOf(QLatin1Char('\n'), pos);
+    return lf < 0 ? QString() : stored.mid(lf + 1);
+}
+
+PageSetup pageSetupFor(Store& store, const QString& trimSize)
+{
+    PageSetup page;
+    const QString table = QStringLiteral("Print Settings");
+    const QString key = QStringLiteral("TrimSize");
+    auto read = [&](const char* column, double& target) {
+        const QVariant v = store.LookupValue(QString::fromLatin1(column), table, key, trimSize);
+        bool ok = false;
+        // Single precision, as the settings are kept; rounded to the twip when written.
+        const float inches = v.toString().trimmed().toFloat(&ok);
+        if (ok && !v.isNull())
+            target = static_cast<double>(inches) * 72.0;
+    };
+    read("TopMargin", page.top);
+    read("BottomMargin", page.bottom);
+    read("LeftMargin", page.left);
+    read("RightMargin", page.right);
+    read("Gutter", page.gutter);
+    read("HeaderDistance", page.headerDistance);
+    read("FooterDistance", page.footerDistance);
+    read("PageWidth", page.width);
+    read("PageLength", page.height);
+    page.mirrorMargins = true;
+    page.differentOddEven = true;
+    return page;
+}
+
+Document buildPrintDocument(const ProjectRecord& project, const PrintLayout& layout,
+                            const std::function<void(int, const QString&)>& onChapterBody,
+                            const std::function<void(int)>& onTooManyBlankLines)
+{
+    const QString font = project.fontName;
+    const double body = pointSize(project.fontSize);
+    const double titleSize = pointSize(project.titleFontSize);
+    const double authorSize = pointSize(project.authorFontSize);
+    const double chapterTitleSize = pointSize(project.chapterTitleFontSize);
+    auto format = [&](double size, Align align, std::optional<double> after = std::nullopt) {
+        ParagraphFormat f;
+        f.font = font;
+        f.size = size;
+        f.align = align;
+        f.spaceAfter = after;
+        return f;
+    };
+
+    DocumentBuilder b;
+    Document& doc = b.document();
+    doc.page = layout.page;
+    if (!font.isEmpty())
+        doc.defaultFont = font;
+
+    // Title page.
+    const ParagraphFormat title = format(titleSize, Align::Center);
+    for (int i = 0; i < 4; ++i)
+        b.addParagraph(QString(), title);
+    b.addParagraph(project.title, title);
+    b.addParagraph(project.subtitle, format(titleSize - 1, Align::Center));
+    const ParagraphFormat author = format(authorSize, Align::Center);
+    b.addParagraph(QString(project.author.size(), QLatin1Char('_')), author);
+    b.addParagraph(project.author, author);
+    b.pageBreak();
+
+    // Front matter, as the import wrote it and the author edited it.
+    b.addLines(project.frontMatter, format(body + 1, alignFromText(project.frontMatterTextAlign), 0));
+
+    const QStringList titles = chapterTitles(project);
+    if (project.showContents) {
+        b.pageBreak();
+        const ParagraphFormat heading = format(body, Align::Center);
+        b.addParagraph(QString(), heading);
+        b.addParagraph(QString(), heading);
+        b.addParagraph(QStringLiteral("CONTENTS"), heading);
+        for (const QString& t : titles)
+            b.addParagraph(QStringLiteral("     ") + t, format(body, Align::Left, 1));
+    }
+    if (project.blankPageBeforeChap1)
+        b.pageBreak();
+    b.sectionBreakOddPage();
+
+    // Section 2: chapters and end matter, numbered from 1.
+    const Align titleAlign =
+        project.chapterTitleAlign == QLatin1String("Center") ? Align::Center : Align::Left;
+    const int blankLines = qMax(1, layout.chapterBlankLines);
+    for (int n = 1; n <= titles.size(); ++n) {
+        for (int i = 0; i < blankLines; ++i)
+            b.addParagraph(QString(), format(body, titleAlign));
+        b.addParagraph(titles[n - 1], format(chapterTitleSize, titleAlign, 0));
+        bool tooMany = false;
+        const QString text = chapterBody(project.chapters[n], &tooMany);
+        if (tooMany && onTooManyBlankLines)
+            onTooManyBlankLines(n);
+        if (onChapterBody)
+            onChapterBody(n, text);
+        b.addLines(text, format(body, Align::Justify, 0));
+        b.pageBreak();
+    }
+    b.addLines(project.endMatter, format(body, alignFromText(project.endMatterTextAlign), 0));
+
+    Section& numbered = b.section();
+    numbered.restartNumbering = true;
+    numbered.firstPageNumber = 1;
+    numbered.pageNumbers = true;
+    numbered.footerFormat = format(body, Align::Center);
+    numbered.headerFormat = format(body - 2, Align::Center);
+    if (project.showHeaderText) {
+        numbered.oddHeader = project.title.toUpper();
+        numbered.evenHeader = project.author.toUpper();
+    }
+
+    Document out = b.finish();
+    for (Section& s : out.sections) {
+        for (Paragraph& p : s.paragraphs)
+            p.text = typographicQuotes(p.text);
+        s.oddHeader = typographicQuotes(s.oddHeader);
+        s.evenHeader = typographicQuotes(s.evenHeader);
+    }
+    return out;
+}
+
+QString printDocumentPath(const Paths& paths, const QString& projectType, const QString& projectName)
+{
+    const QString folder = projectFolder(paths, projectType, projectName);
+    if (folder.isEmpty())
+        return {};
+    return entryIgnoringCase(folder, projectName + QStringLiteral(".doc"));
+}
+
+namespace {
+
+// A plain-text chapter body as a rich-text document of its own: one paragraph per line.
+QByteArray bodyAsRichText(const QString& body, const PrintLayout& layout, const ProjectRecord& project)
+{
+    DocumentBuilder b;
+    b.document().page = layout.page;
+    ParagraphFormat f;
+    f.font = project.fontName;
+    f.size = pointSize(project.fontSize);
+    b.addLines(body, f);
+    return writeRtf(b.finish());
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes, QString* error)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+        if (error)
+            *error = f.errorString();
+        return false;
+    }
+    return true;
+}
+
+// Chapter 1 belongs on a right-hand page, the physical odd page of the printed book. The odd-page
+// section break asks for that, but LibreOffice tells right from left pages by the page number,
+// and the chapters are numbered from 1 again, so it never adds the blank page that would be
+// needed. Laying out the front section alone tells how many pages it fills; when that is odd, a
+// blank page closes it, so that the chapters start on an odd page in any reader.
+// Returns why LibreOffice could not lay the section out (the empty text when it could, or
+// when there is no LibreOffice to ask).
+QString evenOutFrontSection(Document& doc, const PdfOptions& options, Prompter& prompter)
+{
+    if (doc.sections.size() < 2 || findOfficeProgram(options).isEmpty())
+        return {};
+    Document front = doc;
+    front.sections = {doc.sections.first()};
+    QString error;
+    const int pages = officePageCount(writeRtf(front), options, &prompter, &error);
+    if (pages < 0)
+        return error.isEmpty() ? QStringLiteral("LibreOffice could not lay the document out") : error;
+    if (pages % 2 == 1) {
+        Section& s = doc.sections.first();
+        Paragraph blank;
+        blank.format = s.paragraphs.isEmpty() ? ParagraphFormat{} : s.paragraphs.last().format;
+        blank.pageBreakBefore = true;
+        s.paragraphs.append(blank);
+    }
+    return {};
+}
+
+} // namespace
+
+CreateBookResult CreateBook(Store& store, const Paths& paths, Prompter& prompter, const QString& projectName,
+                            const PdfOptions& pdfOptions,
+                            const std::function<void(const CreateBookResult&)>& beforeMessage)
+{
+    CreateBookResult result;
+    prompter.setBusy(true);
+    struct BusyOff {
+        Prompter& p;
+        ~BusyOff() { p.setBusy(false); }
+    } busyOff{prompter};
+
+    const std::optional<ProjectRecord> loaded = store.loadProject(projectName);
+    if (!loaded) {
+        prompter.message(QStringLiteral("There is no project named '%1' in the database.").arg(projectName),
+                         Buttons::Ok, Icon::None, quillsteadCaption());
+        return result;
+    }
+    const ProjectRecord& project = *loaded;
+
+    PrintLayout layout;
+    bool ok = false;
+    const int blank = store
+                          .LookupValue(QStringLiteral("ChapterBlankLines"), QStringLiteral("Books"),
+                                       QStringLiteral("ProjectName"), projectName)
+                          .toString()
+                          .toInt(&ok);
+    layout.chapterBlankLines = ok && blank > 0 ? blank : 1;
+    layout.page = pageSetupFor(store, project.trimSize);
+
+    const QString scratch = entryIgnoringCase(paths.dataFolder, QStringLiteral("tempwrite.rtf"));
+    Document doc = buildPrintDocument(
+        project, layout,
+        [&](int, const QString& body) {
+            store.editProjectRow(projectName, {{QStringLiteral("Buffer"), body}});
+            writeFile(scratch, bodyAsRichText(body, layout, project), nullptr);
+            ++result.chapters;
+        },
+        [&](int n) {
+            prompter.message(
+                QStringLiteral("Verify that no text characters or spaces\r\nappear before the Chapter "
+                               "Title for Chapter %1")
+                    .arg(n));
+        });
+    if (QFileInfo::exists(scratch))
+        QFile::remove(scratch);
+    const QString layoutError = evenOutFrontSection(doc, pdfOptions, prompter);
+
+    // The family folder is made when missing, and so is the project folder: a book that was
+    // laid out is never dropped for want of its folder.
+    const QString family = familyFolder(paths, project.projectType);
+    const QString folder = projectFolder(paths, project.projectType, projectName);
+    if (!family.isEmpty())
+        QDir().mkpath(folder);
+    result.documentPath = printDocumentPath(paths, project.projectType, projectName);
+    const QString fileName = projectName + QStringLiteral(".doc");
+    if (result.documentPath.isEmpty()) {
+        prompter.message(
+            QStringLiteral("The document %1 could not be saved: the project has no Project Type.")
+                .arg(fileName),
+            Buttons::Ok, Icon::None, quillsteadCaption());
+        return result;
+    }
+    if (QFileInfo::exists(result.documentPath) && !QFile::remove(result.documentPath)) {
+        prompter.message(
+            QStringLiteral("The document %1 is already open.\r\n\r\nClose it; then try again.").arg(fileName),
+            Buttons::Ok, Icon::None, quillsteadCaption());
+        return result;
+    }
+    QString error;
+    if (!writeFile(result.documentPath, writeRtf(doc), &error)) {
+        prompter.message(QStringLiteral("The document %1 could not be saved at '%2'.\r\n\r\n%3")
+                             .arg(fileName, result.documentPath, error),
+                         Buttons::Ok, Icon::None, quillsteadCaption());
+        return result;
+    }
+    result.saved = true;
+    store.runSql(QStringLiteral("UPDATE [Books] SET [HTML File Name] = ? WHERE [ProjectName] = ?"),
+                 {result.documentPath, projectName});
+
+    result.pdfTried = true;
+    if (layoutError.isEmpty()) {
+        result.pdf = makePdf(result.documentPath, pdfOptions, &prompter);
+    } else {
+        // LibreOffice already failed on the front section; a second try on the whole book
+        // would only fail again, and a hung one would cost its whole time limit again.
+        result.pdf.status = PdfResult::Failed;
+        result.pdf.error = layoutError;
+    }
+    result.pdfFileName = project.pdfFileName;
+    if (result.pdf.status == PdfResult::Made &&
+        (project.pdfFileName.isEmpty() || !FileExists(project.pdfFileName))) {
+        result.pdfFileName = result.pdf.pdfPath;
+        result.pdfFileNameChanged = true;
+        store.runSql(QStringLiteral("UPDATE [Books] SET [PDF File Name] = ? WHERE [ProjectName] = ?"),
+                     {result.pdfFileName, projectName});
+    }
+
+    if (beforeMessage)
+        beforeMessage(result);
+    QString count;
+    switch (result.pdf.status) {
+    case PdfResult::Made:
+        count = result.pdf.pageCount >= 0
+                    ? QStringLiteral("%1 Pages").arg(result.pdf.pageCount)
+                    : QStringLiteral("The PDF was made, but its page count could not be read (%1).")
+                          .arg(result.pdf.error);
+        break;
+    case PdfResult::OfficeMissing:
+        count = QStringLiteral("The page count is not known: LibreOffice was not found on this workstation, "
+                               "so no PDF was made.");
+        break;
+    case PdfResult::Failed:
+        count = QStringLiteral("The page count is not known: %1, so no PDF was made.").arg(result.pdf.error);
+        break;
+    }
+    prompter.message(
+        QStringLiteral("Document File '") + projectName +
+            QStringLiteral(" ' has been created\r\nand saved at the file location shown at the top of "
+                           "this page.\r\n\r\n") +
+            count,
+        Buttons::Ok, Icon::None, quillsteadCaption());
+    return result;
+}
+
+} // namespace qs::print

@@ -1,0 +1,76 @@
+#pragma once
+// The print book: the whole book of a "Print Book" project laid out for its trim size,
+// saved as "<project>.doc" (Rich Text Format, which word processors open under that name)
+// in the project folder, then laid out by LibreOffice into "<project>.pdf" beside it, whose
+// page count is the book's.
+#include "pdfexport.h"
+#include "printdocument.h"
+#include "store/paths.h"
+#include "store/projectrecord.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace qs {
+class Prompter;
+class Store;
+} // namespace qs
+
+namespace qs::print {
+
+// What the layout reads besides the project row.
+struct PrintLayout {
+    PageSetup page;
+    int chapterBlankLines = 1; // empty lines above every chapter title, at least 1
+};
+
+// The chapter titles, in order: for each chapter from 1, its text without the line ends at
+// its start, up to its first CR LF. The first chapter that is empty, or that holds no CR LF
+// after its title line, ends the list.
+QStringList chapterTitles(const ProjectRecord& project);
+
+// The body of a stored chapter: what follows its title line. The line ends ahead of the title
+// are counted up to 101; when that many are found, *tooManyBlankLines is set and counting
+// stops there. Everything up to and including the first line feed after the counted line
+// ends is dropped.
+QString chapterBody(const QString& storedChapter, bool* tooManyBlankLines = nullptr);
+
+// The page geometry of a trim size from its "Print Settings" row, inches to points. A missing
+// row or a value that is not a number leaves the writer's default for that value.
+// Mirror margins are always on, whatever the row says.
+PageSetup pageSetupFor(Store& store, const QString& trimSize);
+
+// The document of the book. `onChapterBody` is told the body text of each chapter before it
+// is laid out (the build stores it in the project's Buffer and its scratch file).
+Document buildPrintDocument(const ProjectRecord& project, const PrintLayout& layout,
+                            const std::function<void(int chapter, const QString& body)>& onChapterBody = {},
+                            const std::function<void(int chapter)>& onTooManyBlankLines = {});
+
+// "<data>/Print Projects/<name>/<name>.doc" for a project of the given type (family by the
+// type's first word), found ignoring letter case where it exists. Empty for an empty type.
+QString printDocumentPath(const Paths& paths, const QString& projectType, const QString& projectName);
+
+struct CreateBookResult {
+    bool saved = false;   // the document file was written
+    QString documentPath; // its path; also the project's HTML File Name when saved
+    int chapters = 0;     // chapters laid out
+    PdfResult pdf;        // the PDF and its page count (status Failed when not tried)
+    bool pdfTried = false;
+    QString pdfFileName; // the project's PDF File Name after the build
+    bool pdfFileNameChanged = false;
+};
+
+// The whole build of the project named `projectName`, reading its row as stored: the
+// document, the project's Buffer (last chapter body), HTML File Name and, when a PDF was made
+// and PDF File Name is empty or names a missing file, PDF File Name; the scratch file
+// "tempwrite.rtf" in the data folder is gone afterwards. Shows the completion message (or the
+// message that says why nothing was saved) through the prompter, with the busy pointer on
+// throughout. `beforeMessage` runs once the document is saved and the PDF made (or not), just
+// before the completion message: the window shows documentPath in its HTML_File_Name box and
+// pdfFileName in PDF_File_Name there; afterwards it shows chapter 1 on the Chapters tab.
+CreateBookResult CreateBook(Store& store, const Paths& paths, Prompter& prompter, const QString& projectName,
+                            const PdfOptions& pdfOptions = {},
+                            const std::function<void(const CreateBookResult&)>& beforeMessage = {});
+
+} // namespace qs::print

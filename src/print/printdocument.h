@@ -1,0 +1,90 @@
+#pragma once
+// The print book as a small document model: sections of paragraphs, each section
+// with its own odd and even page headers and an optional page-number footer, and one
+// page setup for the whole document. The RTF writer turns it into a file that Word
+// and LibreOffice open; nothing here knows about the file format.
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace qs::print {
+
+enum class Align { Left, Center, Right, Justify };
+
+// "Center" -> centred, "Justify" -> justified, anything else -> left.
+Align alignFromText(const QString& text);
+
+struct ParagraphFormat {
+    QString font;     // empty: the document's default font
+    double size = 12; // points
+    Align align = Align::Left;
+    std::optional<double> spaceAfter; // points; unset: the writer's default (none)
+};
+
+struct Paragraph {
+    QString text; // one paragraph, without line ends
+    ParagraphFormat format;
+    bool pageBreakBefore = false;
+};
+
+struct Section {
+    bool startOnOddPage = false; // otherwise on the next page
+    bool restartNumbering = false;
+    int firstPageNumber = 1;
+    QString oddHeader, evenHeader; // empty: no header text
+    ParagraphFormat headerFormat;
+    bool pageNumbers = false; // a page number in the footers of odd and even pages
+    ParagraphFormat footerFormat;
+    QList<Paragraph> paragraphs;
+};
+
+// Lengths in points (72 to the inch).
+struct PageSetup {
+    double width = 612, height = 792; // the writer's defaults: US Letter
+    double top = 72, bottom = 72, left = 72, right = 72;
+    double gutter = 0;
+    double headerDistance = 36, footerDistance = 36;
+    bool mirrorMargins = true;
+    bool differentOddEven = true;
+};
+
+struct Document {
+    PageSetup page;
+    QString defaultFont = QStringLiteral("Times New Roman");
+    QList<Section> sections;
+};
+
+// Builds a document the way the print book is put together: paragraphs are appended at the
+// end, a page break puts the next paragraph on a new page, a section break opens a new section.
+class DocumentBuilder {
+public:
+    DocumentBuilder();
+
+    Document& document() { return m_doc; }
+    Section& section() { return m_doc.sections.last(); }
+
+    // One paragraph.
+    void addParagraph(const QString& text, const ParagraphFormat& format);
+    // Every line of the text becomes a paragraph. Lines end at CR LF, a lone CR or a lone LF;
+    // a line end at the very end of the text closes the last paragraph and opens none.
+    void addLines(const QString& text, const ParagraphFormat& format);
+    // The next paragraph starts a new page. A break with nothing after it in its section
+    // leaves an empty page.
+    void pageBreak();
+    // Everything after this is a new section, starting on the next odd (right-hand) page.
+    void sectionBreakOddPage();
+    // Closes pending breaks; call before writing.
+    Document finish();
+
+private:
+    void flushPendingBreak();
+
+    Document m_doc;
+    bool m_pendingBreak = false;
+    ParagraphFormat m_lastFormat;
+};
+
+// Splits text into lines at CR LF, lone CR or lone LF; a final line end adds no empty line.
+QStringList splitLines(const QString& text);
+
+} // namespace qs::print

@@ -1,0 +1,11 @@
+#pragma once
+#include <QString>
+
+namespace qs::print {
+
+// Straight double quotes become typographic ones: an opening mark (U+201C) at the start of
+// the text, after white space or after an opening bracket ( [ {; a closing mark (U+201D)
+// everywhere else. Apostrophes and single quotes are left alone. The text is one paragraph.
+QString typographicQuotes(const QString& paragraph);
+
+} // namespace qs::print

@@ -1,0 +1,264 @@
+#include "rtfwriter.h"
+
+#include <QSet>
+#include <QStringList>
+#include <cmath>
+
+namespace qs::print {
+
+char rtfFallback(char32_t cp)
+{
+    switch (cp) {
+    case 0x2018:
+    case 0x2019:
+    case 0x201A:
+    case 0x2032:
+        return '\'';
+    case 0x201C:
+    case 0x201D:
+    case 0x201E:
+    case 0x00AB:
+    case 0x00BB:
+        return '"';
+    case 0x2010:
+    case 0x2011:
+    case 0x2012:
+    case 0x2013:
+    case 0x2014:
+    case 0x2212:
+        return '-';
+    case 0x00A0:
+    case 0x2009:
+    case 0x202F:
+        return ' ';
+    default:
+        return '?';
+    }
+}
+
+namespace {
+
+void appendUnicode(QByteArray& out, char16_t unit, char fallback)
+{
+    // RTF reads the number as a signed 16-bit value.
+    out += "\\u" + QByteArray::number(static_cast<int>(static_cast<qint16>(unit)));
+    if (fallback == '\\' || fallback == '{' || fallback == '}')
+        fallback = '?';
+    out += fallback;
+}
+
+} // namespace
+
+QByteArray rtfEscape(const QString& text)
+{
+    QByteArray out;
+    out.reserve(text.size() + 16);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text.at(i).unicode();
+        if (u == '\\' || u == '{' || u == '}') {
+            out += '\\';
+            out += static_cast<char>(u);
+        } else if (u == '\t') {
+            out += "\\tab ";
+        } else if (u == 0x00A0) {
+            out += "\\~";
+        } else if (u < 0x20 || u == 0x7F) {
+            continue; // line ends never reach here; other control characters have no place in print
+        } else if (u < 0x80) {
+            out += static_cast<char>(u);
+        } else if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            const char16_t low = text.at(i + 1).unicode();
+            appendUnicode(out, u, '?');
+            appendUnicode(out, low, '?');
+            ++i;
+        } else if (QChar::isSurrogate(u)) {
+            appendUnicode(out, 0xFFFD, '?'); // an unpaired half of a pair
+        } else {
+            appendUnicode(out, u, rtfFallback(u));
+        }
+    }
+    return out;
+}
+
+int inchesToTwips(double inches)
+{
+    return static_cast<int>(std::lround(inches * 1440.0));
+}
+int pointsToTwips(double points)
+{
+    return static_cast<int>(std::lround(points * 20.0));
+}
+
+namespace {
+
+// Font names end at ';' inside the font table, so that character cannot be part of one.
+QByteArray fontTableName(const QString& name)
+{
+    QString n = name;
+    n.remove(QLatin1Char(';'));
+    return rtfEscape(n);
+}
+
+class Writer {
+public:
+    explicit Writer(const Document& doc) : m_doc(doc)
+    {
+        m_fonts << (doc.defaultFont.isEmpty() ? QStringLiteral("Times New Roman") : doc.defaultFont);
+        auto addFont = [&](const ParagraphFormat& f) {
+            if (!f.font.isEmpty() && !m_fonts.contains(f.font))
+                m_fonts << f.font;
+        };
+        for (const Section& s : doc.sections) {
+            addFont(s.headerFormat);
+            addFont(s.footerFormat);
+            for (const Paragraph& p : s.paragraphs)
+                addFont(p.format);
+        }
+    }
+
+    QByteArray write()
+    {
+        m_out += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl";
+        for (int i = 0; i < m_fonts.size(); ++i)
+            m_out += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset0 " + fontTableName(m_fonts[i]) + ";}";
+        m_out += "}\n";
+        // Colour 1 is black; colour 0 is the reader's automatic colour.
+        m_out += "{\\colortbl;\\red0\\green0\\blue0;}\n";
+        writeDocumentFormat();
+        for (int i = 0; i < m_doc.sections.size(); ++i) {
+            if (i > 0)
+                m_out += "\\sect\n";
+            writeSection(m_doc.sections[i]);
+        }
+        m_out += "}\n";
+        return m_out;
+    }
+
+private:
+    QByteArray tw(double points) const { return QByteArray::number(pointsToTwips(points)); }
+
+    // The gutter is written as part of the inside (left, mirrored) margin: Word puts it there
+    // with mirror margins, and LibreOffice reads no gutter from RTF at all, so both lay the
+    // page out alike.
+    double insideMargin() const { return m_doc.page.left + m_doc.page.gutter; }
+
+    void writeDocumentFormat()
+    {
+        const PageSetup& p = m_doc.page;
+        m_out += "\\paperw" + tw(p.width) + "\\paperh" + tw(p.height) + "\\margl" + tw(insideMargin()) +
+                 "\\margr" + tw(p.right) + "\\margt" + tw(p.top) + "\\margb" + tw(p.bottom) + "\\gutter0";
+        if (p.mirrorMargins)
+            m_out += "\\margmirror";
+        if (p.differentOddEven)
+            m_out += "\\facingp";
+        m_out += "\\widowctrl\\ftnbj\\aenddoc\\formshade\n";
+    }
+
+    // Readers take the page of a section from the section's own values, so every section
+    // repeats them after \sectd (which resets them).
+    void writeSectionPage()
+    {
+        const PageSetup& p = m_doc.page;
+        m_out += "\\pgwsxn" + tw(p.width) + "\\pghsxn" + tw(p.height) + "\\marglsxn" + tw(insideMargin()) +
+                 "\\margrsxn" + tw(p.right) + "\\margtsxn" + tw(p.top) + "\\margbsxn" + tw(p.bottom) +
+                 "\\guttersxn0";
+        if (p.mirrorMargins)
+            m_out += "\\margmirsxn";
+        m_out += "\\headery" + tw(p.headerDistance) + "\\footery" + tw(p.footerDistance);
+    }
+
+    int fontIndex(const QString& font) const
+    {
+        const qsizetype i = m_fonts.indexOf(font);
+        return i < 0 ? 0 : static_cast<int>(i);
+    }
+
+    QByteArray paragraphFormat(const ParagraphFormat& f) const
+    {
+        QByteArray out = "\\pard\\plain";
+        switch (f.align) {
+        case Align::Left:
+            out += "\\ql";
+            break;
+        case Align::Center:
+            out += "\\qc";
+            break;
+        case Align::Right:
+            out += "\\qr";
+            break;
+        case Align::Justify:
+            out += "\\qj";
+            break;
+        }
+        if (f.spaceAfter)
+            out += "\\sa" + tw(*f.spaceAfter);
+        return out;
+    }
+
+    QByteArray characterFormat(const ParagraphFormat& f, bool black = false) const
+    {
+        QByteArray out = "\\f" + QByteArray::number(fontIndex(f.font)) + "\\fs" +
+                         QByteArray::number(static_cast<int>(std::lround(f.size * 2)));
+        out += black ? "\\cf1" : "\\cf0";
+        return out + ' ';
+    }
+
+    void writeHeader(const char* destination, const QString& text, const ParagraphFormat& f)
+    {
+        m_out += QByteArray("{\\") + destination + ' ' + paragraphFormat(f) + characterFormat(f, true) +
+                 rtfEscape(text) + "\\par}\n";
+    }
+
+    void writeFooterNumber(const char* destination, const ParagraphFormat& f)
+    {
+        m_out += QByteArray("{\\") + destination + ' ' + paragraphFormat(f) + characterFormat(f) +
+                 "{\\field{\\*\\fldinst PAGE }{\\fldrslt 1}}\\par}\n";
+    }
+
+    void writeSection(const Section& s)
+    {
+        m_out += "\\sectd";
+        m_out += s.startOnOddPage ? "\\sbkodd" : "\\sbkpage";
+        writeSectionPage();
+        m_out += "\\vertalt";
+        if (s.restartNumbering)
+            m_out += "\\pgnrestart\\pgnstarts" + QByteArray::number(s.firstPageNumber);
+        m_out += "\\pgndec\n";
+        // Headers and footers are written for every section, empty ones included, so that a
+        // section never shows those of the section before it.
+        const bool facing = m_doc.page.differentOddEven;
+        writeHeader(facing ? "headerr" : "header", s.oddHeader, s.headerFormat);
+        if (facing)
+            writeHeader("headerl", s.evenHeader, s.headerFormat);
+        if (s.pageNumbers) {
+            writeFooterNumber(facing ? "footerr" : "footer", s.footerFormat);
+            if (facing)
+                writeFooterNumber("footerl", s.footerFormat);
+        } else {
+            writeHeader(facing ? "footerr" : "footer", QString(), s.footerFormat);
+            if (facing)
+                writeHeader("footerl", QString(), s.footerFormat);
+        }
+        if (s.paragraphs.isEmpty())
+            m_out += "\\pard\\plain\\par\n";
+        for (const Paragraph& p : s.paragraphs) {
+            m_out += paragraphFormat(p.format);
+            if (p.pageBreakBefore)
+                m_out += "\\pagebb";
+            m_out += characterFormat(p.format) + rtfEscape(p.text) + "\\par\n";
+        }
+    }
+
+    const Document& m_doc;
+    QStringList m_fonts;
+    QByteArray m_out;
+};
+
+} // namespace
+
+QByteArray writeRtf(const Document& doc)
+{
+    return Writer(doc).write();
+}
+
+} // namespace qs::print

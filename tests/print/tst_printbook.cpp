@@ -1,0 +1,546 @@
+// The print book's layout and build, with a stand-in for LibreOffice where the test is
+// about our side of the conversion; the real conversion is in tst_printbook_pdf.
+#include "print/pdfexport.h"
+#include "print/pdflink.h"
+#include "print/printbook.h"
+#include "print/rtfwriter.h"
+#include "support/testenv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+using namespace qs;
+using namespace qs::print;
+using namespace qs::test;
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// A stored print chapter as the import writes it: blank lines, title, an empty line, body lines.
+QString chapter(const QString& title, const QStringList& body, int blankLines = 2)
+{
+    return kCrLf.repeated(blankLines) + title + kCrLf + kCrLf + body.join(kCrLf) + kCrLf;
+}
+
+ProjectRecord project()
+{
+    ProjectRecord p;
+    p.projectName = QStringLiteral("Winter");
+    p.projectType = typePrint();
+    p.title = QStringLiteral("Winter Tales");
+    p.subtitle = QStringLiteral("Stories");
+    p.author = QStringLiteral("Ann Northway"); // 12 characters
+    p.fontName = QStringLiteral("Liberation Serif");
+    p.fontSize = 11;
+    p.titleFontSize = 24;
+    p.authorFontSize = 18;
+    p.chapterTitleFontSize = 16;
+    p.frontMatterTextAlign = QStringLiteral("Center");
+    p.endMatterTextAlign = QStringLiteral("Left");
+    p.chapterTitleAlign = QStringLiteral("Center");
+    p.showContents = true;
+    p.showHeaderText = true;
+    p.frontMatter = kCrLf + QStringLiteral("For Ann") + kCrLf;
+    p.chapters[1] = chapter(QStringLiteral("One"),
+                            {QStringLiteral("     First \"line\"."), QStringLiteral("     Second.")});
+    p.chapters[2] = chapter(QStringLiteral("Two"), {QStringLiteral("     Only.")});
+    p.endMatter = QStringLiteral("About") + kCrLf + kCrLf + QStringLiteral("     Bio.");
+    return p;
+}
+
+QStringList texts(const Section& s)
+{
+    QStringList t;
+    for (const Paragraph& p : s.paragraphs)
+        t << p.text;
+    return t;
+}
+
+// A program that stands in for LibreOffice: it writes a PDF of `pages` pages for its input into
+// the --outdir folder, or fails, or hangs.
+QString fakeOffice(const QString& folder, const QString& behaviour, int pages = 5)
+{
+    const QString path = folder + QStringLiteral("/fake-soffice");
+    QString script = QStringLiteral("#!/bin/sh\n");
+    if (behaviour == QLatin1String("fail")) {
+        script += QStringLiteral("echo 'Error: source file could not be loaded' >&2\nexit 3\n");
+    } else if (behaviour == QLatin1String("hang")) {
+        script += QStringLiteral("sleep 30\n");
+    } else {
+        script +=
+            QStringLiteral(
+                "out=''; last=''\n"
+                "while [ $# -gt 0 ]; do\n"
+                "  if [ \"$1\" = --outdir ]; then shift; out=\"$1\"; fi\n"
+                "  last=\"$1\"; shift\n"
+                "done\n"
+                "base=$(basename \"$last\"); base=${base%.*}\n"
+                "printf '%%PDF-1.4\\n1 0 obj\\n<< /Type /Catalog /Pages 2 0 R >>\\nendobj\\n"
+                "2 0 obj\\n<< /Type /Pages /Kids [] /Count %1 >>\\nendobj\\ntrailer\\n<< /Root 1 0 R >>\\n"
+                "%%%%EOF\\n' > \"$out/$base.pdf\"\n")
+                .arg(pages);
+    }
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(script.toUtf8());
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+void storePrintProject(TestEnv& env, const ProjectRecord& p)
+{
+    env.addProject(p.projectName, p.projectType);
+    ColumnValues v{{QStringLiteral("Title"), p.title},
+                   {QStringLiteral("Subtitle"), p.subtitle},
+                   {QStringLiteral("Author"), p.author},
+                   {QStringLiteral("TrimSize"), QStringLiteral("6x9")},
+                   {QStringLiteral("FontName"), p.fontName},
+                   {QStringLiteral("FontSize"), p.fontSize},
+                   {QStringLiteral("Title FontSize"), p.titleFontSize},
+                   {QStringLiteral("Author FontSize"), p.authorFontSize},
+                   {QStringLiteral("Chapter Title FontSize"), p.chapterTitleFontSize},
+                   {QStringLiteral("ShowContents"), 1},
+                   {QStringLiteral("ShowHeaderText"), 1},
+                   {QStringLiteral("Front Matter"), p.frontMatter},
+                   {QStringLiteral("End Matter"), p.endMatter}};
+    for (int n = 1; n <= 99 && !p.chapters[n].isEmpty(); ++n)
+        v.append({QStringLiteral("Chapter%1").arg(n), p.chapters[n]});
+    QVERIFY(env.store->editProjectRow(p.projectName, v));
+}
+
+} // namespace
+
+class TestPrintBook : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void chapterTitles_data()
+    {
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QStringList>("titles");
+        QTest::newRow("two chapters")
+            << QStringList{chapter("A", {"x"}), chapter("B", {"y"})} << QStringList{"A", "B"};
+        QTest::newRow("no blank lines ahead") << QStringList{chapter("A", {"x"}, 0)} << QStringList{"A"};
+        QTest::newRow("first chapter empty") << QStringList{QString(), chapter("B", {"y"})} << QStringList{};
+        QTest::newRow("only line ends") << QStringList{kCrLf + kCrLf, chapter("B", {"y"})} << QStringList{};
+        QTest::newRow("a single line without a line end ends the book")
+            << QStringList{chapter("A", {"x"}), QStringLiteral("Lonely"), chapter("C", {"z"})}
+            << QStringList{"A"};
+        QTest::newRow("a gap ends the book")
+            << QStringList{chapter("A", {"x"}), QString(), chapter("C", {"z"})} << QStringList{"A"};
+        QTest::newRow("title with a leading blank")
+            << QStringList{chapter(" Prologue", {"x"})} << QStringList{" Prologue"};
+    }
+    void chapterTitles()
+    {
+        QFETCH(QStringList, stored);
+        QFETCH(QStringList, titles);
+        ProjectRecord p;
+        for (int i = 0; i < stored.size(); ++i)
+            p.chapters[i + 1] = stored[i];
+        QCOMPARE(print::chapterTitles(p), titles);
+    }
+
+    void chapterBody_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<bool>("tooMany");
+        QTest::newRow("import form") << chapter("T", {"     a", "     b"})
+                                     << QStringLiteral("\r\n     a\r\n     b\r\n") << false;
+        QTest::newRow("title only line") << QStringLiteral("\r\nT\r\n") << QString() << false;
+        QTest::newRow("no line end") << QStringLiteral("T") << QString() << false;
+        QTest::newRow("100 blank lines")
+            << kCrLf.repeated(100) + QStringLiteral("T\r\nbody") << QStringLiteral("body") << false;
+        // Counting stops after 101 line ends; the next line end is taken for the title's.
+        QTest::newRow("103 blank lines")
+            << kCrLf.repeated(103) + QStringLiteral("T\r\nbody") << QStringLiteral("\r\nT\r\nbody") << true;
+    }
+    void chapterBody()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, body);
+        QFETCH(bool, tooMany);
+        bool flagged = !tooMany;
+        QCOMPARE(print::chapterBody(stored, &flagged), body);
+        QCOMPARE(flagged, tooMany);
+    }
+
+    void titlePageAndFrontSection()
+    {
+        ProjectRecord p = project();
+        p.subtitle.clear();
+        p.frontMatterTextAlign = QStringLiteral("Justify");
+        const Document doc = buildPrintDocument(p, PrintLayout{});
+        QCOMPARE(doc.sections.size(), 2);
+        const Section& s1 = doc.sections[0];
+        const QStringList t = texts(s1);
+        QCOMPARE(t.mid(0, 8),
+                 (QStringList{"", "", "", "", "Winter Tales", "", "____________", "Ann Northway"}));
+        for (int i = 0; i < 8; ++i)
+            QCOMPARE(s1.paragraphs[i].format.align, Align::Center);
+        QCOMPARE(s1.paragraphs[4].format.size, 24.0);
+        QCOMPARE(s1.paragraphs[5].format.size, 23.0); // the subtitle paragraph is there, empty
+        QCOMPARE(s1.paragraphs[7].format.size, 18.0);
+        QCOMPARE(s1.paragraphs[7].format.font, QStringLiteral("Liberation Serif"));
+        // Front matter on its own page, one paragraph per line, body size + 1, justified, no space after.
+        QVERIFY(s1.paragraphs[8].pageBreakBefore);
+        QCOMPARE(t.mid(8, 2), (QStringList{"", "For Ann"}));
+        QCOMPARE(s1.paragraphs[9].format.align, Align::Justify);
+        QCOMPARE(s1.paragraphs[9].format.size, 12.0);
+        QCOMPARE(s1.paragraphs[9].format.spaceAfter, std::optional<double>(0));
+        // Contents on its own page.
+        QVERIFY(s1.paragraphs[10].pageBreakBefore);
+        QCOMPARE(t.mid(10), (QStringList{"", "", "CONTENTS", "     One", "     Two"}));
+        QCOMPARE(s1.paragraphs[12].format.align, Align::Center);
+        QCOMPARE(s1.paragraphs[13].format.align, Align::Left);
+        QCOMPARE(s1.paragraphs[13].format.spaceAfter, std::optional<double>(1));
+        QCOMPARE(s1.paragraphs[13].format.size, 11.0);
+        QVERIFY(!s1.pageNumbers);
+        QVERIFY(s1.oddHeader.isEmpty() && s1.evenHeader.isEmpty());
+        QVERIFY(!s1.restartNumbering);
+    }
+
+    void chaptersAndEndMatter()
+    {
+        ProjectRecord p = project();
+        PrintLayout layout;
+        layout.chapterBlankLines = 3;
+        QStringList bodies;
+        const Document doc = buildPrintDocument(p, layout, [&](int n, const QString& body) {
+            bodies << QString::number(n) + QLatin1Char(':') + body;
+        });
+        QCOMPARE(bodies,
+                 (QStringList{"1:\r\n     First \"line\".\r\n     Second.\r\n", "2:\r\n     Only.\r\n"}));
+        const Section& s2 = doc.sections[1];
+        QVERIFY(s2.startOnOddPage);
+        QVERIFY(s2.restartNumbering);
+        QCOMPARE(s2.firstPageNumber, 1);
+        QVERIFY(s2.pageNumbers);
+        QCOMPARE(s2.footerFormat.align, Align::Center);
+        QCOMPARE(s2.oddHeader, QStringLiteral("WINTER TALES"));
+        QCOMPARE(s2.evenHeader, QStringLiteral("ANN NORTHWAY"));
+        QCOMPARE(s2.headerFormat.size, 9.0);
+        QCOMPARE(s2.headerFormat.align, Align::Center);
+        QCOMPARE(texts(s2), (QStringList{"", "", "", "One", "",
+                                         QStringLiteral("     First \u201Cline\u201D."), "     Second.", "",
+                                         "", "", "Two", "", "     Only.", "About", "", "     Bio."}));
+        QVERIFY(!s2.paragraphs[0].pageBreakBefore); // the section break starts the page
+        QCOMPARE(s2.paragraphs[3].format.size, 16.0);
+        QCOMPARE(s2.paragraphs[3].format.align, Align::Center);
+        QCOMPARE(s2.paragraphs[5].format.align, Align::Justify);
+        QCOMPARE(s2.paragraphs[5].format.size, 11.0);
+        QCOMPARE(s2.paragraphs[5].format.spaceAfter, std::optional<double>(0));
+        QVERIFY(s2.paragraphs[7].pageBreakBefore);  // chapter 2 on a new page
+        QVERIFY(s2.paragraphs[13].pageBreakBefore); // end matter on a new page
+        QCOMPARE(s2.paragraphs[13].format.align, Align::Left);
+    }
+
+    void options_data()
+    {
+        QTest::addColumn<int>("blankLines");
+        QTest::addColumn<bool>("contents");
+        QTest::addColumn<bool>("heads");
+        QTest::addColumn<bool>("blankPage");
+        QTest::addColumn<QString>("titleAlign");
+        QTest::newRow("no blank lines counts as one") << 0 << false << false << false << "Left";
+        QTest::newRow("three blank lines, blank page") << 3 << true << true << true << "Center";
+    }
+    void options()
+    {
+        QFETCH(int, blankLines);
+        QFETCH(bool, contents);
+        QFETCH(bool, heads);
+        QFETCH(bool, blankPage);
+        QFETCH(QString, titleAlign);
+        ProjectRecord p = project();
+        p.showContents = contents;
+        p.showHeaderText = heads;
+        p.blankPageBeforeChap1 = blankPage;
+        p.chapterTitleAlign = titleAlign;
+        PrintLayout layout;
+        layout.chapterBlankLines = blankLines;
+        const Document doc = buildPrintDocument(p, layout);
+        const QStringList s1 = texts(doc.sections[0]);
+        QCOMPARE(s1.contains(QStringLiteral("CONTENTS")), contents);
+        const Paragraph& last = doc.sections[0].paragraphs.last();
+        QCOMPARE(last.pageBreakBefore && last.text.isEmpty(), blankPage);
+        const Section& s2 = doc.sections[1];
+        const int lines = qMax(1, blankLines);
+        for (int i = 0; i < lines; ++i)
+            QVERIFY(s2.paragraphs[i].text.isEmpty());
+        QCOMPARE(s2.paragraphs[lines].text, QStringLiteral("One"));
+        QCOMPARE(s2.paragraphs[lines].format.align, titleAlign == "Center" ? Align::Center : Align::Left);
+        QCOMPARE(s2.oddHeader.isEmpty(), !heads);
+        QVERIFY(s2.pageNumbers); // with or without running heads
+        QVERIFY(!doc.sections[0].pageNumbers);
+    }
+
+    void firstChapterEmpty()
+    {
+        ProjectRecord p = project();
+        p.chapters[1].clear();
+        int told = 0;
+        const Document doc = buildPrintDocument(p, PrintLayout{}, [&](int, const QString&) { ++told; });
+        QCOMPARE(told, 0);
+        const QStringList s1 = texts(doc.sections[0]);
+        QCOMPARE(s1.last(), QStringLiteral("CONTENTS"));
+        QCOMPARE(texts(doc.sections[1]), (QStringList{"About", "", "     Bio."}));
+    }
+
+    // The build with a stand-in for LibreOffice: every lasting effect and the completion message.
+    void createBook()
+    {
+        TestEnv env;
+        QTemporaryDir tools;
+        ProjectRecord p = project();
+        storePrintProject(env, p);
+        const QString scratch = env.paths.dataFolder + QStringLiteral("/tempwrite.rtf");
+        QVERIFY(TestEnv::writeAll(scratch, "stale"));
+        PdfOptions office;
+        office.officeProgram = fakeOffice(tools.path(), QStringLiteral("pdf"), 7);
+
+        int messagesBefore = -1;
+        const CreateBookResult r = CreateBook(*env.store, env.paths, env.prompter, p.projectName, office,
+                                              [&](const CreateBookResult& saved) {
+                                                  QVERIFY(saved.saved);
+                                                  messagesBefore = int(env.prompter.messages.size());
+                                              });
+        QCOMPARE(messagesBefore, 0); // the window fills its boxes before the completion message
+        const QString doc = env.paths.dataFolder + QStringLiteral("/Print Projects/Winter/Winter.doc");
+        QVERIFY(r.saved);
+        QCOMPARE(r.documentPath, doc);
+        QCOMPARE(r.chapters, 2);
+        const QByteArray rtf = TestEnv::readAll(doc);
+        QVERIFY(rtf.startsWith("{\\rtf1"));
+        QVERIFY(rtf.contains("\\paperw8640\\paperh12960"));
+        QVERIFY(rtf.contains("First \\u8220\"line\\u8221\"."));
+        QVERIFY(!QFileInfo::exists(scratch));
+        QCOMPARE(env.store->projectText(p.projectName, QStringLiteral("HTML File Name")), doc);
+        QCOMPARE(env.store->projectText(p.projectName, QStringLiteral("Buffer")),
+                 QStringLiteral("\r\n     Only.\r\n"));
+        QCOMPARE(r.pdf.status, PdfResult::Made);
+        QCOMPARE(r.pdf.pageCount, 7);
+        QCOMPARE(r.pdf.pdfPath, env.paths.dataFolder + QStringLiteral("/Print Projects/Winter/Winter.pdf"));
+        QCOMPARE(env.store->projectText(p.projectName, QStringLiteral("PDF File Name")), r.pdf.pdfPath);
+        QCOMPARE(env.prompter.messages.size(), 1);
+        QCOMPARE(env.prompter.messages[0].title, QStringLiteral("Quillstead"));
+        QCOMPARE(env.prompter.messages[0].text,
+                 QStringLiteral(
+                     "Document File 'Winter ' has been created\r\nand saved at the file location shown at "
+                     "the top of this page.\r\n\r\n7 Pages"));
+        QCOMPARE(env.prompter.busyOn, 1);
+        QCOMPARE(env.prompter.busyOff, 1);
+        // The front section laid out alone had 7 (odd) pages: a blank page closes it.
+        const QByteArray blankPage = "\\pard\\plain\\ql\\sa20\\pagebb\\f0\\fs22\\cf0 \\par\n";
+        QVERIFY(rtf.left(rtf.indexOf("\\sect\n")).endsWith(blankPage));
+
+        // A second build replaces the document and keeps a PDF File Name that still exists.
+        env.store->runSql(QStringLiteral("UPDATE [Books] SET [PDF File Name] = ? WHERE [ProjectName] = ?"),
+                          {tools.path() + QStringLiteral("/fake-soffice"), p.projectName});
+        // This time the front section fills an even number of pages: no blank page is added.
+        office.officeProgram = fakeOffice(tools.path(), QStringLiteral("pdf"), 4);
+        const CreateBookResult again = CreateBook(*env.store, env.paths, env.prompter, p.projectName, office);
+        QVERIFY(again.saved);
+        const QByteArray rebuilt = TestEnv::readAll(doc);
+        QVERIFY(rebuilt.left(rebuilt.indexOf("\\sect\n")).endsWith("     Two\\par\n"));
+        QVERIFY(!again.pdfFileNameChanged);
+        QCOMPARE(env.store->projectText(p.projectName, QStringLiteral("PDF File Name")),
+                 tools.path() + QStringLiteral("/fake-soffice"));
+    }
+
+    void pdfFileNameRule_data()
+    {
+        QTest::addColumn<QString>("before"); // "exists", "missing" or empty
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("empty") << QString() << true;
+        QTest::newRow("names a missing file") << QStringLiteral("missing") << true;
+        QTest::newRow("names an existing file") << QStringLiteral("exists") << false;
+    }
+    void pdfFileNameRule()
+    {
+        QFETCH(QString, before);
+        QFETCH(bool, replaced);
+        TestEnv env;
+        QTemporaryDir tools;
+        storePrintProject(env, project());
+        QString old;
+        if (before == QLatin1String("exists")) {
+            old = tools.path() + QStringLiteral("/Printer Proof.pdf");
+            QVERIFY(TestEnv::writeAll(old, "%PDF-1.4"));
+        } else if (before == QLatin1String("missing")) {
+            old = tools.path() + QStringLiteral("/Gone.pdf");
+        }
+        env.store->editProjectRow(QStringLiteral("Winter"), {{QStringLiteral("PDF File Name"), old}});
+        PdfOptions office;
+        office.officeProgram = fakeOffice(tools.path(), QStringLiteral("pdf"), 4);
+        const CreateBookResult r =
+            CreateBook(*env.store, env.paths, env.prompter, QStringLiteral("Winter"), office);
+        QCOMPARE(r.pdfFileNameChanged, replaced);
+        QCOMPARE(r.pdfFileName, replaced ? r.pdf.pdfPath : old);
+        QCOMPARE(env.store->projectText(QStringLiteral("Winter"), QStringLiteral("PDF File Name")),
+                 r.pdfFileName);
+    }
+
+    // LibreOffice missing, failing or hanging: the document is saved, the completion message says
+    // why there is no page count, no PDF is made and PDF File Name stays as it was.
+    void officeProblems_data()
+    {
+        QTest::addColumn<QString>("behaviour");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("missing")
+            << "missing"
+            << "The page count is not known: LibreOffice was not found on this workstation, "
+               "so no PDF was made.";
+        QTest::newRow("fails")
+            << "fail"
+            << "The page count is not known: LibreOffice could not convert the document (exit "
+               "code 3): Error: source file could not be loaded, so no PDF was made.";
+        QTest::newRow("hangs")
+            << "hang"
+            << "The page count is not known: LibreOffice did not finish within 1 seconds, so no "
+               "PDF was made.";
+    }
+    void officeProblems()
+    {
+        QFETCH(QString, behaviour);
+        QFETCH(QString, says);
+        TestEnv env;
+        QTemporaryDir tools;
+        storePrintProject(env, project());
+        PdfOptions office;
+        office.officeProgram = behaviour == QLatin1String("missing")
+                                   ? tools.path() + QStringLiteral("/no-soffice")
+                                   : fakeOffice(tools.path(), behaviour);
+        office.timeLimitMs = 1000;
+        const CreateBookResult r =
+            CreateBook(*env.store, env.paths, env.prompter, QStringLiteral("Winter"), office);
+        QVERIFY(r.saved);
+        QVERIFY(QFileInfo::exists(r.documentPath));
+        QCOMPARE(r.pdf.status,
+                 behaviour == QLatin1String("missing") ? PdfResult::OfficeMissing : PdfResult::Failed);
+        QVERIFY(!QFileInfo::exists(QFileInfo(r.documentPath).absolutePath() + QStringLiteral("/Winter.pdf")));
+        QCOMPARE(env.store->projectText(QStringLiteral("Winter"), QStringLiteral("PDF File Name")),
+                 QString());
+        QCOMPARE(env.prompter.messages.size(), 1);
+        QVERIFY2(env.prompter.lastMessage().endsWith(QStringLiteral("\r\n\r\n") + says),
+                 qPrintable(env.prompter.lastMessage()));
+    }
+
+    // The existing document cannot be removed: the "already open" message, nothing saved.
+    void documentAlreadyOpen()
+    {
+        TestEnv env;
+        storePrintProject(env, project());
+        const QString doc = env.paths.dataFolder + QStringLiteral("/Print Projects/Winter/Winter.doc");
+        // A folder in the document's place cannot be deleted as a file, whoever runs the test.
+        QVERIFY(QDir().mkpath(doc + QStringLiteral("/inside")));
+        PdfOptions office;
+        office.officeProgram = QStringLiteral("/nonexistent/soffice");
+        const CreateBookResult r =
+            CreateBook(*env.store, env.paths, env.prompter, QStringLiteral("Winter"), office);
+        QVERIFY(!r.saved);
+        QCOMPARE(env.prompter.messages.size(), 1);
+        QCOMPARE(env.prompter.messages[0].text,
+                 QStringLiteral("The document Winter.doc is already open.\r\n\r\nClose it; then try again."));
+        QCOMPARE(env.prompter.messages[0].title, QStringLiteral("Quillstead"));
+        QCOMPARE(env.store->projectText(QStringLiteral("Winter"), QStringLiteral("HTML File Name")),
+                 QString());
+        QCOMPARE(env.prompter.busyOff, 1);
+    }
+
+    // A chapter with more than 100 blank lines ahead of its title: the warning, then the build goes on.
+    void tooManyBlankLines()
+    {
+        TestEnv env;
+        ProjectRecord p = project();
+        p.chapters[2] = kCrLf.repeated(120) + QStringLiteral("Two\r\n\r\nOnly.\r\n");
+        storePrintProject(env, p);
+        PdfOptions office;
+        office.officeProgram = QStringLiteral("/nonexistent/soffice");
+        const CreateBookResult r =
+            CreateBook(*env.store, env.paths, env.prompter, QStringLiteral("Winter"), office);
+        QVERIFY(r.saved);
+        QCOMPARE(env.prompter.messages.size(), 2);
+        QCOMPARE(
+            env.prompter.messages[0].text,
+            QStringLiteral("Verify that no text characters or spaces\r\nappear before the Chapter Title for "
+                           "Chapter 2"));
+        QCOMPARE(env.prompter.messages[0].title, appTitle());
+    }
+
+    void pageSetupFromSettings()
+    {
+        TestEnv env;
+        const PageSetup six = pageSetupFor(*env.store, QStringLiteral("6x9"));
+        QCOMPARE(pointsToTwips(six.width), 8640);
+        QCOMPARE(pointsToTwips(six.height), 12960);
+        QCOMPARE(pointsToTwips(six.gutter), 288);
+        QVERIFY(six.mirrorMargins);
+        // A trim size without a row keeps the writer's defaults, without a message.
+        const PageSetup none = pageSetupFor(*env.store, QStringLiteral("4x4"));
+        QCOMPARE(none.width, PageSetup{}.width);
+        QCOMPARE(none.top, PageSetup{}.top);
+        QVERIFY(env.prompter.messages.isEmpty());
+    }
+
+    void pdfPageCount_data()
+    {
+        QTest::addColumn<QByteArray>("pdf");
+        QTest::addColumn<int>("pages");
+        const QByteArray simple = "%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"
+                                  "2 0 obj\n<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>\nendobj\n"
+                                  "trailer\n<< /Size 5 /Root 1 0 R >>\n%%EOF\n";
+        QTest::newRow("simple") << simple << 2;
+        QTest::newRow("numbers that end alike")
+            << QByteArray("%PDF-1.4\n12 0 obj\n<< /Type /Pages /Count 9 >>\nendobj\n"
+                          "2 0 obj\n<< /Type /Pages /Count 40 >>\nendobj\n"
+                          "1 0 obj\n<< /Pages 2 0 R >>\nendobj\n"
+                          "trailer << /Root 1 0 R >>\n")
+            << 40;
+        QTest::newRow("incremental update")
+            << simple + "2 0 obj\n<< /Type /Pages /Kids [] /Count 3 >>\nendobj\n"
+                        "trailer\n<< /Size 5 /Root 1 0 R /Prev 9 >>\n%%EOF\n"
+            << 3;
+        QTest::newRow("not a PDF") << QByteArray("{\\rtf1}") << -1;
+        QTest::newRow("no plain trailer")
+            << QByteArray("%PDF-1.5\n1 0 obj\n<< /Type /XRef >>\nendobj\n") << -1;
+    }
+    void pdfPageCount()
+    {
+        QFETCH(QByteArray, pdf);
+        QFETCH(int, pages);
+        QString error;
+        QCOMPARE(print::pdfPageCount(pdf, &error), pages);
+        QCOMPARE(error.isEmpty(), pages >= 0);
+    }
+
+    void openPdf()
+    {
+        // A path in the box opens at once, without a dialog.
+        ScriptedPrompter prompter;
+        QCOMPARE(CommandOpenPDF_Click(QStringLiteral("/books/Winter.pdf"), prompter),
+                 QStringLiteral("/books/Winter.pdf"));
+        QCOMPARE(prompter.shellOpened, QStringList{"/books/Winter.pdf"});
+        QVERIFY(prompter.fileFilters.isEmpty());
+
+        // An empty box and a cancelled dialog: nothing opens, the box stays empty.
+        prompter.clear();
+        QCOMPARE(CommandOpenPDF_Click(QString(), prompter), QString());
+        QCOMPARE(prompter.fileFilters, QStringList{"PDF Files (*.pdf)|*.pdf|"});
+        QVERIFY(prompter.shellOpened.isEmpty());
+
+        // An empty box and a chosen file: the file lands in the box and opens.
+        prompter.clear();
+        prompter.files.enqueue(QStringLiteral("/proofs/Winter proof.pdf"));
+        QCOMPARE(CommandOpenPDF_Click(QString(), prompter), QStringLiteral("/proofs/Winter proof.pdf"));
+        QCOMPARE(prompter.shellOpened, QStringList{"/proofs/Winter proof.pdf"});
+        QVERIFY(prompter.messages.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPrintBook)
+#include "tst_printbook.moc"

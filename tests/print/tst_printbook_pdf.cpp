@@ -1,0 +1,189 @@
+// The print book from a manuscript to its PDF, laid out by LibreOffice and read back with
+// poppler's pdfinfo and pdftotext.
+#include "print/printbook.h"
+#include "printimport.h"
+#include "store/paths.h"
+#include "support/testenv.h"
+#include "testpaths.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QtTest>
+
+using namespace qs;
+using namespace qs::test;
+
+namespace {
+
+QString run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000))
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The non-empty lines of one page, in reading order, blanks around each line removed.
+QStringList pageLines(const QString& pdf, int page)
+{
+    const QString text = run(QStringLiteral("pdftotext"),
+                             {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                              QString::number(page), QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QStringList lines;
+    for (const QString& l : text.split(QLatin1Char('\n'))) {
+        const QString t = l.trimmed();
+        if (!t.isEmpty() && t != QLatin1String("\f"))
+            lines << t;
+    }
+    return lines;
+}
+
+} // namespace
+
+class TestPrintBookPdf : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
+            QSKIP("LibreOffice (soffice) is not installed; scripts/install-deps.sh test installs it");
+        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty(),
+                 "poppler-utils missing");
+    }
+
+    void sixByNineBookWithContentsAndRunningHeads()
+    {
+        TestEnv env;
+        const QString name = env.addProject(QStringLiteral("Lighthouse"), typePrint());
+        QFile f(QStringLiteral(QS_TEST_DATA_DIR "/print/manuscript.txt"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const PrintImport imported = printImport(QString::fromUtf8(f.readAll()), 5, 2, env.clock.now());
+        QCOMPARE(imported.chapters.size(), 3);
+
+        ColumnValues values{{QStringLiteral("Title"), QStringLiteral("The Lighthouse Keeper")},
+                            {QStringLiteral("Subtitle"), QStringLiteral("A Short Novel")},
+                            {QStringLiteral("Author"), QStringLiteral("Jane Example")},
+                            {QStringLiteral("TrimSize"), QStringLiteral("6x9")},
+                            {QStringLiteral("FontName"), QStringLiteral("Liberation Serif")},
+                            {QStringLiteral("Title FontSize"), 24},
+                            {QStringLiteral("Author FontSize"), 18},
+                            {QStringLiteral("Chapter Title FontSize"), 18},
+                            {QStringLiteral("FontSize"), 11},
+                            {QStringLiteral("ChapterTitleAlign"), QStringLiteral("Center")},
+                            {QStringLiteral("FrontMatterTextAlign"), QStringLiteral("Center")},
+                            {QStringLiteral("EndMatterTextAlign"), QStringLiteral("Left")},
+                            {QStringLiteral("ShowContents"), 1},
+                            {QStringLiteral("ShowHeaderText"), 1},
+                            {QStringLiteral("BlankPageBeforeChap1"), 0},
+                            {QStringLiteral("ChapterBlankLines"), 2},
+                            {QStringLiteral("Front Matter"), imported.frontMatter},
+                            {QStringLiteral("End Matter"), imported.endMatter}};
+        for (int n = 1; n <= imported.chapters.size(); ++n)
+            values.append({QStringLiteral("Chapter%1").arg(n), imported.chapters[n - 1]});
+        QVERIFY(env.store->editProjectRow(name, values));
+
+        const print::CreateBookResult r = print::CreateBook(*env.store, env.paths, env.prompter, name);
+        QVERIFY(r.saved);
+        QCOMPARE(r.pdf.status, print::PdfResult::Made);
+        const QString folder = env.paths.dataFolder + QStringLiteral("/Print Projects/Lighthouse/");
+        QCOMPARE(r.documentPath, folder + QStringLiteral("Lighthouse.doc"));
+        QCOMPARE(r.pdf.pdfPath, folder + QStringLiteral("Lighthouse.pdf"));
+        QVERIFY(TestEnv::readAll(r.documentPath).startsWith("{\\rtf1"));
+
+        // The completion message reports the PDF's page count; pdfinfo agrees and sees 6 x 9 inch pages.
+        QCOMPARE(env.prompter.messages.size(), 1);
+        const Shown done = env.prompter.messages.last();
+        QCOMPARE(done.title, QStringLiteral("Quillstead"));
+        const auto m = QRegularExpression(QStringLiteral("\r\n\r\n(\\d+) Pages$")).match(done.text);
+        QVERIFY2(m.hasMatch(), qPrintable(done.text));
+        QVERIFY(done.text.startsWith(QStringLiteral("Document File 'Lighthouse ' has been created\r\n")));
+        const int reported = m.captured(1).toInt();
+        const QString info = run(QStringLiteral("pdfinfo"), {r.pdf.pdfPath});
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+432 x 648 pts"))),
+                 qPrintable(info));
+        const auto pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
+        QVERIFY(pages.hasMatch());
+        QCOMPARE(pages.captured(1).toInt(), reported);
+        QCOMPARE(r.pdf.pageCount, reported);
+
+        // Lasting effects on the project and the data folder.
+        QCOMPARE(env.store->projectText(name, QStringLiteral("HTML File Name")), r.documentPath);
+        QCOMPARE(env.store->projectText(name, QStringLiteral("PDF File Name")), r.pdf.pdfPath);
+        QVERIFY(r.pdfFileNameChanged);
+        QCOMPARE(env.store->projectText(name, QStringLiteral("Buffer")),
+                 print::chapterBody(imported.chapters[2]));
+        QVERIFY(!QFileInfo::exists(env.paths.dataFolder + QStringLiteral("/tempwrite.rtf")));
+
+        // Page by page.
+        QList<QStringList> text;
+        for (int p = 1; p <= reported; ++p)
+            text << pageLines(r.pdf.pdfPath, p);
+        const QString all = [&] {
+            QStringList joined;
+            for (const QStringList& page : text)
+                joined << page.join(QLatin1Char('\n'));
+            return joined.join(QLatin1Char('\n'));
+        }();
+        QVERIFY2(text[0].contains(QStringLiteral("The Lighthouse Keeper")), qPrintable(text[0].join('|')));
+        QVERIFY(text[0].contains(QStringLiteral("A Short Novel")));
+        QVERIFY(text[0].contains(QStringLiteral("Jane Example")));
+        QVERIFY(text[0].contains(QStringLiteral("____________")));
+
+        int contents = -1, chapter1 = -1;
+        for (int p = 0; p < text.size(); ++p) {
+            if (contents < 0 && text[p].contains(QStringLiteral("CONTENTS")))
+                contents = p;
+            if (contents >= 0 && p > contents && chapter1 < 0 &&
+                text[p].contains(QStringLiteral("The Keeper's Lamp")))
+                chapter1 = p;
+        }
+        QVERIFY(contents > 0);
+        for (const QString& t : {QStringLiteral("The Keeper's Lamp"), QStringLiteral("Margaret's Letter"),
+                                 QStringLiteral("The Last Watch")})
+            QVERIFY2(text[contents].contains(t), qPrintable(text[contents].join('|')));
+        QVERIFY(chapter1 > contents);
+        QVERIFY2(chapter1 % 2 == 0, "chapter 1 must start on an odd (right-hand) page"); // 0-based index
+
+        // Section 1: no running head, no page number.
+        for (int p = 0; p < chapter1; ++p) {
+            QVERIFY2(!text[p].contains(QStringLiteral("THE LIGHTHOUSE KEEPER")),
+                     qPrintable(QString::number(p + 1)));
+            QVERIFY(!text[p].contains(QStringLiteral("JANE EXAMPLE")));
+            for (const QString& line : text[p])
+                QVERIFY2(!QRegularExpression(QStringLiteral("^\\d+$")).match(line).hasMatch(),
+                         qPrintable(line));
+        }
+        // Section 2: numbered from 1 in the footer, title on odd pages, author on even pages.
+        for (int p = chapter1; p < text.size(); ++p) {
+            const int number = p - chapter1 + 1;
+            QVERIFY2(!text[p].isEmpty(), qPrintable(QStringLiteral("page %1 is empty").arg(p + 1)));
+            QCOMPARE(text[p].last(), QString::number(number));
+            QCOMPARE(text[p].first(),
+                     number % 2 ? QStringLiteral("THE LIGHTHOUSE KEEPER") : QStringLiteral("JANE EXAMPLE"));
+        }
+        QVERIFY(text.last().join(' ').contains(QStringLiteral("About the Author")));
+
+        // Typographic quotes, apostrophes untouched, the indent kept.
+        QVERIFY(
+            all.contains(QStringLiteral("\u201CYou'll catch your death up there,\u201D his sister said")));
+        QVERIFY(all.contains(QStringLiteral("\u201Cwhat happens next?\u201D")));
+        QVERIFY(!all.contains(QLatin1Char('"')));
+        QVERIFY(all.contains(QStringLiteral("\u201CThat's the worst of it.")));
+
+        // The headless tool makes the same book and prints the two paths and the page count.
+        QProcess cli;
+        cli.start(qEnvironmentVariable("QS_BIN_DIR", QCoreApplication::applicationDirPath()) +
+                      QStringLiteral("/quillstead-cli"),
+                  {QStringLiteral("make"), name});
+        QVERIFY(cli.waitForFinished(240000));
+        QCOMPARE(cli.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(cli.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+                 (QStringList{r.documentPath, r.pdf.pdfPath, QString::number(reported)}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPrintBookPdf)
+#include "tst_printbook_pdf.moc"
