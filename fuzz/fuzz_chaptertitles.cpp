@@ -1,0 +1,27 @@
+// Chapter title extraction for the contents, the navigation labels and the end matter.
+#include "builders/frontmatter.h"
+#include "epub/packagedocs.h"
+#include "fuzzinput.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+using namespace qs;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    fuzz::Input in(data, size);
+    qs::ChapterTexts chapters;
+    for (int i = 1; i <= 5; ++i)
+        chapters[i] = in.text();
+    const QString endMatter = in.text();
+
+    const ChapterTitles titles = CollectChapterTitles(chapters);
+    for (int i = 1; i <= 5; ++i) {
+        QS_FUZZ_CHECK(titles[i].size() <= chapters[i].size());
+        const NavLabelResult label = ChapterNavLabel(chapters[i], i);
+        QS_FUZZ_CHECK(label.ok || !label.error.isEmpty());
+    }
+    QS_FUZZ_CHECK(EndMatterTitle(endMatter).size() <= endMatter.size());
+    return 0;
+}
