@@ -18,7 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const ChapterTitles titles = CollectChapterTitles(chapters);
     for (int i = 1; i <= 5; ++i) {
-        QS_FUZZ_CHECK(titles[i].size() <= chapters[i].size());
+        // A chapter without a heading is listed by its number.
+        QS_FUZZ_CHECK(titles[i].size() <= chapters[i].size() || titles[i] == QStringLiteral("Chapter %1").arg(i));
+        QS_FUZZ_CHECK(chapters[i].isEmpty() == titles[i].isEmpty() || chapters[i].contains(QLatin1String(" id=")));
         const NavLabelResult label = ChapterNavLabel(chapters[i], i);
         QS_FUZZ_CHECK(label.ok || !label.error.isEmpty());
     }
