@@ -32,5 +32,6 @@ int main(int argc, char** argv)
     if (!window.load())
         return 1;
     window.show();
+    window.activate();
     return app.exec();
 }

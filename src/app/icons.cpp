@@ -1,0 +1,44 @@
+#include "icons.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QStandardPaths>
+
+namespace qs {
+
+void ensureIconTheme()
+{
+    const QString current = QIcon::themeName();
+    if (!current.isEmpty() && current != QLatin1String("hicolor"))
+        return;
+    for (const char* theme : {"Adwaita", "breeze", "oxygen", "Tango"}) {
+        const QString dir =
+            QStandardPaths::locate(QStandardPaths::GenericDataLocation,
+                                   QStringLiteral("icons/") + QLatin1String(theme), QStandardPaths::LocateDirectory);
+        if (!dir.isEmpty()) {
+            QIcon::setThemeName(QLatin1String(theme));
+            return;
+        }
+    }
+}
+
+QIcon themeIcon(const QString& name)
+{
+    QIcon icon = QIcon::fromTheme(name);
+    if (icon.isNull())
+        icon = QIcon::fromTheme(name + QStringLiteral("-symbolic"));
+    return icon;
+}
+
+void setButtonPicture(QAbstractButton* button, const QString& iconName, const QString& fallbackText)
+{
+    const QIcon icon = themeIcon(iconName);
+    if (icon.isNull()) {
+        button->setText(fallbackText);
+    } else {
+        button->setIcon(icon);
+        button->setText(QString());
+    }
+}
+
+} // namespace qs
