@@ -24,9 +24,10 @@ void ensureIconTheme()
 
 QIcon themeIcon(const QString& name)
 {
-    QIcon icon = QIcon::fromTheme(name);
+    // The symbolic pictures are plain outlines that read well at small sizes; prefer them.
+    QIcon icon = QIcon::fromTheme(name + QStringLiteral("-symbolic"));
     if (icon.isNull())
-        icon = QIcon::fromTheme(name + QStringLiteral("-symbolic"));
+        icon = QIcon::fromTheme(name);
     return icon;
 }
 

@@ -386,7 +386,6 @@ void MainWindow::applyTabView(int tab)
         m_headerLabel->setText(view.headerLabel);
     if (!view.createHeaderCaption.isEmpty())
         qobject_cast<QPushButton*>(control(QStringLiteral("CommandCreateHeader")))->setText(view.createHeaderCaption);
-    control(QStringLiteral("MarkupRow"))->setVisible(view.markupButtons);
 }
 
 void MainWindow::SetTagButtons(bool visible)
@@ -426,8 +425,6 @@ void MainWindow::SetTagButtons(bool visible)
             b->setToolTip(QLatin1String(hint));
         }
     }
-    if (QWidget* row = control(QStringLiteral("MarkupRow")))
-        row->setVisible(visible);
 }
 
 void MainWindow::setFontSize(int points)

@@ -211,7 +211,13 @@ QWidget* MainWindow::buildProjectInfoTab()
     coverCaption->setAlignment(Qt::AlignCenter);
     m_cover = named(new CoverBox, QStringLiteral("Cover"));
     coverColumn->addWidget(coverCaption);
-    coverColumn->addWidget(m_cover, 1);
+    m_cover->setFixedSize(220, 330); // the shape of a 6 x 9 cover
+    coverColumn->addWidget(m_cover);
+    auto* coverHint = new QLabel(QStringLiteral("Double-click the picture to\nchoose the cover (JPEG)."));
+    coverHint->setAlignment(Qt::AlignCenter);
+    coverHint->setEnabled(false);
+    coverColumn->addWidget(coverHint);
+    coverColumn->addStretch(1);
 
     outer->addLayout(grid, 1);
     outer->addSpacing(12);
@@ -317,20 +323,25 @@ QWidget* MainWindow::buildMakeFilesTab()
     left->addWidget(files);
 
     auto* openWith = named(new QGroupBox(QStringLiteral("Open With . . .")), QStringLiteral("FrameOpenWith"));
-    auto* ov = new QVBoxLayout(openWith);
-    const auto action = [this](const char* name, const QString& caption) {
+    auto* og = new QGridLayout(openWith);
+    og->setHorizontalSpacing(16);
+    const auto action = [this](const char* name, const QString& caption, const char* icon) {
         auto* b = named(new QPushButton(caption), QLatin1String(name));
-        b->setMinimumHeight(32);
+        b->setIcon(themeIcon(QLatin1String(icon)));
+        b->setMinimumHeight(34);
+        b->setMinimumWidth(240);
         return b;
     };
-    ov->addWidget(action("CommandMakeHTML", QStringLiteral("&Make Kindle Upload File")));
-    ov->addWidget(action("CommandMakeEpubFiles", QStringLiteral("Make eP&UB File Set")));
-    ov->addWidget(action("CommandPreview", QStringLiteral("Make &Print Book Document File")));
-    ov->addSpacing(8);
-    ov->addWidget(action("CommandWebBrowser", QStringLiteral("Web &Browser")));
-    ov->addWidget(action("CommandKindlePreviewer", QStringLiteral("&Kindle Previewer")));
-    ov->addWidget(action("CommandAdobePreviewer", QStringLiteral("Adobe\u00ae D&igital Editions")));
-    ov->addWidget(action("CommandValidate1", QStringLiteral("Online &Validators")));
+    // Making the product on the left, looking at it on the right.
+    og->addWidget(action("CommandMakeHTML", QStringLiteral("&Make Kindle Upload File"), "document-save"), 0, 0);
+    og->addWidget(action("CommandMakeEpubFiles", QStringLiteral("Make eP&UB File Set"), "document-save"), 1, 0);
+    og->addWidget(action("CommandPreview", QStringLiteral("Make &Print Book Document File"), "document-print"), 2, 0);
+    og->addWidget(action("CommandWebBrowser", QStringLiteral("Web &Browser"), "web-browser"), 0, 1);
+    og->addWidget(action("CommandKindlePreviewer", QStringLiteral("&Kindle Previewer"), "document-print-preview"), 1, 1);
+    og->addWidget(action("CommandAdobePreviewer", QStringLiteral("Adobe\u00ae D&igital Editions"), "x-office-document"),
+                  2, 1);
+    og->addWidget(action("CommandValidate1", QStringLiteral("Online &Validators"), "emblem-ok"), 3, 1);
+    og->setColumnStretch(2, 1);
     left->addWidget(openWith);
     left->addStretch(1);
 
@@ -392,15 +403,17 @@ QWidget* MainWindow::buildMakeFilesTab()
     pg->addWidget(check("CheckTOC", QStringLiteral("Include Table of Contents")), r++, 0, 1, 2);
     pg->setRowStretch(r, 1);
 
+    auto* right = new QVBoxLayout;
+    right->addWidget(print);
+    right->addStretch(1);
     outer->addLayout(left, 3);
-    outer->addWidget(print, 2);
+    outer->addLayout(right, 2);
     return page;
 }
 
 QWidget* MainWindow::buildMarkupRow()
 {
-    auto* row = new QWidget;
-    row->setObjectName(QStringLiteral("MarkupRow"));
+    auto* row = named(new QWidget, QStringLiteral("MarkupRow"));
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(2);
@@ -461,6 +474,7 @@ QWidget* MainWindow::buildMarkupRow()
         b->setMinimumSize(32, 30);
         // The click takes the focus, so the text box being edited loses it first and is saved.
         b->setFocusPolicy(Qt::StrongFocus);
+        h->addWidget(b);
         m_markupButtons << b;
     }
     h->addStretch(1);
