@@ -8,6 +8,20 @@ namespace qs {
 
 void ensureIconTheme()
 {
+    // Platforms without a desktop theme (offscreen, bare X servers) may not search the usual folders.
+    QStringList searchPaths = QIcon::themeSearchPaths();
+    const QStringList found =
+        QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                  QStandardPaths::LocateDirectory);
+    bool added = false;
+    for (const QString& dir : found) {
+        if (!searchPaths.contains(dir) && !searchPaths.contains(dir + QLatin1Char('/'))) {
+            searchPaths << dir;
+            added = true;
+        }
+    }
+    if (added)
+        QIcon::setThemeSearchPaths(searchPaths);
     const QString current = QIcon::themeName();
     if (!current.isEmpty() && current != QLatin1String("hicolor"))
         return;

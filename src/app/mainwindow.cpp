@@ -530,7 +530,16 @@ void MainWindow::Cover_DblClick()
     }
 }
 
-// --- Closing ---
+// --- Activation and closing ---
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    // Coming back to the window after a table window closed only clears that flag; the lists
+    // and the project are loaded once, so switching between programs never resets the window.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_activated)
+        activate();
+    QMainWindow::changeEvent(event);
+}
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {

@@ -222,6 +222,12 @@ QWidget* MainWindow::buildProjectInfoTab()
     outer->addLayout(grid, 1);
     outer->addSpacing(12);
     outer->addLayout(coverColumn);
+
+    // The keyboard walks the fields in reading order.
+    const QList<QWidget*> order{title, subtitle, author, edition, date, isbn10, isbn13, uuid, getUuid, copyright,
+                                m_projectType, publisher, publisherNote, authorNote};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
     return page;
 }
 

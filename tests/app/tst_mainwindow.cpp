@@ -118,6 +118,7 @@ private Q_SLOTS:
     void newDuplicateDelete();
     void coverShownAndChosen();
     void staleCurrentProjectShowsEmptyFields();
+    void tableWindowClosedKeepsTheWindowAsItWas();
     void chapterNavigation();
     void chapterEditsSavedWhenLeavingByAnyRoute();
 };
@@ -578,6 +579,26 @@ void TestMainWindow::staleCurrentProjectShowsEmptyFields()
     f.tabs()->setCurrentIndex(TabHeader);
     QVERIFY(f.env.prompter.messages.isEmpty());
     QCOMPARE(f.env.store->currentProject(), QStringLiteral("Long Gone"));
+}
+
+void TestMainWindow::tableWindowClosedKeepsTheWindowAsItWas()
+{
+    Fixture f;
+    f.add(QStringLiteral("Tale"), typeEpub());
+    f.open(QStringLiteral("Tale"));
+    f.tabs()->setCurrentIndex(TabChapters);
+    f.get<QLineEdit>(QStringLiteral("ChapterNum"))->setText(QStringLiteral("4"));
+    // A table window was closed: the next activation reloads nothing and clears the flag.
+    f.window->setTableWindowClosed(true);
+    f.window->activate();
+    QVERIFY(!f.window->tableWindowClosed());
+    QCOMPARE(f.tabs()->currentIndex(), int(TabChapters));
+    QCOMPARE(f.window->currentChapter(), 4);
+    QCOMPARE(f.get<QComboBox>(QStringLiteral("ComboProjectName"))->count(), 2);
+    // While the flag is set a tab change comes back to the Settings tab.
+    f.window->setTableWindowClosed(true);
+    f.tabs()->setCurrentIndex(TabHeader);
+    QCOMPARE(f.tabs()->currentIndex(), int(TabSettings));
 }
 
 void TestMainWindow::chapterNavigation()
