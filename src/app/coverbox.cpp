@@ -6,8 +6,7 @@
 
 namespace qs {
 
-CoverBox::CoverBox(QWidget* parent) : QFrame(parent)
-{
+CoverBox::CoverBox(QWidget* parent) : QFrame(parent) {
     setFrameShape(QFrame::Box);
     setFrameShadow(QFrame::Sunken);
     setLineWidth(1);
@@ -16,8 +15,7 @@ CoverBox::CoverBox(QWidget* parent) : QFrame(parent)
     setToolTip(QStringLiteral("Double-click to add cover image from file"));
 }
 
-bool CoverBox::showFile(const QString& path)
-{
+bool CoverBox::showFile(const QString& path) {
     m_placeholder = false;
     QImageReader reader(path);
     const QImage image = reader.read();
@@ -27,16 +25,14 @@ bool CoverBox::showFile(const QString& path)
     return !m_picture.isNull();
 }
 
-void CoverBox::clear()
-{
+void CoverBox::clear() {
     m_placeholder = false;
     m_picture = QPixmap();
     m_file.clear();
     update();
 }
 
-void CoverBox::paintEvent(QPaintEvent* event)
-{
+void CoverBox::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
     QPainter p(this);
     const QRect area = contentsRect();
@@ -47,13 +43,13 @@ void CoverBox::paintEvent(QPaintEvent* event)
     }
     p.fillRect(area, palette().color(QPalette::Base));
     p.setPen(palette().color(QPalette::PlaceholderText));
-    const QString text = m_placeholder ? QStringLiteral("Quillstead")
-                                       : QStringLiteral("No cover image\n\nDouble-click to add\na JPEG cover");
+    const QString text = m_placeholder
+                             ? QStringLiteral("Quillstead")
+                             : QStringLiteral("No cover image\n\nDouble-click to add\na JPEG cover");
     p.drawText(area.adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap, text);
 }
 
-void CoverBox::mouseDoubleClickEvent(QMouseEvent* event)
-{
+void CoverBox::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton)
         Q_EMIT doubleClicked();
 }

@@ -6,13 +6,11 @@
 
 namespace qs {
 
-void ensureIconTheme()
-{
+void ensureIconTheme() {
     // Platforms without a desktop theme (offscreen, bare X servers) may not search the usual folders.
     QStringList searchPaths = QIcon::themeSearchPaths();
-    const QStringList found =
-        QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
-                                  QStandardPaths::LocateDirectory);
+    const QStringList found = QStandardPaths::locateAll(
+        QStandardPaths::GenericDataLocation, QStringLiteral("icons"), QStandardPaths::LocateDirectory);
     bool added = false;
     for (const QString& dir : found) {
         if (!searchPaths.contains(dir) && !searchPaths.contains(dir + QLatin1Char('/'))) {
@@ -26,9 +24,9 @@ void ensureIconTheme()
     if (!current.isEmpty() && current != QLatin1String("hicolor"))
         return;
     for (const char* theme : {"Adwaita", "breeze", "oxygen", "Tango"}) {
-        const QString dir =
-            QStandardPaths::locate(QStandardPaths::GenericDataLocation,
-                                   QStringLiteral("icons/") + QLatin1String(theme), QStandardPaths::LocateDirectory);
+        const QString dir = QStandardPaths::locate(QStandardPaths::GenericDataLocation,
+                                                   QStringLiteral("icons/") + QLatin1String(theme),
+                                                   QStandardPaths::LocateDirectory);
         if (!dir.isEmpty()) {
             QIcon::setThemeName(QLatin1String(theme));
             return;
@@ -36,8 +34,7 @@ void ensureIconTheme()
     }
 }
 
-QIcon themeIcon(const QString& name)
-{
+QIcon themeIcon(const QString& name) {
     // The symbolic pictures are plain outlines that read well at small sizes; prefer them.
     QIcon icon = QIcon::fromTheme(name + QStringLiteral("-symbolic"));
     if (icon.isNull())
@@ -45,8 +42,7 @@ QIcon themeIcon(const QString& name)
     return icon;
 }
 
-void setButtonPicture(QAbstractButton* button, const QString& iconName, const QString& fallbackText)
-{
+void setButtonPicture(QAbstractButton* button, const QString& iconName, const QString& fallbackText) {
     const QIcon icon = themeIcon(iconName);
     if (icon.isNull()) {
         button->setText(fallbackText);

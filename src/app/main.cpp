@@ -9,8 +9,7 @@
 
 using namespace qs;
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillstead"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("quillstead")));

@@ -35,19 +35,24 @@ struct TextField {
     bool multiLine;
 };
 constexpr TextField kInfoFields[] = {
-    {"Title", "Title", false},           {"Subtitle", "Subtitle", false},
-    {"Author", "Author", false},         {"Edition", "Edition", false},
-    {"PublicationDate", "Publication Date", false}, {"ISBN10", "ISBN10", false},
-    {"ISBN13", "ISBN13", false},         {"UUID", "UUID", false},
-    {"Copyright", "Copyright", false},   {"Publisher", "Publisher", true},
-    {"PublisherNote", "Publisher Note", true}, {"AuthorNote", "Author Note", true},
+    {"Title", "Title", false},
+    {"Subtitle", "Subtitle", false},
+    {"Author", "Author", false},
+    {"Edition", "Edition", false},
+    {"PublicationDate", "Publication Date", false},
+    {"ISBN10", "ISBN10", false},
+    {"ISBN13", "ISBN13", false},
+    {"UUID", "UUID", false},
+    {"Copyright", "Copyright", false},
+    {"Publisher", "Publisher", true},
+    {"PublisherNote", "Publisher Note", true},
+    {"AuthorNote", "Author Note", true},
 };
 
 } // namespace
 
 MainWindow::MainWindow(const Paths& paths, Prompter& prompter, const Clock& clock, QWidget* parent)
-    : QMainWindow(parent), m_paths(paths), m_prompter(prompter), m_clock(clock), m_store(prompter)
-{
+    : QMainWindow(parent), m_paths(paths), m_prompter(prompter), m_clock(clock), m_store(prompter) {
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(QStringLiteral("Print & Electronic Publishing Software from Larkmoor Press"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
@@ -62,17 +67,19 @@ MainWindow::MainWindow(const Paths& paths, Prompter& prompter, const Clock& cloc
 
 MainWindow::~MainWindow() = default;
 
-bool MainWindow::load()
-{
+bool MainWindow::load() {
     m_tableWindowClosed = false;
     return startSession(m_paths, m_store, m_prompter);
 }
 
-QString MainWindow::projectName() const { return m_projectName->text(); }
-QString MainWindow::projectType() const { return m_projectType->currentText(); }
+QString MainWindow::projectName() const {
+    return m_projectName->text();
+}
+QString MainWindow::projectType() const {
+    return m_projectType->currentText();
+}
 
-void MainWindow::connectHandlers()
-{
+void MainWindow::connectHandlers() {
     connect(m_projectList, &QComboBox::activated, this, [this] { ComboProjectName_Click(); });
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int) {
         if (m_inTabChange)
@@ -140,7 +147,8 @@ void MainWindow::connectHandlers()
 
     const auto listChoice = [this](const char* name, const char* column) {
         auto* list = qobject_cast<QComboBox*>(control(QLatin1String(name)));
-        connect(list, &QComboBox::activated, this, [this, list, column] { listChosen(list, QLatin1String(column)); });
+        connect(list, &QComboBox::activated, this,
+                [this, list, column] { listChosen(list, QLatin1String(column)); });
     };
     listChoice("Title_FontSize", "Title FontSize");
     listChoice("Author_FontSize", "Author FontSize");
@@ -155,15 +163,15 @@ void MainWindow::connectHandlers()
     // change is never left unsaved when the window closes while the box still has the focus.
     const auto checkChoice = [this](const char* name, const char* column) {
         auto* box = qobject_cast<QCheckBox*>(control(QLatin1String(name)));
-        connect(box, &QCheckBox::clicked, this, [this, box, column] { checkChanged(box, QLatin1String(column)); });
+        connect(box, &QCheckBox::clicked, this,
+                [this, box, column] { checkChanged(box, QLatin1String(column)); });
     };
     checkChoice("CheckBlankPage", "BlankPageBeforeChap1");
     checkChoice("CheckHeaderText", "ShowHeaderText");
     checkChoice("CheckTOC", "ShowContents");
 }
 
-void MainWindow::activate()
-{
+void MainWindow::activate() {
     if (m_tableWindowClosed) {
         m_tableWindowClosed = false;
         return;
@@ -188,8 +196,7 @@ void MainWindow::activate()
         ->setToolTip(QStringLiteral("Click to increase displayed font size; Shift-Click to decrease"));
 }
 
-void MainWindow::refillProjectList()
-{
+void MainWindow::refillProjectList() {
     const QSignalBlocker block(m_projectList);
     const QString text = m_projectList->currentText();
     m_projectList->clear();
@@ -197,8 +204,7 @@ void MainWindow::refillProjectList()
     m_projectList->setEditText(text);
 }
 
-void MainWindow::fillPrintLists()
-{
+void MainWindow::fillPrintLists() {
     const QString name = projectName();
     auto* trim = qobject_cast<QComboBox*>(control(QStringLiteral("TrimSize")));
     trim->clear();
@@ -212,8 +218,7 @@ void MainWindow::fillPrintLists()
     font->setEditText(m_store.projectText(name, QStringLiteral("FontName")));
 }
 
-void MainWindow::ComboProjectName_Click()
-{
+void MainWindow::ComboProjectName_Click() {
     const QString wanted = m_projectList->currentText();
     // Whatever is still unsaved belongs to the project on screen: store it before it is replaced.
     if (!flushPendingEdits()) {
@@ -233,16 +238,15 @@ void MainWindow::ComboProjectName_Click()
     m_quit->setFocus(Qt::OtherFocusReason);
 }
 
-void MainWindow::showProject(const ProjectRecord* p)
-{
+void MainWindow::showProject(const ProjectRecord* p) {
     m_loading = true;
     if (!p) {
         clearProjectFields();
     } else {
         m_projectName->setText(p->projectName);
-        const QString infoTexts[] = {p->title,    p->subtitle,  p->author,    p->edition,
-                                     p->publicationDate, p->isbn10, p->isbn13, p->uuid,
-                                     p->copyright, p->publisher, p->publisherNote, p->authorNote};
+        const QString infoTexts[] = {p->title,           p->subtitle,  p->author,        p->edition,
+                                     p->publicationDate, p->isbn10,    p->isbn13,        p->uuid,
+                                     p->copyright,       p->publisher, p->publisherNote, p->authorNote};
         int i = 0;
         for (const TextField& f : kInfoFields) {
             QWidget* w = control(QLatin1String(f.control));
@@ -261,7 +265,8 @@ void MainWindow::showProject(const ProjectRecord* p)
         m_endMatter->setPlainText(crlf::toWidget(p->endMatter));
         qobject_cast<QLineEdit*>(control(QStringLiteral("HTML_File_Name")))->setText(p->htmlFileName);
         qobject_cast<QLineEdit*>(control(QStringLiteral("PDF_File_Name")))->setText(p->pdfFileName);
-        qobject_cast<QCheckBox*>(control(QStringLiteral("CheckBlankPage")))->setChecked(p->blankPageBeforeChap1);
+        qobject_cast<QCheckBox*>(control(QStringLiteral("CheckBlankPage")))
+            ->setChecked(p->blankPageBeforeChap1);
         qobject_cast<QCheckBox*>(control(QStringLiteral("CheckTOC")))->setChecked(p->showContents);
         qobject_cast<QCheckBox*>(control(QStringLiteral("CheckHeaderText")))->setChecked(p->showHeaderText);
         const auto listText = [this](const char* name, const QString& text) {
@@ -292,8 +297,7 @@ void MainWindow::showProject(const ProjectRecord* p)
     showChapter(1);
 }
 
-void MainWindow::clearProjectFields()
-{
+void MainWindow::clearProjectFields() {
     m_projectName->clear();
     for (const TextField& f : kInfoFields) {
         QWidget* w = control(QLatin1String(f.control));
@@ -312,15 +316,13 @@ void MainWindow::clearProjectFields()
     qobject_cast<QLineEdit*>(control(QStringLiteral("PDF_File_Name")))->clear();
 }
 
-void MainWindow::setTypeControls(const QString& type)
-{
+void MainWindow::setTypeControls(const QString& type) {
     const bool epub = type == typeEpub();
     for (const char* name : {"UUID", "LabelUUID", "CommandUUID"})
         control(QLatin1String(name))->setVisible(epub);
 }
 
-void MainWindow::showCover()
-{
+void MainWindow::showCover() {
     const QString file = coverFile(m_paths, projectType(), projectName());
     if (file.isEmpty())
         m_cover->clear();
@@ -328,8 +330,7 @@ void MainWindow::showCover()
         m_cover->showFile(file);
 }
 
-void MainWindow::SSTab_Click(int previousTab)
-{
+void MainWindow::SSTab_Click(int previousTab) {
     if (previousTab == TabProjectInfo && m_changeFlag)
         SaveProjectInfo();
     // A long text or chapter still being edited on the tab just left is stored as well, so that no
@@ -371,25 +372,25 @@ void MainWindow::SSTab_Click(int previousTab)
     m_quit->setFocus(Qt::OtherFocusReason);
 }
 
-void MainWindow::applyTabView(int tab)
-{
+void MainWindow::applyTabView(int tab) {
     const TabView view = tabView(tab, projectType());
     for (const auto& [name, shown] : view.visibility) {
         if (QWidget* w = control(name))
             w->setVisible(shown);
     }
     // Labels that belong to a field follow it.
-    control(QStringLiteral("LabelPDFFileName"))->setVisible(!control(QStringLiteral("PDF_File_Name"))->isHidden());
+    control(QStringLiteral("LabelPDFFileName"))
+        ->setVisible(!control(QStringLiteral("PDF_File_Name"))->isHidden());
     SetTagButtons(view.markupButtons);
     control(QStringLiteral("CommandFontSize"))->setVisible(view.fontSizeButton);
     if (!view.headerLabel.isEmpty())
         m_headerLabel->setText(view.headerLabel);
     if (!view.createHeaderCaption.isEmpty())
-        qobject_cast<QPushButton*>(control(QStringLiteral("CommandCreateHeader")))->setText(view.createHeaderCaption);
+        qobject_cast<QPushButton*>(control(QStringLiteral("CommandCreateHeader")))
+            ->setText(view.createHeaderCaption);
 }
 
-void MainWindow::SetTagButtons(bool visible)
-{
+void MainWindow::SetTagButtons(bool visible) {
     // Hints in the order the buttons are handled.
     static const std::pair<const char*, const char*> hints[] = {
         {"CmdHyperlink", "Insert Hyperlink"},
@@ -427,14 +428,12 @@ void MainWindow::SetTagButtons(bool visible)
     }
 }
 
-void MainWindow::setFontSize(int points)
-{
+void MainWindow::setFontSize(int points) {
     m_fontSize = points;
     applyFontSize();
 }
 
-void MainWindow::applyFontSize()
-{
+void MainWindow::applyFontSize() {
     if (m_fontSize <= 0)
         return;
     QList<QPlainTextEdit*> views{m_chapter, m_endMatter, m_frontMatter, m_header};
@@ -449,8 +448,7 @@ void MainWindow::applyFontSize()
 
 // --- New, Duplicate, Delete, type and cover ---
 
-void MainWindow::CommandNew_Click()
-{
+void MainWindow::CommandNew_Click() {
     if (!flushPendingEdits())
         return;
     const ProjectOutcome r = newProject(m_store, m_prompter, [this](const QString& name) {
@@ -466,8 +464,7 @@ void MainWindow::CommandNew_Click()
     m_projectType->setFocus(Qt::OtherFocusReason);
 }
 
-void MainWindow::CommandDuplicate_Click()
-{
+void MainWindow::CommandDuplicate_Click() {
     if (!flushPendingEdits())
         return;
     const QString name = projectName();
@@ -490,8 +487,7 @@ void MainWindow::CommandDuplicate_Click()
     Q_UNUSED(r);
 }
 
-void MainWindow::CommandDelete_Click()
-{
+void MainWindow::CommandDelete_Click() {
     if (!flushPendingEdits())
         return;
     deleteProject(m_store, m_paths, m_prompter, projectName(), projectType(), [this](const QString& first) {
@@ -505,8 +501,7 @@ void MainWindow::CommandDelete_Click()
     });
 }
 
-void MainWindow::ProjectType_Click()
-{
+void MainWindow::ProjectType_Click() {
     const QString type = m_projectType->currentText();
     const TypeChoice choice = chooseProjectType(m_store, m_paths, m_prompter, projectName(), type,
                                                 [this] { m_import->setFocus(Qt::OtherFocusReason); });
@@ -518,8 +513,7 @@ void MainWindow::ProjectType_Click()
     m_import->setFocus(Qt::OtherFocusReason);
 }
 
-void MainWindow::Cover_DblClick()
-{
+void MainWindow::Cover_DblClick() {
     const CoverResult r = qs::Cover_DblClick(m_paths, m_prompter, projectType(), projectName());
     if (r.cancelled || !r.ok)
         return;
@@ -532,8 +526,7 @@ void MainWindow::Cover_DblClick()
 
 // --- Activation and closing ---
 
-void MainWindow::changeEvent(QEvent* event)
-{
+void MainWindow::changeEvent(QEvent* event) {
     // Coming back to the window after a table window closed only clears that flag; the lists
     // and the project are loaded once, so switching between programs never resets the window.
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_activated)
@@ -541,12 +534,12 @@ void MainWindow::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
 }
 
-void MainWindow::closeEvent(QCloseEvent* event)
-{
+void MainWindow::closeEvent(QCloseEvent* event) {
     if (!flushPendingEdits()) {
         const Answer a = m_prompter.message(
-            QStringLiteral("Some of your changes could not be saved and are still on screen.\r\n\r\nClose the "
-                           "window anyway and lose them?"),
+            QStringLiteral(
+                "Some of your changes could not be saved and are still on screen.\r\n\r\nClose the "
+                "window anyway and lose them?"),
             Buttons::YesNo, Icon::Warning);
         if (a != Answer::Yes) {
             event->ignore();

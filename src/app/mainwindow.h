@@ -184,8 +184,8 @@ private:
     int m_currentChapter = 1;
     int m_chapterToSave = 1;
     int m_shownTab = 0;
-    bool m_loading = false;         // texts are being put on screen by us, not typed
-    bool m_inTabChange = false;     // the tab is being changed by our own code
+    bool m_loading = false;          // texts are being put on screen by us, not typed
+    bool m_inTabChange = false;      // the tab is being changed by our own code
     bool m_reportingFailure = false; // a save failure is on screen: no further saves from focus changes
     bool m_tableWindowClosed = false;
     bool m_activated = false;

@@ -21,8 +21,7 @@ namespace qs {
 
 namespace {
 
-QString columnOfBox(const QString& boxName)
-{
+QString columnOfBox(const QString& boxName) {
     if (boxName == QLatin1String("Front_Matter"))
         return QStringLiteral("Front Matter");
     if (boxName == QLatin1String("End_Matter"))
@@ -32,8 +31,7 @@ QString columnOfBox(const QString& boxName)
 
 } // namespace
 
-bool MainWindow::eventFilter(QObject* watched, QEvent* event)
-{
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type != QEvent::FocusIn && type != QEvent::FocusOut)
         return QMainWindow::eventFilter(watched, event);
@@ -66,27 +64,26 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void MainWindow::reportSaveFailure(const QString& what, const QString& error)
-{
+void MainWindow::reportSaveFailure(const QString& what, const QString& error) {
     if (m_reportingFailure)
         return;
     m_reportingFailure = true;
-    m_prompter.message(QStringLiteral("Unable to save the %1 of the project '%2'.\r\n\r\n%3\r\n\r\nYour text is still "
-                                      "on screen and will be saved again when you next leave it.")
-                           .arg(what, projectName(), error),
-                       Buttons::Ok, Icon::Warning);
+    m_prompter.message(
+        QStringLiteral("Unable to save the %1 of the project '%2'.\r\n\r\n%3\r\n\r\nYour text is still "
+                       "on screen and will be saved again when you next leave it.")
+            .arg(what, projectName(), error),
+        Buttons::Ok, Icon::Warning);
     m_reportingFailure = false;
 }
 
-bool MainWindow::saveLongTextBox(const QString& boxName)
-{
+bool MainWindow::saveLongTextBox(const QString& boxName) {
     if (projectName().isEmpty()) {
         m_changeFlag = false; // no project row to hold the text
         return true;
     }
     QPlainTextEdit* box = boxName == QLatin1String("Front_Matter") ? m_frontMatter
                           : boxName == QLatin1String("End_Matter") ? m_endMatter
-                                                                    : m_header;
+                                                                   : m_header;
     const QString column = columnOfBox(boxName);
     QString error;
     if (!saveLongText(m_store, projectName(), column, crlf::toStored(box->toPlainText()), &error)) {
@@ -97,15 +94,18 @@ bool MainWindow::saveLongTextBox(const QString& boxName)
     return true;
 }
 
-void MainWindow::SaveProjectInfo() { saveProjectInfoNow(); }
+void MainWindow::SaveProjectInfo() {
+    saveProjectInfoNow();
+}
 
-bool MainWindow::saveProjectInfoNow()
-{
+bool MainWindow::saveProjectInfoNow() {
     if (projectName().isEmpty()) {
         m_changeFlag = false;
         return true;
     }
-    const auto line = [this](const char* name) { return qobject_cast<QLineEdit*>(control(QLatin1String(name)))->text(); };
+    const auto line = [this](const char* name) {
+        return qobject_cast<QLineEdit*>(control(QLatin1String(name)))->text();
+    };
     const auto multi = [this](const char* name) {
         return crlf::toStored(qobject_cast<QPlainTextEdit*>(control(QLatin1String(name)))->toPlainText());
     };
@@ -131,10 +131,11 @@ bool MainWindow::saveProjectInfoNow()
     return true;
 }
 
-void MainWindow::SaveChapterIfChanged() { saveChapterNow(); }
+void MainWindow::SaveChapterIfChanged() {
+    saveChapterNow();
+}
 
-bool MainWindow::saveChapterNow()
-{
+bool MainWindow::saveChapterNow() {
     if (!m_chapterChangeFlag)
         return true;
     if (projectName().isEmpty()) {
@@ -142,7 +143,8 @@ bool MainWindow::saveChapterNow()
         return true;
     }
     QString error;
-    if (!saveChapter(m_store, projectName(), m_chapterToSave, crlf::toStored(m_chapter->toPlainText()), &error)) {
+    if (!saveChapter(m_store, projectName(), m_chapterToSave, crlf::toStored(m_chapter->toPlainText()),
+                     &error)) {
         reportSaveFailure(QStringLiteral("chapter %1").arg(m_chapterToSave), error);
         return false;
     }
@@ -150,8 +152,7 @@ bool MainWindow::saveChapterNow()
     return true;
 }
 
-bool MainWindow::flushPendingEdits()
-{
+bool MainWindow::flushPendingEdits() {
     if (projectName().isEmpty()) {
         m_changeFlag = false;
         m_chapterChangeFlag = false;
@@ -160,11 +161,20 @@ bool MainWindow::flushPendingEdits()
     bool ok = true;
     if (m_changeFlag) {
         switch (m_shownTab) {
-        case TabProjectInfo: ok = saveProjectInfoNow() && ok; break;
-        case TabHeader: ok = saveLongTextBox(QStringLiteral("Header")) && ok; break;
-        case TabFrontMatter: ok = saveLongTextBox(QStringLiteral("Front_Matter")) && ok; break;
-        case TabEndMatter: ok = saveLongTextBox(QStringLiteral("End_Matter")) && ok; break;
-        default: break; // the tracked fields of the other tabs were saved when their tab was left
+        case TabProjectInfo:
+            ok = saveProjectInfoNow() && ok;
+            break;
+        case TabHeader:
+            ok = saveLongTextBox(QStringLiteral("Header")) && ok;
+            break;
+        case TabFrontMatter:
+            ok = saveLongTextBox(QStringLiteral("Front_Matter")) && ok;
+            break;
+        case TabEndMatter:
+            ok = saveLongTextBox(QStringLiteral("End_Matter")) && ok;
+            break;
+        default:
+            break; // the tracked fields of the other tabs were saved when their tab was left
         }
     }
     if (m_chapterChangeFlag) {
@@ -174,22 +184,19 @@ bool MainWindow::flushPendingEdits()
     return ok;
 }
 
-void MainWindow::listChosen(QComboBox* list, const QString& column)
-{
+void MainWindow::listChosen(QComboBox* list, const QString& column) {
     if (!projectName().isEmpty())
         saveListChoice(m_store, projectName(), column, list->currentText());
 }
 
-void MainWindow::checkChanged(QCheckBox* box, const QString& column)
-{
+void MainWindow::checkChanged(QCheckBox* box, const QString& column) {
     if (box && !projectName().isEmpty())
         saveCheckState(m_store, projectName(), column, box->isChecked());
 }
 
 // --- Chapters ---
 
-void MainWindow::showChapter(int n)
-{
+void MainWindow::showChapter(int n) {
     m_loading = true;
     m_chapter->setPlainText(crlf::toWidget(chapterText(m_store, projectName(), n)));
     m_loading = false;
@@ -200,8 +207,7 @@ void MainWindow::showChapter(int n)
     m_currentChapter = n;
 }
 
-void MainWindow::ChapterNum_Change()
-{
+void MainWindow::ChapterNum_Change() {
     int n = chapterFromText(m_chapterNum->text());
     if (n == 0) {
         const QSignalBlocker block(m_chapterNum);
@@ -218,8 +224,7 @@ void MainWindow::ChapterNum_Change()
     showChapter(n);
 }
 
-void MainWindow::moveChapter(int move)
-{
+void MainWindow::moveChapter(int move) {
     m_chapterToSave = m_currentChapter;
     if (!saveChapterNow())
         return; // the edited chapter stays on screen
@@ -233,38 +238,73 @@ void MainWindow::moveChapter(int move)
     showChapter(target);
 }
 
-void MainWindow::CommandFirst_Click() { moveChapter(int(ChapterMove::First)); }
-void MainWindow::CommandPrevious_Click() { moveChapter(int(ChapterMove::Previous)); }
-void MainWindow::CommandNext_Click() { moveChapter(int(ChapterMove::Next)); }
-void MainWindow::CommandLast_Click() { moveChapter(int(ChapterMove::Last)); }
+void MainWindow::CommandFirst_Click() {
+    moveChapter(int(ChapterMove::First));
+}
+void MainWindow::CommandPrevious_Click() {
+    moveChapter(int(ChapterMove::Previous));
+}
+void MainWindow::CommandNext_Click() {
+    moveChapter(int(ChapterMove::Next));
+}
+void MainWindow::CommandLast_Click() {
+    moveChapter(int(ChapterMove::Last));
+}
 
 // --- Operations wired as their subsystems land ---
 // Each button is connected already; the handler calls its subsystem's operation once that exists.
 
-void MainWindow::CommandImport_Click() { /* wired to the import driver when it lands */ }
-void MainWindow::CommandCreateHeader_Click() { /* wired to the Header / ePUB title page builder when it lands */ }
-void MainWindow::CommandCreateFrontMatter_Click() { /* wired to the front matter builder when it lands */ }
-void MainWindow::CommandTagParagraphs_Click() { /* wired to the paragraph tagging pass when it lands */ }
-void MainWindow::CommandCursorNext_Click() { /* wired to the cursor advance of the tagging pass when it lands */ }
-void MainWindow::CommandPagePreview_Click() { /* wired to the page preview builder when it lands */ }
-void MainWindow::CommandFontSize_Click() { /* wired to the display font size step when the markup tools land */ }
-void MainWindow::CommandMakeHTML_Click() { /* wired to the Kindle upload builder when it lands */ }
-void MainWindow::CommandMakeEpubFiles_Click() { /* wired to the ePUB build when it lands */ }
-void MainWindow::CommandPreview_Click() { /* wired to the print book document when it lands */ }
-void MainWindow::CommandBrowse_Click() { /* wired to the external-program operations when they land */ }
-void MainWindow::CommandBrowsePDF_Click() { /* wired to the external-program operations when they land */ }
-void MainWindow::CommandOpen_Click() { /* wired to the external-program operations when they land */ }
-void MainWindow::CommandOpenPDF_Click() { /* wired to the print PDF link when it lands */ }
-void MainWindow::CommandWebBrowser_Click() { /* wired to the external-program operations when they land */ }
-void MainWindow::CommandKindlePreviewer_Click() { /* wired to the external-program operations when they land */ }
-void MainWindow::CommandAdobePreviewer_Click() { /* wired to the external-program operations when they land */ }
-void MainWindow::CommandValidate1_Click() { /* wired to the external-program operations when they land */ }
-void MainWindow::CommandUUID_Click() { /* wired to the external-program operations when they land */ }
-void MainWindow::HelpButton_Click() { /* wired to the Help tab when it lands */ }
-void MainWindow::InsertTag() { /* wired to the markup tools when they land; the button is sender() */ }
+void MainWindow::CommandImport_Click() { /* wired to the import driver when it lands */
+}
+void MainWindow::CommandCreateHeader_Click() { /* wired to the Header / ePUB title page builder when it lands
+                                                */
+}
+void MainWindow::CommandCreateFrontMatter_Click() { /* wired to the front matter builder when it lands */
+}
+void MainWindow::CommandTagParagraphs_Click() { /* wired to the paragraph tagging pass when it lands */
+}
+void MainWindow::CommandCursorNext_Click() { /* wired to the cursor advance of the tagging pass when it lands
+                                              */
+}
+void MainWindow::CommandPagePreview_Click() { /* wired to the page preview builder when it lands */
+}
+void MainWindow::CommandFontSize_Click() { /* wired to the display font size step when the markup tools land
+                                            */
+}
+void MainWindow::CommandMakeHTML_Click() { /* wired to the Kindle upload builder when it lands */
+}
+void MainWindow::CommandMakeEpubFiles_Click() { /* wired to the ePUB build when it lands */
+}
+void MainWindow::CommandPreview_Click() { /* wired to the print book document when it lands */
+}
+void MainWindow::CommandBrowse_Click() { /* wired to the external-program operations when they land */
+}
+void MainWindow::CommandBrowsePDF_Click() { /* wired to the external-program operations when they land */
+}
+void MainWindow::CommandOpen_Click() { /* wired to the external-program operations when they land */
+}
+void MainWindow::CommandOpenPDF_Click() { /* wired to the print PDF link when it lands */
+}
+void MainWindow::CommandWebBrowser_Click() { /* wired to the external-program operations when they land */
+}
+void MainWindow::CommandKindlePreviewer_Click() { /* wired to the external-program operations when they land
+                                                   */
+}
+void MainWindow::CommandAdobePreviewer_Click() { /* wired to the external-program operations when they land */
+}
+void MainWindow::CommandValidate1_Click() { /* wired to the external-program operations when they land */
+}
+void MainWindow::CommandUUID_Click() { /* wired to the external-program operations when they land */
+}
+void MainWindow::HelpButton_Click() { /* wired to the Help tab when it lands */
+}
+void MainWindow::InsertTag() { /* wired to the markup tools when they land; the button is sender() */
+}
 
 // Quit's question and the closing of the store come with the external-program operations;
 // until then the button closes the window, which saves what is still on screen.
-void MainWindow::CommandQuit_Click() { close(); }
+void MainWindow::CommandQuit_Click() {
+    close();
+}
 
 } // namespace qs

@@ -20,8 +20,7 @@
 
 namespace qs {
 
-template <typename W> W* MainWindow::named(W* widget, const QString& name)
-{
+template <typename W> W* MainWindow::named(W* widget, const QString& name) {
     widget->setObjectName(name);
     m_controls.insert(name, widget);
     return widget;
@@ -29,16 +28,14 @@ template <typename W> W* MainWindow::named(W* widget, const QString& name)
 
 namespace {
 
-QLabel* fieldLabel(const QString& text, QWidget* buddy)
-{
+QLabel* fieldLabel(const QString& text, QWidget* buddy) {
     auto* l = new QLabel(text);
     l->setBuddy(buddy);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return l;
 }
 
-QFont fixedFont(int points)
-{
+QFont fixedFont(int points) {
     QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     f.setPointSize(points > 0 ? points : 9);
     return f;
@@ -46,8 +43,7 @@ QFont fixedFont(int points)
 
 } // namespace
 
-QPlainTextEdit* MainWindow::longTextBox(const QString& name)
-{
+QPlainTextEdit* MainWindow::longTextBox(const QString& name) {
     auto* box = named(new QPlainTextEdit, name);
     box->setFont(fixedFont(m_fontSize));
     box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -56,8 +52,7 @@ QPlainTextEdit* MainWindow::longTextBox(const QString& name)
     return box;
 }
 
-void MainWindow::buildWindow()
-{
+void MainWindow::buildWindow() {
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("CentralArea"));
     auto* layout = new QVBoxLayout(central);
@@ -68,8 +63,10 @@ void MainWindow::buildWindow()
     m_tabs = named(new QTabWidget(central), QStringLiteral("SSTab"));
     m_tabs->setDocumentMode(false);
     m_tabs->addTab(buildProjectInfoTab(), QStringLiteral("Project Info"));
-    m_tabs->addTab(buildTextTab(QStringLiteral("Header"), &m_header, &m_headerLabel), QStringLiteral("Header"));
-    m_tabs->addTab(buildTextTab(QStringLiteral("Front_Matter"), &m_frontMatter), QStringLiteral("Front Matter"));
+    m_tabs->addTab(buildTextTab(QStringLiteral("Header"), &m_header, &m_headerLabel),
+                   QStringLiteral("Header"));
+    m_tabs->addTab(buildTextTab(QStringLiteral("Front_Matter"), &m_frontMatter),
+                   QStringLiteral("Front Matter"));
     m_tabs->addTab(buildChaptersTab(), QStringLiteral("Chapters"));
     m_tabs->addTab(buildTextTab(QStringLiteral("End_Matter"), &m_endMatter), QStringLiteral("End Matter"));
     m_tabs->addTab(buildMakeFilesTab(), QStringLiteral("Make Files"));
@@ -85,16 +82,15 @@ void MainWindow::buildWindow()
     setCentralWidget(central);
 }
 
-QWidget* MainWindow::buildTopBar()
-{
+QWidget* MainWindow::buildTopBar() {
     auto* bar = new QWidget;
     bar->setObjectName(QStringLiteral("TopBar"));
     auto* h = new QHBoxLayout(bar);
     h->setContentsMargins(0, 0, 0, 0);
     auto* logo = named(new QLabel, QStringLiteral("Logo"));
-    logo->setPixmap(
-        QIcon::fromTheme(QStringLiteral("quillstead"), QIcon(m_paths.programFolder + QStringLiteral("/icons/quillstead.svg")))
-            .pixmap(32, 32));
+    logo->setPixmap(QIcon::fromTheme(QStringLiteral("quillstead"),
+                                     QIcon(m_paths.programFolder + QStringLiteral("/icons/quillstead.svg")))
+                        .pixmap(32, 32));
     auto* maker = named(new QLabel(QStringLiteral("Bramblecote")), QStringLiteral("LabelBramblecote"));
     QFont makerFont = maker->font();
     makerFont.setPointSizeF(makerFont.pointSizeF() * 1.5);
@@ -131,8 +127,7 @@ QWidget* MainWindow::buildTopBar()
     return bar;
 }
 
-QWidget* MainWindow::buildProjectInfoTab()
-{
+QWidget* MainWindow::buildProjectInfoTab() {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("ProjectInfoPage"));
     auto* outer = new QHBoxLayout(page);
@@ -156,7 +151,8 @@ QWidget* MainWindow::buildProjectInfoTab()
     auto* copyright = line("Copyright", QStringLiteral("Year and holder, printed after the copyright sign"));
     auto* getUuid = named(new QPushButton(QStringLiteral("&Get a UUID")), QStringLiteral("CommandUUID"));
     m_projectType = named(new QComboBox, QStringLiteral("ProjectType"));
-    m_projectType->addItems({QStringLiteral("Print Book"), QStringLiteral("ePUB Book"), QStringLiteral("Kindle eBook")});
+    m_projectType->addItems(
+        {QStringLiteral("Print Book"), QStringLiteral("ePUB Book"), QStringLiteral("Kindle eBook")});
     m_projectType->setCurrentIndex(-1);
     m_projectType->setPlaceholderText(QStringLiteral("Choose the kind of book"));
     m_projectType->setMinimumWidth(180);
@@ -196,9 +192,11 @@ QWidget* MainWindow::buildProjectInfoTab()
     grid->addWidget(m_projectType, r++, 3);
     grid->addWidget(fieldLabel(QStringLiteral("Publisher "), publisher), r, 0, Qt::AlignRight | Qt::AlignTop);
     grid->addWidget(publisher, r++, 1, 1, 3);
-    grid->addWidget(fieldLabel(QStringLiteral("Publisher Note "), publisherNote), r, 0, Qt::AlignRight | Qt::AlignTop);
+    grid->addWidget(fieldLabel(QStringLiteral("Publisher Note "), publisherNote), r, 0,
+                    Qt::AlignRight | Qt::AlignTop);
     grid->addWidget(publisherNote, r++, 1, 1, 3);
-    grid->addWidget(fieldLabel(QStringLiteral("Author Note "), authorNote), r, 0, Qt::AlignRight | Qt::AlignTop);
+    grid->addWidget(fieldLabel(QStringLiteral("Author Note "), authorNote), r, 0,
+                    Qt::AlignRight | Qt::AlignTop);
     grid->addWidget(authorNote, r++, 1, 1, 3);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
@@ -224,15 +222,15 @@ QWidget* MainWindow::buildProjectInfoTab()
     outer->addLayout(coverColumn);
 
     // The keyboard walks the fields in reading order.
-    const QList<QWidget*> order{title, subtitle, author, edition, date, isbn10, isbn13, uuid, getUuid, copyright,
+    const QList<QWidget*> order{title,         subtitle,  author,        edition,   date,
+                                isbn10,        isbn13,    uuid,          getUuid,   copyright,
                                 m_projectType, publisher, publisherNote, authorNote};
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
     return page;
 }
 
-QWidget* MainWindow::buildTextTab(const QString& boxName, QPlainTextEdit** box, QLabel** note)
-{
+QWidget* MainWindow::buildTextTab(const QString& boxName, QPlainTextEdit** box, QLabel** note) {
     auto* page = new QWidget;
     page->setObjectName(boxName + QStringLiteral("Page"));
     auto* v = new QVBoxLayout(page);
@@ -250,8 +248,7 @@ QWidget* MainWindow::buildTextTab(const QString& boxName, QPlainTextEdit** box, 
     return page;
 }
 
-QWidget* MainWindow::buildChaptersTab()
-{
+QWidget* MainWindow::buildChaptersTab() {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("ChaptersPage"));
     auto* v = new QVBoxLayout(page);
@@ -300,8 +297,7 @@ QWidget* MainWindow::buildChaptersTab()
     return page;
 }
 
-QWidget* MainWindow::buildMakeFilesTab()
-{
+QWidget* MainWindow::buildMakeFilesTab() {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("MakeFilesPage"));
     auto* outer = new QHBoxLayout(page);
@@ -317,11 +313,13 @@ QWidget* MainWindow::buildMakeFilesTab()
     pdf->setToolTip(QStringLiteral("A PDF made from the print document"));
     auto* browsePdf = named(new QPushButton(QStringLiteral("Browse...")), QStringLiteral("CommandBrowsePDF"));
     auto* openPdf = named(new QPushButton(QStringLiteral("Open PD&F")), QStringLiteral("CommandOpenPDF"));
-    fg->addWidget(named(fieldLabel(QStringLiteral("Product File "), html), QStringLiteral("LabelHTMLFileName")), 0, 0);
+    fg->addWidget(
+        named(fieldLabel(QStringLiteral("Product File "), html), QStringLiteral("LabelHTMLFileName")), 0, 0);
     fg->addWidget(html, 0, 1);
     fg->addWidget(browse, 0, 2);
     fg->addWidget(open, 0, 3);
-    fg->addWidget(named(fieldLabel(QStringLiteral("PDF File "), pdf), QStringLiteral("LabelPDFFileName")), 1, 0);
+    fg->addWidget(named(fieldLabel(QStringLiteral("PDF File "), pdf), QStringLiteral("LabelPDFFileName")), 1,
+                  0);
     fg->addWidget(pdf, 1, 1);
     fg->addWidget(browsePdf, 1, 2);
     fg->addWidget(openPdf, 1, 3);
@@ -339,13 +337,19 @@ QWidget* MainWindow::buildMakeFilesTab()
         return b;
     };
     // Making the product on the left, looking at it on the right.
-    og->addWidget(action("CommandMakeHTML", QStringLiteral("&Make Kindle Upload File"), "document-save"), 0, 0);
-    og->addWidget(action("CommandMakeEpubFiles", QStringLiteral("Make eP&UB File Set"), "document-save"), 1, 0);
-    og->addWidget(action("CommandPreview", QStringLiteral("Make &Print Book Document File"), "document-print"), 2, 0);
+    og->addWidget(action("CommandMakeHTML", QStringLiteral("&Make Kindle Upload File"), "document-save"), 0,
+                  0);
+    og->addWidget(action("CommandMakeEpubFiles", QStringLiteral("Make eP&UB File Set"), "document-save"), 1,
+                  0);
+    og->addWidget(
+        action("CommandPreview", QStringLiteral("Make &Print Book Document File"), "document-print"), 2, 0);
     og->addWidget(action("CommandWebBrowser", QStringLiteral("Web &Browser"), "web-browser"), 0, 1);
-    og->addWidget(action("CommandKindlePreviewer", QStringLiteral("&Kindle Previewer"), "document-print-preview"), 1, 1);
-    og->addWidget(action("CommandAdobePreviewer", QStringLiteral("Adobe\u00ae D&igital Editions"), "x-office-document"),
-                  2, 1);
+    og->addWidget(
+        action("CommandKindlePreviewer", QStringLiteral("&Kindle Previewer"), "document-print-preview"), 1,
+        1);
+    og->addWidget(
+        action("CommandAdobePreviewer", QStringLiteral("Adobe\u00ae D&igital Editions"), "x-office-document"),
+        2, 1);
     og->addWidget(action("CommandValidate1", QStringLiteral("Online &Validators"), "emblem-ok"), 3, 1);
     og->setColumnStretch(2, 1);
     left->addWidget(openWith);
@@ -380,14 +384,15 @@ QWidget* MainWindow::buildMakeFilesTab()
 
     auto* sizes = named(new QGroupBox(QStringLiteral("Font Sizes . . .")), QStringLiteral("FrameFontSizes"));
     auto* sg = new QGridLayout(sizes);
-    const QStringList sizes5{QStringLiteral("12"), QStringLiteral("14"), QStringLiteral("16"), QStringLiteral("18"),
-                             QStringLiteral("20")};
-    auto* titleSize = list("Title_FontSize", sizes5 + QStringList{QStringLiteral("22"), QStringLiteral("24")}, true);
+    const QStringList sizes5{QStringLiteral("12"), QStringLiteral("14"), QStringLiteral("16"),
+                             QStringLiteral("18"), QStringLiteral("20")};
+    auto* titleSize =
+        list("Title_FontSize", sizes5 + QStringList{QStringLiteral("22"), QStringLiteral("24")}, true);
     auto* authorSize = list("Author_FontSize", sizes5, true);
     auto* chapterTitleSize = list("Chapter_Title_FontSize", sizes5, true);
     auto* textSize = list("Font_Size",
-                          {QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("12"),
-                           QStringLiteral("13")},
+                          {QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("11"),
+                           QStringLiteral("12"), QStringLiteral("13")},
                           true);
     for (QComboBox* c : {titleSize, authorSize, chapterTitleSize, textSize})
         c->setMinimumWidth(70);
@@ -405,7 +410,8 @@ QWidget* MainWindow::buildMakeFilesTab()
         return c;
     };
     pg->addWidget(check("CheckBlankPage", QStringLiteral("Add Blank Page Before Chapter 1")), r++, 0, 1, 2);
-    pg->addWidget(check("CheckHeaderText", QStringLiteral("Print Author Name && Title in Page Headers")), r++, 0, 1, 2);
+    pg->addWidget(check("CheckHeaderText", QStringLiteral("Print Author Name && Title in Page Headers")), r++,
+                  0, 1, 2);
     pg->addWidget(check("CheckTOC", QStringLiteral("Include Table of Contents")), r++, 0, 1, 2);
     pg->setRowStretch(r, 1);
 
@@ -417,8 +423,7 @@ QWidget* MainWindow::buildMakeFilesTab()
     return page;
 }
 
-QWidget* MainWindow::buildMarkupRow()
-{
+QWidget* MainWindow::buildMarkupRow() {
     auto* row = named(new QWidget, QStringLiteral("MarkupRow"));
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
@@ -427,7 +432,7 @@ QWidget* MainWindow::buildMarkupRow()
         const char* name;
         const char* icon; // theme picture, or nullptr for a text face
         const char* text;
-        int fontPoints;   // 0: the button font
+        int fontPoints; // 0: the button font
         bool separatorBefore;
     };
     static const Face faces[] = {
@@ -487,8 +492,7 @@ QWidget* MainWindow::buildMarkupRow()
     return row;
 }
 
-QWidget* MainWindow::buildCommandRow()
-{
+QWidget* MainWindow::buildCommandRow() {
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("CommandRow"));
     auto* h = new QHBoxLayout(row);
@@ -508,7 +512,8 @@ QWidget* MainWindow::buildCommandRow()
     h->addWidget(button("CommandPagePreview", QStringLiteral("Page Previe&w"), "document-print-preview"));
     h->addWidget(button("CommandCreateHeader", QStringLiteral("&Build HTML Header")));
     h->addWidget(button("CommandCreateFrontMatter", QStringLiteral("&Build Front Matter")));
-    h->addWidget(button("CommandTagParagraphs", QStringLiteral("&Add Paragraph Tags to all Untagged Paragraphs")));
+    h->addWidget(
+        button("CommandTagParagraphs", QStringLiteral("&Add Paragraph Tags to all Untagged Paragraphs")));
     h->addWidget(button("CommandFontSize", QStringLiteral(" Font Si&ze (+/-)"), "zoom-in"));
     h->addStretch(1);
     m_quit = button("CommandQuit", QStringLiteral("&Quit"), "application-exit");

@@ -6,13 +6,11 @@
 namespace qs::cli {
 namespace {
 
-QString storedType(Context& ctx, const QString& name)
-{
+QString storedType(Context& ctx, const QString& name) {
     return ctx.store.projectText(name, QStringLiteral("ProjectType"));
 }
 
-int cmdSetType(Context& ctx, const QStringList& args)
-{
+int cmdSetType(Context& ctx, const QStringList& args) {
     if (args.size() != 2)
         return usage("set-type");
     if (!projectTypes().contains(args[1])) {
@@ -26,31 +24,30 @@ int cmdSetType(Context& ctx, const QStringList& args)
     return r == TypeChoice::Stored ? Exit::Ok : Exit::Failed;
 }
 
-int cmdDuplicate(Context& ctx, const QStringList& args)
-{
+int cmdDuplicate(Context& ctx, const QStringList& args) {
     if (args.size() != 2)
         return usage("duplicate");
     if (!requireProject(ctx, args[0]))
         return Exit::Failed;
     ctx.prompter.planInputs({args[1]});
-    const ProjectOutcome r = duplicateProject(ctx.store, ctx.paths, ctx.prompter, args[0], storedType(ctx, args[0]));
+    const ProjectOutcome r =
+        duplicateProject(ctx.store, ctx.paths, ctx.prompter, args[0], storedType(ctx, args[0]));
     return r.completed ? Exit::Ok : Exit::Failed;
 }
 
-int cmdDelete(Context& ctx, const QStringList& args)
-{
+int cmdDelete(Context& ctx, const QStringList& args) {
     if (args.size() != 1)
         return usage("delete");
     if (!requireProject(ctx, args[0]))
         return Exit::Failed;
-    const ProjectOutcome r = deleteProject(ctx.store, ctx.paths, ctx.prompter, args[0], storedType(ctx, args[0]));
+    const ProjectOutcome r =
+        deleteProject(ctx.store, ctx.paths, ctx.prompter, args[0], storedType(ctx, args[0]));
     if (r.completed)
         ctx.store.setCurrentProject(r.name); // the window makes the first project current the same way
     return r.completed ? Exit::Ok : Exit::Failed;
 }
 
-int cmdSetCover(Context& ctx, const QStringList& args)
-{
+int cmdSetCover(Context& ctx, const QStringList& args) {
     if (args.size() != 2)
         return usage("set-cover");
     if (!requireProject(ctx, args[0]))

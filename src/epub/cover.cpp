@@ -11,8 +11,7 @@
 
 namespace qs {
 
-QString coverFile(const Paths& paths, const QString& projectType, const QString& projectName)
-{
+QString coverFile(const Paths& paths, const QString& projectType, const QString& projectName) {
     if (projectType.isEmpty() || !staysInFamilyFolder(projectName))
         return {};
     const QString path = projectFile(paths, projectType, projectName, projectName + QStringLiteral(".jpg"));
@@ -21,25 +20,25 @@ QString coverFile(const Paths& paths, const QString& projectType, const QString&
 
 namespace {
 
-bool sameFolder(const QString& a, const QString& b)
-{
+bool sameFolder(const QString& a, const QString& b) {
     const QString ca = QFileInfo(a).canonicalFilePath();
     const QString cb = QFileInfo(b).canonicalFilePath();
     if (!ca.isEmpty() && !cb.isEmpty())
         return ca == cb;
-    return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
+    return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) ==
+           QDir::cleanPath(QFileInfo(b).absoluteFilePath());
 }
 
 } // namespace
 
 CoverResult copyCover(const Paths& paths, const QString& projectType, const QString& projectName,
-                      const QString& chosenFile)
-{
+                      const QString& chosenFile) {
     CoverResult r;
     if (projectType.isEmpty() || !staysInFamilyFolder(projectName)) {
-        r.error = QStringLiteral("Path not found: the project '%1' has no project folder yet. Choose its Project "
-                                 "Type first.")
-                      .arg(projectName);
+        r.error =
+            QStringLiteral("Path not found: the project '%1' has no project folder yet. Choose its Project "
+                           "Type first.")
+                .arg(projectName);
         return r;
     }
     const QString folder = projectFolder(paths, projectType, projectName);
@@ -68,8 +67,7 @@ CoverResult copyCover(const Paths& paths, const QString& projectType, const QStr
 }
 
 CoverResult Cover_DblClick(const Paths& paths, Prompter& prompter, const QString& projectType,
-                           const QString& projectName)
-{
+                           const QString& projectName) {
     QDir::setCurrent(paths.dataFolder);
     const QString chosen = prompter.pickFile(QStringLiteral("JPEG Image files (*.jpg)|*.jpg|"));
     if (chosen.isEmpty()) {

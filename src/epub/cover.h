@@ -16,7 +16,7 @@ struct CoverResult {
     bool cancelled = false; // the user chose no file; nothing changed
     bool ok = false;        // false: `error` says why, and has been shown
     QString error;
-    QString shown;          // the cover file to show now; empty: clear the box
+    QString shown; // the cover file to show now; empty: clear the box
 };
 
 // Copies `chosenFile` to the project's cover, unless the file lies directly in the project

@@ -10,8 +10,7 @@
 
 namespace qs {
 
-QChar pathEscapingCharacter(const QString& projectName)
-{
+QChar pathEscapingCharacter(const QString& projectName) {
     if (projectName == QLatin1String(".") || projectName == QLatin1String(".."))
         return QLatin1Char('.');
     for (const QChar c : projectName) {
@@ -21,16 +20,14 @@ QChar pathEscapingCharacter(const QString& projectName)
     return QChar();
 }
 
-bool staysInFamilyFolder(const QString& projectName)
-{
+bool staysInFamilyFolder(const QString& projectName) {
     return !projectName.isEmpty() && pathEscapingCharacter(projectName).isNull();
 }
 
 namespace {
 
 // Creates dir/name unless an entry of that name exists in any letter case; returns the folder's path.
-QString ensureFolder(const QString& dir, const QString& name)
-{
+QString ensureFolder(const QString& dir, const QString& name) {
     const QString path = entryIgnoringCase(dir, name);
     if (!QFileInfo(path).isDir())
         QDir(dir).mkdir(name);
@@ -40,8 +37,7 @@ QString ensureFolder(const QString& dir, const QString& name)
 } // namespace
 
 bool MakeProjectFolders(const Paths& paths, Prompter& prompter, const QString& projectName,
-                        const QString& projectType)
-{
+                        const QString& projectType) {
     if (projectType.isEmpty() || !staysInFamilyFolder(projectName))
         return false;
     const QString family = ensureFolder(paths.dataFolder, familyName(projectType));
@@ -53,8 +49,8 @@ bool MakeProjectFolders(const Paths& paths, Prompter& prompter, const QString& p
     if (projectType != typeEpub()) {
         const QString familyText = projectType == typePrint() ? QStringLiteral("'Print Projects'")
                                                               : QStringLiteral("'Kindle Projects'");
-        prompter.message(QStringLiteral("Subfolder '") + projectName + QStringLiteral("' now present in the ") +
-                         familyText + QStringLiteral(" folder."));
+        prompter.message(QStringLiteral("Subfolder '") + projectName +
+                         QStringLiteral("' now present in the ") + familyText + QStringLiteral(" folder."));
         return true;
     }
     const QString oebps = ensureFolder(folder, QStringLiteral("OEBPS"));
@@ -63,8 +59,9 @@ bool MakeProjectFolders(const Paths& paths, Prompter& prompter, const QString& p
     const QString zip = entryIgnoringCase(folder, projectName + QStringLiteral(".zip"));
     if (!FileExists(zip) && QFileInfo(folder).isDir())
         QFile::copy(paths.epubShell(), zip);
-    prompter.message(QStringLiteral("Subfolder '") + projectName +
-                     QStringLiteral("' and ePUB subfolder\r\nstructure now present in the 'ePUB Projects' folder. "));
+    prompter.message(
+        QStringLiteral("Subfolder '") + projectName +
+        QStringLiteral("' and ePUB subfolder\r\nstructure now present in the 'ePUB Projects' folder. "));
     return true;
 }
 

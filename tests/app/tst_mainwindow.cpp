@@ -2,9 +2,9 @@
 // tab changes, the type choice, New / Duplicate / Delete, the cover, and chapter navigation.
 #include "support/testenv.h"
 
+#include "app/coverbox.h"
 #include "app/mainwindow.h"
 #include "app/ops/tabviews.h"
-#include "app/coverbox.h"
 #include "epub/projectfolders.h"
 #include "epub/projectpaths.h"
 #include "store/installation.h"
@@ -28,11 +28,12 @@ using namespace qs::test;
 namespace {
 
 const QStringList kMarkupButtons{
-    "CmdHyperlink", "CmdBookmark", "CmdBold",       "CmdFlushParagraph", "CmdIndentParagraph", "CmdItalic",
-    "CmdPageBreak", "CmdUnderline", "CmdAfterBlock", "CmdLeft",          "CmdCenter",          "CmdRight",
-    "CmdSmall",     "CmdMedium",   "CmdLarge",      "CmdH2",             "CmdH3",              "CmdH1",
-    "CmdBlockQuote", "CmdSuperscript", "CmdComment", "CmdLineBreak",     "CmdBlankLine",       "CmdUserDef1",
-    "CmdUserDef2",  "CmdInsertImage"};
+    "CmdHyperlink",  "CmdBookmark",  "CmdBold",      "CmdFlushParagraph", "CmdIndentParagraph",
+    "CmdItalic",     "CmdPageBreak", "CmdUnderline", "CmdAfterBlock",     "CmdLeft",
+    "CmdCenter",     "CmdRight",     "CmdSmall",     "CmdMedium",         "CmdLarge",
+    "CmdH2",         "CmdH3",        "CmdH1",        "CmdBlockQuote",     "CmdSuperscript",
+    "CmdComment",    "CmdLineBreak", "CmdBlankLine", "CmdUserDef1",       "CmdUserDef2",
+    "CmdInsertImage"};
 
 // A window on a private data folder, with the projects a test asks for.
 struct Fixture {
@@ -40,14 +41,12 @@ struct Fixture {
     std::unique_ptr<MainWindow> window;
 
     // type empty: no type; withFolder: the project folder of the type exists.
-    void add(const QString& name, const QString& type, bool withFolder = true)
-    {
+    void add(const QString& name, const QString& type, bool withFolder = true) {
         env.addProject(name, type);
         if (!type.isEmpty() && withFolder)
             MakeProjectFolders(env.paths, env.prompter, name, type);
     }
-    MainWindow& open(const QString& current = {})
-    {
+    MainWindow& open(const QString& current = {}) {
         if (!current.isEmpty())
             env.store->setCurrentProject(current);
         window = std::make_unique<MainWindow>(env.paths, env.prompter, env.clock);
@@ -60,36 +59,33 @@ struct Fixture {
         env.prompter.clear();
         return *window;
     }
-    template <typename W = QWidget> W* get(const QString& name) const
-    {
+    template <typename W = QWidget> W* get(const QString& name) const {
         W* w = window->findChild<W*>(name);
         if (!w)
             qWarning("no control %s", qPrintable(name));
         return w;
     }
-    void select(const QString& name)
-    {
+    void select(const QString& name) {
         get<QComboBox>(QStringLiteral("ComboProjectName"))->setEditText(name);
         window->ComboProjectName_Click();
     }
     QTabWidget* tabs() const { return get<QTabWidget>(QStringLiteral("SSTab")); }
-    QString stored(const QString& project, const QString& column) { return env.store->projectText(project, column); }
-    void focus(const QString& name)
-    {
+    QString stored(const QString& project, const QString& column) {
+        return env.store->projectText(project, column);
+    }
+    void focus(const QString& name) {
         QWidget* w = get(name);
         w->setFocus(Qt::MouseFocusReason);
         QCoreApplication::processEvents();
     }
-    void type(const QString& name, const QString& text)
-    {
+    void type(const QString& name, const QString& text) {
         focus(name);
         QTest::keyClicks(get(name), text);
     }
     void leaveToQuit() { focus(QStringLiteral("CommandQuit")); }
 };
 
-QByteArray jpeg()
-{
+QByteArray jpeg() {
     QImage img(20, 30, QImage::Format_RGB32);
     img.fill(Qt::darkGreen);
     QByteArray bytes;
@@ -123,8 +119,7 @@ private Q_SLOTS:
     void chapterEditsSavedWhenLeavingByAnyRoute();
 };
 
-void TestMainWindow::controlsCarryTheirNamesAndCaptions()
-{
+void TestMainWindow::controlsCarryTheirNamesAndCaptions() {
     Fixture f;
     f.open();
     const QList<QPair<const char*, const char*>> captions{
@@ -159,27 +154,30 @@ void TestMainWindow::controlsCarryTheirNamesAndCaptions()
     }
     for (const QString& name : kMarkupButtons)
         QVERIFY2(f.get<QToolButton>(name), qPrintable(name));
-    for (const char* name : {"Title", "Subtitle", "Author", "Edition", "PublicationDate", "ISBN10", "ISBN13", "UUID",
-                             "Copyright", "ProjectName", "HTML_File_Name", "PDF_File_Name", "ChapterNum"})
+    for (const char* name :
+         {"Title", "Subtitle", "Author", "Edition", "PublicationDate", "ISBN10", "ISBN13", "UUID",
+          "Copyright", "ProjectName", "HTML_File_Name", "PDF_File_Name", "ChapterNum"})
         QVERIFY2(f.get<QLineEdit>(QLatin1String(name)), name);
-    for (const char* name : {"Publisher", "PublisherNote", "AuthorNote", "Header", "Front_Matter", "Chapter",
-                             "End_Matter"})
+    for (const char* name :
+         {"Publisher", "PublisherNote", "AuthorNote", "Header", "Front_Matter", "Chapter", "End_Matter"})
         QVERIFY2(f.get<QPlainTextEdit>(QLatin1String(name)), name);
-    for (const char* name : {"ComboProjectName", "ProjectType", "TrimSize", "Font_Name", "FrontMatterTextAlign",
-                             "EndMatterTextAlign", "ChapterTitleAlign", "Title_FontSize", "Author_FontSize",
-                             "Chapter_Title_FontSize", "Font_Size"})
+    for (const char* name : {"ComboProjectName", "ProjectType", "TrimSize", "Font_Name",
+                             "FrontMatterTextAlign", "EndMatterTextAlign", "ChapterTitleAlign",
+                             "Title_FontSize", "Author_FontSize", "Chapter_Title_FontSize", "Font_Size"})
         QVERIFY2(f.get<QComboBox>(QLatin1String(name)), name);
     QStringList tabNames;
     for (int i = 0; i < f.tabs()->count(); ++i)
         tabNames << f.tabs()->tabText(i);
-    QCOMPARE(tabNames, (QStringList{"Project Info", "Header", "Front Matter", "Chapters", "End Matter", "Make Files",
-                                    "Settings", "Help"}));
+    QCOMPARE(tabNames, (QStringList{"Project Info", "Header", "Front Matter", "Chapters", "End Matter",
+                                    "Make Files", "Settings", "Help"}));
     QCOMPARE(f.tabs()->widget(TabSettings)->objectName(), QStringLiteral("SettingsPage"));
     QCOMPARE(f.tabs()->widget(TabHelp)->objectName(), QStringLiteral("HelpPage"));
-    QCOMPARE(f.window->windowTitle(), QStringLiteral("Print & Electronic Publishing Software from Larkmoor Press"));
+    QCOMPARE(f.window->windowTitle(),
+             QStringLiteral("Print & Electronic Publishing Software from Larkmoor Press"));
     QCOMPARE(f.get(QStringLiteral("CommandQuit"))->toolTip(), QStringLiteral("Exit this application"));
     QCOMPARE(f.get(QStringLiteral("CmdInsertImage"))->toolTip(), QStringLiteral("Insert Image"));
-    QCOMPARE(f.get(QStringLiteral("Cover"))->toolTip(), QStringLiteral("Double-click to add cover image from file"));
+    QCOMPARE(f.get(QStringLiteral("Cover"))->toolTip(),
+             QStringLiteral("Double-click to add cover image from file"));
     // The long texts are shown in a fixed-pitch font at the starting display size.
     const QFont chapterFont = f.get<QPlainTextEdit>(QStringLiteral("Chapter"))->font();
     QVERIFY(QFontInfo(chapterFont).fixedPitch());
@@ -187,35 +185,40 @@ void TestMainWindow::controlsCarryTheirNamesAndCaptions()
     QCOMPARE(f.window->fontSize(), 9);
 }
 
-void TestMainWindow::visibilityPerTabAndType_data()
-{
+void TestMainWindow::visibilityPerTabAndType_data() {
     QTest::addColumn<int>("tab");
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("hidden");
-    const QString print = "TrimSize LabelTrimSize Font_Name LabelFontName FrontMatterTextAlign EndMatterTextAlign "
-                          "ChapterTitleAlign LabelChapterTitleAlign FrameFontSizes Title_FontSize Author_FontSize "
-                          "Chapter_Title_FontSize Font_Size LabelFontSize CheckBlankPage CheckTOC CheckHeaderText "
-                          "CommandPreview";
-    QTest::newRow("info epub") << 0 << typeEpub()
-                               << "CommandNew CommandDuplicate CommandDelete CommandImport UUID LabelUUID CommandUUID "
-                                  "CommandQuit HelpButton ComboProjectName"
-                               << "MARKUP CommandFontSize CommandPagePreview CommandCreateHeader "
-                                  "CommandCreateFrontMatter CommandTagParagraphs";
+    const QString print =
+        "TrimSize LabelTrimSize Font_Name LabelFontName FrontMatterTextAlign EndMatterTextAlign "
+        "ChapterTitleAlign LabelChapterTitleAlign FrameFontSizes Title_FontSize Author_FontSize "
+        "Chapter_Title_FontSize Font_Size LabelFontSize CheckBlankPage CheckTOC CheckHeaderText "
+        "CommandPreview";
+    QTest::newRow("info epub")
+        << 0 << typeEpub()
+        << "CommandNew CommandDuplicate CommandDelete CommandImport UUID LabelUUID CommandUUID "
+           "CommandQuit HelpButton ComboProjectName"
+        << "MARKUP CommandFontSize CommandPagePreview CommandCreateHeader "
+           "CommandCreateFrontMatter CommandTagParagraphs";
     QTest::newRow("info print") << 0 << typePrint() << "CommandNew CommandImport"
                                 << "UUID LabelUUID CommandUUID MARKUP CommandFontSize";
     QTest::newRow("header print") << 1 << typePrint() << "HeaderLabel CommandFontSize"
                                   << "Header CommandCreateHeader CommandPagePreview MARKUP CommandNew";
-    QTest::newRow("header kindle") << 1 << typeKindle() << "Header HeaderLabel CommandCreateHeader CommandFontSize"
+    QTest::newRow("header kindle") << 1 << typeKindle()
+                                   << "Header HeaderLabel CommandCreateHeader CommandFontSize"
                                    << "CommandPagePreview MARKUP CommandNew CommandImport";
     QTest::newRow("header epub") << 1 << typeEpub()
                                  << "Header CommandCreateHeader CommandPagePreview CommandFontSize"
                                  << "MARKUP CommandCreateFrontMatter";
-    QTest::newRow("header no type") << 1 << QString() << "Header CommandCreateHeader CommandPagePreview" << "MARKUP";
-    QTest::newRow("front epub") << 2 << typeEpub()
-                                << "Front_Matter MARKUP CommandFontSize CommandPagePreview CommandCreateFrontMatter"
-                                << "CommandTagParagraphs CommandCursorNext CommandCreateHeader CommandNew";
-    QTest::newRow("front print") << 2 << typePrint() << "Front_Matter CommandFontSize CommandCreateFrontMatter"
+    QTest::newRow("header no type") << 1 << QString() << "Header CommandCreateHeader CommandPagePreview"
+                                    << "MARKUP";
+    QTest::newRow("front epub")
+        << 2 << typeEpub()
+        << "Front_Matter MARKUP CommandFontSize CommandPagePreview CommandCreateFrontMatter"
+        << "CommandTagParagraphs CommandCursorNext CommandCreateHeader CommandNew";
+    QTest::newRow("front print") << 2 << typePrint()
+                                 << "Front_Matter CommandFontSize CommandCreateFrontMatter"
                                  << "MARKUP CommandPagePreview";
     QTest::newRow("chapters kindle")
         << 3 << typeKindle()
@@ -226,31 +229,35 @@ void TestMainWindow::visibilityPerTabAndType_data()
                                     << "MARKUP CommandPagePreview CommandTagParagraphs";
     QTest::newRow("end epub") << 4 << typeEpub() << "End_Matter MARKUP CommandFontSize CommandPagePreview"
                               << "CommandCreateFrontMatter CommandTagParagraphs CommandCursorNext";
-    QTest::newRow("end print") << 4 << typePrint() << "End_Matter CommandFontSize" << "MARKUP CommandPagePreview";
-    QTest::newRow("make epub") << 5 << typeEpub()
-                               << "HTML_File_Name CommandBrowse CommandMakeEpubFiles CommandKindlePreviewer "
-                                  "CommandAdobePreviewer CommandValidate1"
-                               << "CommandMakeHTML CommandWebBrowser CommandOpen PDF_File_Name CommandBrowsePDF "
-                                  "CommandOpenPDF MARKUP CommandFontSize CommandPagePreview " +
-                                      print;
+    QTest::newRow("end print") << 4 << typePrint() << "End_Matter CommandFontSize"
+                               << "MARKUP CommandPagePreview";
+    QTest::newRow("make epub")
+        << 5 << typeEpub()
+        << "HTML_File_Name CommandBrowse CommandMakeEpubFiles CommandKindlePreviewer "
+           "CommandAdobePreviewer CommandValidate1"
+        << "CommandMakeHTML CommandWebBrowser CommandOpen PDF_File_Name CommandBrowsePDF "
+           "CommandOpenPDF MARKUP CommandFontSize CommandPagePreview " +
+               print;
     QTest::newRow("make kindle") << 5 << typeKindle()
                                  << "HTML_File_Name CommandBrowse CommandMakeHTML CommandWebBrowser "
                                     "CommandKindlePreviewer"
                                  << "CommandMakeEpubFiles CommandAdobePreviewer CommandValidate1 CommandOpen "
                                     "PDF_File_Name CommandBrowsePDF CommandOpenPDF MARKUP CommandFontSize " +
                                         print;
-    QTest::newRow("make print") << 5 << typePrint()
-                                << "HTML_File_Name CommandBrowse CommandAdobePreviewer CommandOpen PDF_File_Name "
-                                   "CommandBrowsePDF CommandOpenPDF " +
-                                       print
-                                << "CommandMakeHTML CommandMakeEpubFiles CommandWebBrowser CommandKindlePreviewer "
-                                   "CommandValidate1 MARKUP CommandFontSize CommandNew";
-    QTest::newRow("settings") << 6 << typeEpub() << "CommandFontSize CommandQuit" << "MARKUP CommandNew";
-    QTest::newRow("help") << 7 << typeKindle() << "CommandQuit" << "MARKUP CommandFontSize CommandPagePreview";
+    QTest::newRow("make print")
+        << 5 << typePrint()
+        << "HTML_File_Name CommandBrowse CommandAdobePreviewer CommandOpen PDF_File_Name "
+           "CommandBrowsePDF CommandOpenPDF " +
+               print
+        << "CommandMakeHTML CommandMakeEpubFiles CommandWebBrowser CommandKindlePreviewer "
+           "CommandValidate1 MARKUP CommandFontSize CommandNew";
+    QTest::newRow("settings") << 6 << typeEpub() << "CommandFontSize CommandQuit"
+                              << "MARKUP CommandNew";
+    QTest::newRow("help") << 7 << typeKindle() << "CommandQuit"
+                          << "MARKUP CommandFontSize CommandPagePreview";
 }
 
-void TestMainWindow::visibilityPerTabAndType()
-{
+void TestMainWindow::visibilityPerTabAndType() {
     QFETCH(int, tab);
     QFETCH(QString, type);
     QFETCH(QString, shown);
@@ -278,19 +285,20 @@ void TestMainWindow::visibilityPerTabAndType()
         if (type == typePrint()) {
             QCOMPARE(label, QStringLiteral("This tab is NOT used for Print Book Projects."));
         } else if (type == typeKindle()) {
-            QCOMPARE(label, QStringLiteral("For Kindle Projects, this tab will contain the HTML header with style "
-                                           "sheet for this title."));
+            QCOMPARE(label,
+                     QStringLiteral("For Kindle Projects, this tab will contain the HTML header with style "
+                                    "sheet for this title."));
             QCOMPARE(caption, QStringLiteral("&Build HTML Header"));
         } else {
             QCOMPARE(label,
-                     QStringLiteral("For ePUB Projects, this tab will contain content of the title_ page.xhtml file."));
+                     QStringLiteral(
+                         "For ePUB Projects, this tab will contain content of the title_ page.xhtml file."));
             QCOMPARE(caption, QStringLiteral("&Build ePUB Title Page"));
         }
     }
 }
 
-void TestMainWindow::headerBoxComesBackAfterPrintProject()
-{
+void TestMainWindow::headerBoxComesBackAfterPrintProject() {
     Fixture f;
     f.add(QStringLiteral("Printed"), typePrint());
     f.add(QStringLiteral("Kindled"), typeKindle());
@@ -303,16 +311,16 @@ void TestMainWindow::headerBoxComesBackAfterPrintProject()
     QVERIFY(f.get(QStringLiteral("Header"))->isVisible());
 }
 
-void TestMainWindow::makeFilesWithoutFolderReturnsToProjectInfo()
-{
+void TestMainWindow::makeFilesWithoutFolderReturnsToProjectInfo() {
     Fixture f;
     f.add(QStringLiteral("Gone Folder"), typeEpub(), false);
     f.open(QStringLiteral("Gone Folder"));
     f.tabs()->setCurrentIndex(TabMakeFiles);
     QCOMPARE(f.env.prompter.messageTexts(),
-             QStringList{QStringLiteral("There is no local folder for the 'Gone Folder' ePUB Book Project.\r\n\r\n"
-                                        "Reselect the 'Project Type' from the Project Info Tab to create the required "
-                                        "folder structure.")});
+             QStringList{QStringLiteral(
+                 "There is no local folder for the 'Gone Folder' ePUB Book Project.\r\n\r\n"
+                 "Reselect the 'Project Type' from the Project Info Tab to create the required "
+                 "folder structure.")});
     QCOMPARE(f.tabs()->currentIndex(), int(TabProjectInfo));
     QCOMPARE(QApplication::focusWidget(), f.get(QStringLiteral("ProjectType")));
     QVERIFY(f.get(QStringLiteral("CommandNew"))->isVisible());
@@ -326,8 +334,7 @@ void TestMainWindow::makeFilesWithoutFolderReturnsToProjectInfo()
     QCOMPARE(f.tabs()->currentIndex(), int(TabMakeFiles));
 }
 
-void TestMainWindow::leavingProjectInfoStoresItBeforeTheNextTab()
-{
+void TestMainWindow::leavingProjectInfoStoresItBeforeTheNextTab() {
     Fixture f;
     f.add(QStringLiteral("Tale"), typeEpub());
     f.open(QStringLiteral("Tale"));
@@ -341,21 +348,22 @@ void TestMainWindow::leavingProjectInfoStoresItBeforeTheNextTab()
     QCOMPARE(f.stored(QStringLiteral("Tale"), QStringLiteral("Title")), QStringLiteral("Tale"));
     f.tabs()->setCurrentIndex(TabHeader); // no event loop turn in between: nothing drawn yet
     QCOMPARE(f.stored(QStringLiteral("Tale"), QStringLiteral("Title")), QStringLiteral("A New Title"));
-    QCOMPARE(f.stored(QStringLiteral("Tale"), QStringLiteral("Publisher")), QStringLiteral("Larkmoor\r\nBristol"));
+    QCOMPARE(f.stored(QStringLiteral("Tale"), QStringLiteral("Publisher")),
+             QStringLiteral("Larkmoor\r\nBristol"));
     QCOMPARE(f.stored(QStringLiteral("Tale"), QStringLiteral("UUID")), QStringLiteral("urn:uuid:1"));
     QVERIFY(!f.window->changeFlag());
     QVERIFY(f.env.prompter.messages.isEmpty());
 }
 
-void TestMainWindow::longTextSavedOnFocusLossOnlyWhenChanged()
-{
+void TestMainWindow::longTextSavedOnFocusLossOnlyWhenChanged() {
     Fixture f;
     f.add(QStringLiteral("Tale"), typeKindle());
     f.open(QStringLiteral("Tale"));
     f.tabs()->setCurrentIndex(TabHeader); // saves Project Info, clears the flag
     QVERIFY(!f.window->changeFlag());
     // Changed behind the window's back: an unchanged box must not write its old text over it.
-    QVERIFY(f.env.store->editProjectRow(QStringLiteral("Tale"), {{QStringLiteral("Header"), QStringLiteral("outside")}}));
+    QVERIFY(f.env.store->editProjectRow(QStringLiteral("Tale"),
+                                        {{QStringLiteral("Header"), QStringLiteral("outside")}}));
     f.focus(QStringLiteral("Header"));
     f.leaveToQuit();
     QCOMPARE(f.stored(QStringLiteral("Tale"), QStringLiteral("Header")), QStringLiteral("outside"));
@@ -375,8 +383,7 @@ void TestMainWindow::longTextSavedOnFocusLossOnlyWhenChanged()
     QVERIFY(f.env.prompter.messages.isEmpty());
 }
 
-void TestMainWindow::failedSaveKeepsTextAndTells()
-{
+void TestMainWindow::failedSaveKeepsTextAndTells() {
     Fixture f;
     f.add(QStringLiteral("Tale"), typeEpub());
     f.open(QStringLiteral("Tale"));
@@ -385,8 +392,9 @@ void TestMainWindow::failedSaveKeepsTextAndTells()
     QVERIFY(f.env.store->deleteProject(QStringLiteral("Tale"))); // the row vanishes under the window
     f.leaveToQuit();
     QCOMPARE(f.env.prompter.messages.size(), 1);
-    QVERIFY(f.env.prompter.lastMessage().startsWith(QStringLiteral("Unable to save the End Matter of the project "
-                                                                   "'Tale'.")));
+    QVERIFY(
+        f.env.prompter.lastMessage().startsWith(QStringLiteral("Unable to save the End Matter of the project "
+                                                               "'Tale'.")));
     QCOMPARE(f.get<QPlainTextEdit>(QStringLiteral("End_Matter"))->toPlainText(), QStringLiteral("The End"));
     QVERIFY(f.window->changeFlag());
     // Choosing another project would replace the unsaved text: it is refused.
@@ -397,8 +405,7 @@ void TestMainWindow::failedSaveKeepsTextAndTells()
     QCOMPARE(f.env.prompter.messages.size(), 1);
 }
 
-void TestMainWindow::editsSavedOnProjectChangeAndClose()
-{
+void TestMainWindow::editsSavedOnProjectChangeAndClose() {
     Fixture f;
     f.add(QStringLiteral("Tale"), typeEpub());
     f.open(QStringLiteral("Tale"));
@@ -410,11 +417,11 @@ void TestMainWindow::editsSavedOnProjectChangeAndClose()
 
     f.type(QStringLiteral("Subtitle"), QStringLiteral(", Revised"));
     QVERIFY(f.window->close());
-    QCOMPARE(f.stored(sampleProjectName(), QStringLiteral("Subtitle")), QStringLiteral("A Short Novel, Revised"));
+    QCOMPARE(f.stored(sampleProjectName(), QStringLiteral("Subtitle")),
+             QStringLiteral("A Short Novel, Revised"));
 }
 
-void TestMainWindow::listsAndCheckBoxesStoreAtOnce()
-{
+void TestMainWindow::listsAndCheckBoxesStoreAtOnce() {
     Fixture f;
     f.add(QStringLiteral("Printed"), typePrint());
     f.open(QStringLiteral("Printed"));
@@ -446,8 +453,7 @@ void TestMainWindow::listsAndCheckBoxesStoreAtOnce()
     QCOMPARE(f.stored(QStringLiteral("Printed"), QStringLiteral("ShowContents")), QStringLiteral("0"));
 }
 
-void TestMainWindow::typeChoiceWithAndWithoutEarlierType()
-{
+void TestMainWindow::typeChoiceWithAndWithoutEarlierType() {
     Fixture f;
     f.add(QStringLiteral("Fresh"), QString());
     f.open(QStringLiteral("Fresh"));
@@ -456,8 +462,9 @@ void TestMainWindow::typeChoiceWithAndWithoutEarlierType()
     type->setCurrentIndex(type->findText(typeEpub()));
     Q_EMIT type->activated(type->currentIndex());
     QCOMPARE(f.env.prompter.messageTexts(),
-             QStringList{QStringLiteral("Subfolder 'Fresh' and ePUB subfolder\r\nstructure now present in the 'ePUB "
-                                        "Projects' folder. ")});
+             QStringList{
+                 QStringLiteral("Subfolder 'Fresh' and ePUB subfolder\r\nstructure now present in the 'ePUB "
+                                "Projects' folder. ")});
     QCOMPARE(f.stored(QStringLiteral("Fresh"), QStringLiteral("ProjectType")), typeEpub());
     QVERIFY(f.get(QStringLiteral("CommandImport"))->isEnabled());
     QVERIFY(f.get(QStringLiteral("UUID"))->isVisible());
@@ -469,10 +476,11 @@ void TestMainWindow::typeChoiceWithAndWithoutEarlierType()
     f.env.prompter.answers << Answer::Cancel;
     type->setCurrentIndex(type->findText(typePrint()));
     Q_EMIT type->activated(type->currentIndex());
-    QCOMPARE(f.env.prompter.messageTexts(),
-             (QStringList{QStringLiteral("Your will need to re-import the project source file if you change your "
-                                         "original Project Type."),
-                          QStringLiteral("Re-select your original Project Type.")}));
+    QCOMPARE(
+        f.env.prompter.messageTexts(),
+        (QStringList{QStringLiteral("Your will need to re-import the project source file if you change your "
+                                    "original Project Type."),
+                     QStringLiteral("Re-select your original Project Type.")}));
     QCOMPARE(f.stored(QStringLiteral("Fresh"), QStringLiteral("ProjectType")), typeEpub());
     QCOMPARE(type->currentText(), typePrint());
     QVERIFY(!QFileInfo::exists(f.env.paths.dataFolder + QStringLiteral("/Print Projects/Fresh")));
@@ -486,14 +494,13 @@ void TestMainWindow::typeChoiceWithAndWithoutEarlierType()
     QCOMPARE(QApplication::focusWidget(), f.get(QStringLiteral("CommandImport")));
 }
 
-void TestMainWindow::newDuplicateDelete()
-{
+void TestMainWindow::newDuplicateDelete() {
     Fixture f;
     f.add(QStringLiteral("Tale"), typeKindle());
     const QString folder = projectFolder(f.env.paths, typeKindle(), QStringLiteral("Tale"));
     QVERIFY(TestEnv::writeAll(folder + QStringLiteral("/Tale.html"), "upload"));
-    QVERIFY(f.env.store->editProjectRow(QStringLiteral("Tale"),
-                                        {{QStringLiteral("HTML File Name"), folder + QStringLiteral("/Tale.html")}}));
+    QVERIFY(f.env.store->editProjectRow(
+        QStringLiteral("Tale"), {{QStringLiteral("HTML File Name"), folder + QStringLiteral("/Tale.html")}}));
     f.open(QStringLiteral("Tale"));
     auto* list = f.get<QComboBox>(QStringLiteral("ComboProjectName"));
 
@@ -512,7 +519,8 @@ void TestMainWindow::newDuplicateDelete()
 
     // Duplicate of the Kindle project: folder copied with renamed product, file names cleared.
     f.select(QStringLiteral("Tale"));
-    QCOMPARE(f.get<QLineEdit>(QStringLiteral("HTML_File_Name"))->text(), folder + QStringLiteral("/Tale.html"));
+    QCOMPARE(f.get<QLineEdit>(QStringLiteral("HTML_File_Name"))->text(),
+             folder + QStringLiteral("/Tale.html"));
     f.env.prompter.clear();
     f.env.prompter.inputs << QStringLiteral("Tale Copy");
     QTest::mouseClick(f.get(QStringLiteral("CommandDuplicate")), Qt::LeftButton);
@@ -522,8 +530,9 @@ void TestMainWindow::newDuplicateDelete()
     QVERIFY(FileExists(projectFolder(f.env.paths, typeKindle(), QStringLiteral("Tale Copy")) +
                        QStringLiteral("/Tale Copy.html")));
     QCOMPARE(f.env.prompter.lastMessage(),
-             QStringLiteral("Project 'Tale Copy' has been added to the database and 'Tale' project folder structure "
-                            "and contents copied to the new project location."));
+             QStringLiteral(
+                 "Project 'Tale Copy' has been added to the database and 'Tale' project folder structure "
+                 "and contents copied to the new project location."));
     QVERIFY(f.get(QStringLiteral("CommandImport"))->isEnabled());
 
     // Delete of the copy: its folder goes, the first project of the table becomes current.
@@ -535,12 +544,13 @@ void TestMainWindow::newDuplicateDelete()
     QStringList items;
     for (int i = 0; i < list->count(); ++i)
         items << list->itemText(i);
-    QCOMPARE(items, (QStringList{sampleProjectName(), QStringLiteral("Tale"), QStringLiteral("Fresh Start")}));
-    QCOMPARE(f.env.prompter.messages.size(), 1); // only the question: nothing of the deleted project was saved
+    QCOMPARE(items,
+             (QStringList{sampleProjectName(), QStringLiteral("Tale"), QStringLiteral("Fresh Start")}));
+    QCOMPARE(f.env.prompter.messages.size(),
+             1); // only the question: nothing of the deleted project was saved
 }
 
-void TestMainWindow::coverShownAndChosen()
-{
+void TestMainWindow::coverShownAndChosen() {
     Fixture f;
     f.add(QStringLiteral("Covered"), typeEpub());
     f.add(QStringLiteral("Bare"), typePrint());
@@ -566,11 +576,11 @@ void TestMainWindow::coverShownAndChosen()
              jpeg());
 }
 
-void TestMainWindow::staleCurrentProjectShowsEmptyFields()
-{
+void TestMainWindow::staleCurrentProjectShowsEmptyFields() {
     Fixture f;
     f.open(QStringLiteral("Long Gone"));
-    QCOMPARE(f.get<QComboBox>(QStringLiteral("ComboProjectName"))->currentText(), QStringLiteral("Long Gone"));
+    QCOMPARE(f.get<QComboBox>(QStringLiteral("ComboProjectName"))->currentText(),
+             QStringLiteral("Long Gone"));
     QVERIFY(f.window->projectName().isEmpty());
     QVERIFY(f.get<QLineEdit>(QStringLiteral("Title"))->text().isEmpty());
     QVERIFY(!f.get(QStringLiteral("CommandImport"))->isEnabled());
@@ -581,8 +591,7 @@ void TestMainWindow::staleCurrentProjectShowsEmptyFields()
     QCOMPARE(f.env.store->currentProject(), QStringLiteral("Long Gone"));
 }
 
-void TestMainWindow::tableWindowClosedKeepsTheWindowAsItWas()
-{
+void TestMainWindow::tableWindowClosedKeepsTheWindowAsItWas() {
     Fixture f;
     f.add(QStringLiteral("Tale"), typeEpub());
     f.open(QStringLiteral("Tale"));
@@ -601,8 +610,7 @@ void TestMainWindow::tableWindowClosedKeepsTheWindowAsItWas()
     QCOMPARE(f.tabs()->currentIndex(), int(TabSettings));
 }
 
-void TestMainWindow::chapterNavigation()
-{
+void TestMainWindow::chapterNavigation() {
     Fixture f;
     f.add(QStringLiteral("Tale"), typeEpub());
     ColumnValues chapters;
@@ -643,7 +651,8 @@ void TestMainWindow::chapterNavigation()
     QTest::keyClick(box, Qt::Key_Return);
     QTest::keyClicks(box, QStringLiteral("more"));
     QTest::mouseClick(f.get(QStringLiteral("CommandNext")), Qt::LeftButton);
-    QCOMPARE(f.stored(QStringLiteral("Tale"), QStringLiteral("Chapter3")), QStringLiteral("Chapter 3\r\ntext\r\nmore"));
+    QCOMPARE(f.stored(QStringLiteral("Tale"), QStringLiteral("Chapter3")),
+             QStringLiteral("Chapter 3\r\ntext\r\nmore"));
     QCOMPARE(number->text(), QStringLiteral("4"));
     QCOMPARE(box->toPlainText(), QStringLiteral("Chapter 4\ntext"));
     QCOMPARE(f.window->previousControl(), QStringLiteral("Chapter"));
@@ -666,12 +675,12 @@ void TestMainWindow::chapterNavigation()
     QVERIFY(f.env.prompter.messages.isEmpty());
 }
 
-void TestMainWindow::chapterEditsSavedWhenLeavingByAnyRoute()
-{
+void TestMainWindow::chapterEditsSavedWhenLeavingByAnyRoute() {
     Fixture f;
     f.add(QStringLiteral("Tale"), typeKindle());
-    QVERIFY(f.env.store->editProjectRow(QStringLiteral("Tale"), {{QStringLiteral("Chapter1"), QStringLiteral("One")},
-                                                                 {QStringLiteral("Chapter2"), QStringLiteral("Two")}}));
+    QVERIFY(f.env.store->editProjectRow(QStringLiteral("Tale"),
+                                        {{QStringLiteral("Chapter1"), QStringLiteral("One")},
+                                         {QStringLiteral("Chapter2"), QStringLiteral("Two")}}));
     f.open(QStringLiteral("Tale"));
     f.tabs()->setCurrentIndex(TabChapters);
     auto* box = f.get<QPlainTextEdit>(QStringLiteral("Chapter"));
@@ -694,7 +703,8 @@ void TestMainWindow::chapterEditsSavedWhenLeavingByAnyRoute()
     f.tabs()->setCurrentIndex(TabChapters);
     edit(QStringLiteral(" by project")); // choosing another project
     f.select(sampleProjectName());
-    QCOMPARE(f.stored(QStringLiteral("Tale"), QStringLiteral("Chapter2")), QStringLiteral("Two by tab by project"));
+    QCOMPARE(f.stored(QStringLiteral("Tale"), QStringLiteral("Chapter2")),
+             QStringLiteral("Two by tab by project"));
 
     f.select(QStringLiteral("Tale"));
     f.tabs()->setCurrentIndex(TabChapters);

@@ -19,22 +19,22 @@ using namespace qs::test;
 
 namespace {
 
-QString folderOf(const TestEnv& env, const QString& type, const QString& name)
-{
+QString folderOf(const TestEnv& env, const QString& type, const QString& name) {
     return env.paths.dataFolder + QLatin1Char('/') + familyName(type) + QLatin1Char('/') + name;
 }
 
-bool isDir(const QString& p) { return QFileInfo(p).isDir(); }
-
-QString forbiddenMessage(const QString& c)
-{
-    return QStringLiteral("This character:   ") + c +
-           QStringLiteral("\r\nis not permitted in the Project Name field.\r\n\r\nYou MAY use it in any of the "
-                          "remaining fields on this page.");
+bool isDir(const QString& p) {
+    return QFileInfo(p).isDir();
 }
 
-QByteArray jpegBytes(const QColor& colour)
-{
+QString forbiddenMessage(const QString& c) {
+    return QStringLiteral("This character:   ") + c +
+           QStringLiteral(
+               "\r\nis not permitted in the Project Name field.\r\n\r\nYou MAY use it in any of the "
+               "remaining fields on this page.");
+}
+
+QByteArray jpegBytes(const QColor& colour) {
     QImage img(12, 18, QImage::Format_RGB32);
     img.fill(colour);
     QByteArray bytes;
@@ -71,14 +71,14 @@ private Q_SLOTS:
     void lastChapter();
 };
 
-void TestProjectOps::makeProjectFolders_data()
-{
+void TestProjectOps::makeProjectFolders_data() {
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("folderExisted");
     QTest::addColumn<QString>("message"); // empty: no message
-    const QString epubMsg = QStringLiteral("Subfolder '%1' and ePUB subfolder\r\nstructure now present in the 'ePUB "
-                                           "Projects' folder. ");
+    const QString epubMsg =
+        QStringLiteral("Subfolder '%1' and ePUB subfolder\r\nstructure now present in the 'ePUB "
+                       "Projects' folder. ");
     QTest::newRow("epub first") << typeEpub() << "Tale" << false << epubMsg.arg("Tale");
     QTest::newRow("epub dotted name") << typeEpub() << "My Book 2.0" << false << epubMsg.arg("My Book 2.0");
     QTest::newRow("kindle first") << typeKindle() << "Tale" << false
@@ -86,12 +86,11 @@ void TestProjectOps::makeProjectFolders_data()
     QTest::newRow("kindle again: silent") << typeKindle() << "Tale" << true << "";
     QTest::newRow("print first") << typePrint() << "Tale" << false
                                  << "Subfolder 'Tale' now present in the 'Print Projects' folder.";
-    QTest::newRow("print again: told again") << typePrint() << "Tale" << true
-                                             << "Subfolder 'Tale' now present in the 'Print Projects' folder.";
+    QTest::newRow("print again: told again")
+        << typePrint() << "Tale" << true << "Subfolder 'Tale' now present in the 'Print Projects' folder.";
 }
 
-void TestProjectOps::makeProjectFolders()
-{
+void TestProjectOps::makeProjectFolders() {
     QFETCH(QString, type);
     QFETCH(QString, name);
     QFETCH(bool, folderExisted);
@@ -112,8 +111,7 @@ void TestProjectOps::makeProjectFolders()
         QCOMPARE(TestEnv::readAll(zip), TestEnv::readAll(env.paths.epubShell()));
 }
 
-void TestProjectOps::makeProjectFoldersKeepsExistingZipAndRefreshesAfterBuild()
-{
+void TestProjectOps::makeProjectFoldersKeepsExistingZipAndRefreshesAfterBuild() {
     TestEnv env;
     const QString folder = folderOf(env, typeEpub(), QStringLiteral("Tale"));
     QVERIFY(TestEnv::writeAll(folder + QStringLiteral("/tale.ZIP"), "being assembled"));
@@ -130,8 +128,7 @@ void TestProjectOps::makeProjectFoldersKeepsExistingZipAndRefreshesAfterBuild()
     QCOMPARE(TestEnv::readAll(folder + QStringLiteral("/Tale.epub")), QByteArray("book"));
 }
 
-void TestProjectOps::makeProjectFoldersWithoutShell()
-{
+void TestProjectOps::makeProjectFoldersWithoutShell() {
     TestEnv env;
     QVERIFY(QFile::remove(env.paths.epubShell()));
     QVERIFY(MakeProjectFolders(env.paths, env.prompter, QStringLiteral("Tale"), typeEpub()));
@@ -142,8 +139,8 @@ void TestProjectOps::makeProjectFoldersWithoutShell()
 
     // Names that would leave the family folder make nothing at all.
     env.prompter.clear();
-    for (const QString& bad : {QStringLiteral(".."), QStringLiteral("."), QStringLiteral("../Evil"),
-                               QStringLiteral("a/b")}) {
+    for (const QString& bad :
+         {QStringLiteral(".."), QStringLiteral("."), QStringLiteral("../Evil"), QStringLiteral("a/b")}) {
         QVERIFY(!MakeProjectFolders(env.paths, env.prompter, bad, typeEpub()));
     }
     QVERIFY(!QFileInfo::exists(env.paths.dataFolder + QStringLiteral("/OEBPS")));
@@ -151,21 +148,21 @@ void TestProjectOps::makeProjectFoldersWithoutShell()
     QVERIFY(env.prompter.messages.isEmpty());
 }
 
-void TestProjectOps::typeChoiceAsksOnlyWhenReplacing_data()
-{
+void TestProjectOps::typeChoiceAsksOnlyWhenReplacing_data() {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<int>("answer"); // Answer to the question, if one is asked
     QTest::addColumn<QString>("expectedType");
     QTest::addColumn<bool>("folderMade");
     QTest::newRow("new project: no question") << "" << typeEpub() << int(Answer::Ok) << typeEpub() << true;
-    QTest::newRow("replace, cancelled") << typeEpub() << typePrint() << int(Answer::Cancel) << typeEpub() << false;
-    QTest::newRow("replace, confirmed") << typeEpub() << typeKindle() << int(Answer::Ok) << typeKindle() << true;
+    QTest::newRow("replace, cancelled")
+        << typeEpub() << typePrint() << int(Answer::Cancel) << typeEpub() << false;
+    QTest::newRow("replace, confirmed")
+        << typeEpub() << typeKindle() << int(Answer::Ok) << typeKindle() << true;
     QTest::newRow("same type again") << typePrint() << typePrint() << int(Answer::Ok) << typePrint() << true;
 }
 
-void TestProjectOps::typeChoiceAsksOnlyWhenReplacing()
-{
+void TestProjectOps::typeChoiceAsksOnlyWhenReplacing() {
     QFETCH(QString, stored);
     QFETCH(QString, chosen);
     QFETCH(int, answer);
@@ -175,12 +172,12 @@ void TestProjectOps::typeChoiceAsksOnlyWhenReplacing()
     env.addProject(QStringLiteral("Tale"), stored);
     env.prompter.answers.enqueue(Answer(answer));
     bool confirmed = false;
-    const TypeChoice r = chooseProjectType(*env.store, env.paths, env.prompter, QStringLiteral("Tale"), chosen,
-                                           [&] { confirmed = true; });
+    const TypeChoice r = chooseProjectType(*env.store, env.paths, env.prompter, QStringLiteral("Tale"),
+                                           chosen, [&] { confirmed = true; });
     QCOMPARE(env.store->projectText(QStringLiteral("Tale"), QStringLiteral("ProjectType")), expectedType);
     QCOMPARE(isDir(folderOf(env, chosen, QStringLiteral("Tale"))), folderMade);
-    const QString question =
-        QStringLiteral("Your will need to re-import the project source file if you change your original Project Type.");
+    const QString question = QStringLiteral(
+        "Your will need to re-import the project source file if you change your original Project Type.");
     if (stored.isEmpty()) {
         QVERIFY(!env.prompter.messageTexts().contains(question));
     } else {
@@ -195,12 +192,12 @@ void TestProjectOps::typeChoiceAsksOnlyWhenReplacing()
         QCOMPARE(r, TypeChoice::Stored);
         QCOMPARE(confirmed, !stored.isEmpty());
     }
-    QCOMPARE(chooseProjectType(*env.store, env.paths, env.prompter, QStringLiteral("Tale"), QStringLiteral("Comic")),
+    QCOMPARE(chooseProjectType(*env.store, env.paths, env.prompter, QStringLiteral("Tale"),
+                               QStringLiteral("Comic")),
              TypeChoice::Invalid);
 }
 
-void TestProjectOps::newProjectRefusesNames_data()
-{
+void TestProjectOps::newProjectRefusesNames_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("message");
     QTest::newRow("dot") << " . " << forbiddenMessage(".");
@@ -213,8 +210,7 @@ void TestProjectOps::newProjectRefusesNames_data()
                                           "database.\r\n\r\nEnter a different Project Name.";
 }
 
-void TestProjectOps::newProjectRefusesNames()
-{
+void TestProjectOps::newProjectRefusesNames() {
     QFETCH(QString, typed);
     QFETCH(QString, message);
     TestEnv env;
@@ -233,14 +229,14 @@ void TestProjectOps::newProjectRefusesNames()
     QVERIFY(!QFileInfo::exists(env.paths.dataFolder + QStringLiteral("/Evil")));
 }
 
-void TestProjectOps::duplicateKindleProjectRenamesItsFiles()
-{
+void TestProjectOps::duplicateKindleProjectRenamesItsFiles() {
     TestEnv env;
     env.addProject(QStringLiteral("Tale"), typeKindle());
-    env.store->editProjectRow(QStringLiteral("Tale"), {{QStringLiteral("Chapter3"), QStringLiteral("Three\r\n")},
-                                                       {QStringLiteral("HTML File Name"), QStringLiteral("/x/Tale.html")},
-                                                       {QStringLiteral("PDF File Name"), QStringLiteral("/x/Tale.pdf")},
-                                                       {QStringLiteral("FontSize"), 11}});
+    env.store->editProjectRow(QStringLiteral("Tale"),
+                              {{QStringLiteral("Chapter3"), QStringLiteral("Three\r\n")},
+                               {QStringLiteral("HTML File Name"), QStringLiteral("/x/Tale.html")},
+                               {QStringLiteral("PDF File Name"), QStringLiteral("/x/Tale.pdf")},
+                               {QStringLiteral("FontSize"), 11}});
     const QString from = folderOf(env, typeKindle(), QStringLiteral("Tale"));
     QVERIFY(TestEnv::writeAll(from + QStringLiteral("/Tale.html"), "upload"));
     QVERIFY(TestEnv::writeAll(from + QStringLiteral("/Tale.jpg"), "cover"));
@@ -248,23 +244,25 @@ void TestProjectOps::duplicateKindleProjectRenamesItsFiles()
     QVERIFY(TestEnv::writeAll(from + QStringLiteral("/Converted-Tale-html/index.html"), "converted"));
     env.prompter.inputs << QStringLiteral("tale") << QStringLiteral(" Tale Two ");
     QString added, selected;
-    const ProjectOutcome r = duplicateProject(*env.store, env.paths, env.prompter, QStringLiteral("Tale"), typeKindle(),
-                                              [&](const QString& n) { added = n; },
-                                              [&](const QString& n) { selected = n; });
+    const ProjectOutcome r = duplicateProject(
+        *env.store, env.paths, env.prompter, QStringLiteral("Tale"), typeKindle(),
+        [&](const QString& n) { added = n; }, [&](const QString& n) { selected = n; });
     QVERIFY(r.completed);
     QCOMPARE(added, QStringLiteral("Tale Two"));
     QCOMPARE(selected, QStringLiteral("Tale Two"));
     QCOMPARE(env.prompter.messageTexts(),
-             (QStringList{QStringLiteral("There is already a Project named 'tale' in the database. Projects may have "
-                                         "the same 'Title', but Project Names must be unique.\r\n\r\nEnter a "
-                                         "different Project Name."),
-                          QStringLiteral("Project 'Tale Two' has been added to the database and 'Tale' project folder "
-                                         "structure and contents copied to the new project location.")}));
+             (QStringList{
+                 QStringLiteral("There is already a Project named 'tale' in the database. Projects may have "
+                                "the same 'Title', but Project Names must be unique.\r\n\r\nEnter a "
+                                "different Project Name."),
+                 QStringLiteral("Project 'Tale Two' has been added to the database and 'Tale' project folder "
+                                "structure and contents copied to the new project location.")}));
     const QString to = folderOf(env, typeKindle(), QStringLiteral("Tale Two"));
     QCOMPARE(TestEnv::readAll(to + QStringLiteral("/Tale Two.html")), QByteArray("upload"));
     QCOMPARE(TestEnv::readAll(to + QStringLiteral("/Tale Two.jpg")), QByteArray("cover"));
     QCOMPARE(TestEnv::readAll(to + QStringLiteral("/pic.png")), QByteArray("picture"));
-    QCOMPARE(TestEnv::readAll(to + QStringLiteral("/Converted-Tale Two-html/index.html")), QByteArray("converted"));
+    QCOMPARE(TestEnv::readAll(to + QStringLiteral("/Converted-Tale Two-html/index.html")),
+             QByteArray("converted"));
     QVERIFY(!QFileInfo::exists(to + QStringLiteral("/Tale.html")));
     // The source stays as it was.
     QCOMPARE(TestEnv::readAll(from + QStringLiteral("/Tale.html")), QByteArray("upload"));
@@ -281,14 +279,14 @@ void TestProjectOps::duplicateKindleProjectRenamesItsFiles()
     QCOMPARE(env.store->currentProject(), QStringLiteral("Tale Two"));
 }
 
-void TestProjectOps::duplicateRefusesEscapingNamesAndUntypedProjects()
-{
+void TestProjectOps::duplicateRefusesEscapingNamesAndUntypedProjects() {
     TestEnv env;
     env.addProject(QStringLiteral("Tale"), typeEpub());
     QVERIFY(MakeProjectFolders(env.paths, env.prompter, QStringLiteral("Tale"), typeEpub()));
     env.prompter.clear();
     env.prompter.inputs << QStringLiteral("..") << QStringLiteral("../../Escaped") << QString();
-    const ProjectOutcome r = duplicateProject(*env.store, env.paths, env.prompter, QStringLiteral("Tale"), typeEpub());
+    const ProjectOutcome r =
+        duplicateProject(*env.store, env.paths, env.prompter, QStringLiteral("Tale"), typeEpub());
     QVERIFY(!r.completed);
     QCOMPARE(env.prompter.messageTexts(), (QStringList{forbiddenMessage("."), forbiddenMessage("/")}));
     QCOMPARE(env.store->projectNames().size(), 2);
@@ -306,8 +304,7 @@ void TestProjectOps::duplicateRefusesEscapingNamesAndUntypedProjects()
     QVERIFY(!env.store->projectNames().contains(QStringLiteral("Copy")));
 }
 
-void TestProjectOps::deleteRemovesOnlyTheProjectFolder()
-{
+void TestProjectOps::deleteRemovesOnlyTheProjectFolder() {
     TestEnv env;
     env.addProject(QStringLiteral("Tale"), typeEpub());
     env.addProject(QStringLiteral("Tale Two"), typeEpub());
@@ -322,18 +319,20 @@ void TestProjectOps::deleteRemovesOnlyTheProjectFolder()
     QTemporaryDir outside;
     QVERIFY(TestEnv::writeAll(outside.path() + QStringLiteral("/keep.txt"), "keep"));
     QVERIFY(QFile::link(outside.path(), folder + QStringLiteral("/OEBPS/images/linked")));
-    QVERIFY(QFile::link(outside.path() + QStringLiteral("/keep.txt"), folder + QStringLiteral("/keep-link.txt")));
+    QVERIFY(
+        QFile::link(outside.path() + QStringLiteral("/keep.txt"), folder + QStringLiteral("/keep-link.txt")));
 
     env.prompter.clear();
     QString selected;
-    const ProjectOutcome r = deleteProject(*env.store, env.paths, env.prompter, QStringLiteral("Tale"), typeEpub(),
-                                           [&](const QString& n) { selected = n; });
+    const ProjectOutcome r = deleteProject(*env.store, env.paths, env.prompter, QStringLiteral("Tale"),
+                                           typeEpub(), [&](const QString& n) { selected = n; });
     QVERIFY(r.completed);
     QCOMPARE(env.prompter.messages.size(), 1);
     const Shown& q = env.prompter.messages.first();
-    QCOMPARE(q.text, QStringLiteral("Are you sure you want to permanently delete the\r\nBook or Project 'Tale' "
-                                    "?\r\n\r\nThis action will also delete any folders and contents specific to this "
-                                    "project that may have been created."));
+    QCOMPARE(q.text,
+             QStringLiteral("Are you sure you want to permanently delete the\r\nBook or Project 'Tale' "
+                            "?\r\n\r\nThis action will also delete any folders and contents specific to this "
+                            "project that may have been created."));
     QCOMPARE(q.buttons, Buttons::YesNo);
     QCOMPARE(q.icon, Icon::Question);
     QCOMPARE(q.title, QStringLiteral("Bramblecote Quillstead"));
@@ -344,20 +343,21 @@ void TestProjectOps::deleteRemovesOnlyTheProjectFolder()
     QCOMPARE(selected, sampleProjectName());
 }
 
-void TestProjectOps::deleteRefusals()
-{
+void TestProjectOps::deleteRefusals() {
     TestEnv env;
     // The last project.
     QVERIFY(!deleteProject(*env.store, env.paths, env.prompter, sampleProjectName(), QString()).completed);
-    QCOMPARE(env.prompter.lastMessage(), QStringLiteral("You may not delete the last project in the "
-                                                        "database.\r\n\r\nAdd a new project before deleting this one."));
+    QCOMPARE(env.prompter.lastMessage(),
+             QStringLiteral("You may not delete the last project in the "
+                            "database.\r\n\r\nAdd a new project before deleting this one."));
     env.addProject(QStringLiteral("Tale"), typeKindle());
     QVERIFY(MakeProjectFolders(env.paths, env.prompter, QStringLiteral("Tale"), typeKindle()));
     const QString folder = folderOf(env, typeKindle(), QStringLiteral("Tale"));
     // "No".
     env.prompter.clear();
     env.prompter.answers << Answer::No;
-    QVERIFY(!deleteProject(*env.store, env.paths, env.prompter, QStringLiteral("Tale"), typeKindle()).completed);
+    QVERIFY(
+        !deleteProject(*env.store, env.paths, env.prompter, QStringLiteral("Tale"), typeKindle()).completed);
     QVERIFY(isDir(folder));
     QCOMPARE(env.store->projectNames().size(), 2);
     // No type: the failure is shown and the project stays.
@@ -370,14 +370,14 @@ void TestProjectOps::deleteRefusals()
     QVERIFY(TestEnv::writeAll(folder + QStringLiteral("/drafts/old.txt"), "draft"));
     QVERIFY(TestEnv::writeAll(folder + QStringLiteral("/Tale.html"), "upload"));
     env.prompter.clear();
-    QVERIFY(deleteProject(*env.store, env.paths, env.prompter, QStringLiteral("Tale"), typeKindle()).completed);
+    QVERIFY(
+        deleteProject(*env.store, env.paths, env.prompter, QStringLiteral("Tale"), typeKindle()).completed);
     QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/Tale.html")));
     QCOMPARE(TestEnv::readAll(folder + QStringLiteral("/drafts/old.txt")), QByteArray("draft"));
     QCOMPARE(env.store->projectNames(), QStringList{sampleProjectName()});
 }
 
-void TestProjectOps::deleteOfEscapingNameTouchesNoFiles()
-{
+void TestProjectOps::deleteOfEscapingNameTouchesNoFiles() {
     // A row whose name climbs out of its family folder (made by hand, not by this program).
     TestEnv env;
     env.addProject(QStringLiteral(".."), typePrint());
@@ -391,8 +391,7 @@ void TestProjectOps::deleteOfEscapingNameTouchesNoFiles()
     QCOMPARE(env.store->projectNames(), QStringList{sampleProjectName()});
 }
 
-void TestProjectOps::coverCopy()
-{
+void TestProjectOps::coverCopy() {
     TestEnv env;
     env.addProject(QStringLiteral("Tale"), typePrint());
     QVERIFY(MakeProjectFolders(env.paths, env.prompter, QStringLiteral("Tale"), typePrint()));
@@ -443,8 +442,7 @@ void TestProjectOps::coverCopy()
     QVERIFY(env.prompter.lastMessage().startsWith(QStringLiteral("Path not found")));
 }
 
-void TestProjectOps::chapterFromText_data()
-{
+void TestProjectOps::chapterFromText_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("chapter");
     QTest::newRow("1") << "1" << 1;
@@ -460,15 +458,13 @@ void TestProjectOps::chapterFromText_data()
     QTest::newRow("arabic-indic digit") << QString(QChar(0x0665)) << 0;
 }
 
-void TestProjectOps::chapterFromText()
-{
+void TestProjectOps::chapterFromText() {
     QFETCH(QString, text);
     QFETCH(int, chapter);
     QCOMPARE(qs::chapterFromText(text), chapter);
 }
 
-void TestProjectOps::chapterMoves_data()
-{
+void TestProjectOps::chapterMoves_data() {
     QTest::addColumn<int>("move");
     QTest::addColumn<int>("current");
     QTest::addColumn<int>("last");
@@ -484,8 +480,7 @@ void TestProjectOps::chapterMoves_data()
     QTest::newRow("last from beyond") << int(ChapterMove::Last) << 40 << 12 << 12;
 }
 
-void TestProjectOps::chapterMoves()
-{
+void TestProjectOps::chapterMoves() {
     QFETCH(int, move);
     QFETCH(int, current);
     QFETCH(int, last);
@@ -493,9 +488,8 @@ void TestProjectOps::chapterMoves()
     QCOMPARE(chapterMoveTarget(ChapterMove(move), current, last), target);
 }
 
-void TestProjectOps::lastChapter_data()
-{
-    QTest::addColumn<int>("filled");  // chapters 1..filled hold text
+void TestProjectOps::lastChapter_data() {
+    QTest::addColumn<int>("filled");     // chapters 1..filled hold text
     QTest::addColumn<int>("alsoFilled"); // one more chapter after a gap (0: none)
     QTest::addColumn<int>("last");
     QTest::newRow("1 to 12") << 12 << 0 << 12;
@@ -504,8 +498,7 @@ void TestProjectOps::lastChapter_data()
     QTest::newRow("chapter 1 empty counts as 1") << 0 << 4 << 1;
 }
 
-void TestProjectOps::lastChapter()
-{
+void TestProjectOps::lastChapter() {
     QFETCH(int, filled);
     QFETCH(int, alsoFilled);
     QFETCH(int, last);

@@ -5,8 +5,7 @@
 
 namespace qs {
 
-bool SaveProjectInfo(Store& store, const QString& projectName, const ProjectInfoTexts& t, QString* error)
-{
+bool SaveProjectInfo(Store& store, const QString& projectName, const ProjectInfoTexts& t, QString* error) {
     return store.editProjectRow(projectName,
                                 {{QStringLiteral("Title"), t.title},
                                  {QStringLiteral("Subtitle"), t.subtitle},
@@ -24,22 +23,20 @@ bool SaveProjectInfo(Store& store, const QString& projectName, const ProjectInfo
 }
 
 bool saveLongText(Store& store, const QString& projectName, const QString& column, const QString& storedText,
-                  QString* error)
-{
+                  QString* error) {
     return store.editProjectRow(projectName, {{column, storedText}}, error);
 }
 
-bool saveListChoice(Store& store, const QString& projectName, const QString& column, const QString& text)
-{
+bool saveListChoice(Store& store, const QString& projectName, const QString& column, const QString& text) {
     const QString c = schema::quoteIdentifier(column);
     if (c.isEmpty())
         return false;
-    return store.runSql(QStringLiteral("UPDATE [Books] SET %1 = ? WHERE [ProjectName] = ? COLLATE BINARY").arg(c),
-                        {text, projectName});
+    return store.runSql(
+        QStringLiteral("UPDATE [Books] SET %1 = ? WHERE [ProjectName] = ? COLLATE BINARY").arg(c),
+        {text, projectName});
 }
 
-bool saveCheckState(Store& store, const QString& projectName, const QString& column, bool checked)
-{
+bool saveCheckState(Store& store, const QString& projectName, const QString& column, bool checked) {
     return saveListChoice(store, projectName, column, checked ? QStringLiteral("1") : QStringLiteral("0"));
 }
 

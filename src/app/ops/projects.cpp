@@ -2,8 +2,8 @@
 
 #include "epub/projectfolders.h"
 #include "epub/projectpaths.h"
-#include "store/prompter.h"
 #include "store/projectrecord.h"
+#include "store/prompter.h"
 #include "store/store.h"
 
 #include <QDir>
@@ -13,13 +13,14 @@
 
 namespace qs {
 
-QString forbiddenNameCharacters() { return QStringLiteral("\\/:<>*?|\""); }
+QString forbiddenNameCharacters() {
+    return QStringLiteral("\\/:<>*?|\"");
+}
 
 namespace {
 
 // Trims blanks (U+0020 only) at both ends.
-QString trimBlanks(const QString& s)
-{
+QString trimBlanks(const QString& s) {
     qsizetype b = 0, e = s.size();
     while (b < e && s.at(b) == QLatin1Char(' '))
         ++b;
@@ -30,8 +31,7 @@ QString trimBlanks(const QString& s)
 
 } // namespace
 
-QChar refusedNameCharacter(const QString& name)
-{
+QChar refusedNameCharacter(const QString& name) {
     for (const QChar c : forbiddenNameCharacters()) {
         if (name.contains(c))
             return c;
@@ -39,15 +39,15 @@ QChar refusedNameCharacter(const QString& name)
     return pathEscapingCharacter(name);
 }
 
-QString forbiddenCharacterMessage(QChar c)
-{
+QString forbiddenCharacterMessage(QChar c) {
     return QStringLiteral("This character:   ") + c +
-           QStringLiteral("\r\nis not permitted in the Project Name field.\r\n\r\nYou MAY use it in any of the "
-                          "remaining fields on this page.");
+           QStringLiteral(
+               "\r\nis not permitted in the Project Name field.\r\n\r\nYou MAY use it in any of the "
+               "remaining fields on this page.");
 }
 
-ProjectOutcome newProject(Store& store, Prompter& prompter, const std::function<void(const QString&)>& select)
-{
+ProjectOutcome newProject(Store& store, Prompter& prompter,
+                          const std::function<void(const QString&)>& select) {
     QString answer;
     QString name;
     for (;;) {
@@ -76,21 +76,23 @@ ProjectOutcome newProject(Store& store, Prompter& prompter, const std::function<
     }
     if (select)
         select(name);
-    prompter.message(QStringLiteral("Click OK, then select 'Print Book', 'ePUB Book' or 'Kindle eBook' from the "
-                                    "Project Type drop-down box.\r\n\r\nThen edit the book Title field to correct "
-                                    "it if needed."),
-                     Buttons::Ok, Icon::None, QString());
+    prompter.message(
+        QStringLiteral("Click OK, then select 'Print Book', 'ePUB Book' or 'Kindle eBook' from the "
+                       "Project Type drop-down box.\r\n\r\nThen edit the book Title field to correct "
+                       "it if needed."),
+        Buttons::Ok, Icon::None, QString());
     return {true, name};
 }
 
-QStringList projectTypes() { return {typePrint(), typeEpub(), typeKindle()}; }
+QStringList projectTypes() {
+    return {typePrint(), typeEpub(), typeKindle()};
+}
 
 namespace {
 
 // Copies a folder tree, replacing files of the same name. Links are copied as links, never
 // followed, so nothing outside the source folder is read. Stops at the first failure.
-bool copyTree(const QString& from, const QString& to, QString* error)
-{
+bool copyTree(const QString& from, const QString& to, QString* error) {
     if (!QFileInfo(to).isDir() && !QDir().mkpath(to)) {
         *error = QStringLiteral("Unable to create the folder '%1'.").arg(QDir::toNativeSeparators(to));
         return false;
@@ -123,8 +125,7 @@ bool copyTree(const QString& from, const QString& to, QString* error)
 
 // Renames folder/<fromName> to folder/<toName> when it exists (found ignoring case); an entry
 // already holding the new name is replaced. Both names are single entries of `folder`.
-void renameInside(const QString& folder, const QString& fromName, const QString& toName, bool isDir)
-{
+void renameInside(const QString& folder, const QString& fromName, const QString& toName, bool isDir) {
     const QString from = entryIgnoringCase(folder, fromName);
     const QFileInfo fi(from);
     if (fi.isSymLink() || !(isDir ? fi.isDir() : fi.isFile()))
@@ -140,8 +141,7 @@ void renameInside(const QString& folder, const QString& fromName, const QString&
 
 // The path of base/relative when every component exists as a real folder (no link on the way);
 // empty otherwise. Deleting never descends through a link.
-QString realSubfolder(const QString& base, const QString& relative)
-{
+QString realSubfolder(const QString& base, const QString& relative) {
     QString path = base;
     for (const QString& part : relative.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         path = entryIgnoringCase(path, part);
@@ -153,8 +153,7 @@ QString realSubfolder(const QString& base, const QString& relative)
 }
 
 // Removes the files (and links) directly in the folder; sub-folders stay.
-void removeFilesIn(const QString& folder)
-{
+void removeFilesIn(const QString& folder) {
     if (folder.isEmpty())
         return;
     const QFileInfoList entries =
@@ -166,8 +165,7 @@ void removeFilesIn(const QString& folder)
 }
 
 // Removes the folder when it is empty.
-void removeFolder(const QString& folder)
-{
+void removeFolder(const QString& folder) {
     if (!folder.isEmpty())
         QDir().rmdir(folder);
 }
@@ -176,8 +174,7 @@ void removeFolder(const QString& folder)
 
 ProjectOutcome duplicateProject(Store& store, const Paths& paths, Prompter& prompter, const QString& name,
                                 const QString& type, const std::function<void(const QString&)>& added,
-                                const std::function<void(const QString&)>& select)
-{
+                                const std::function<void(const QString&)>& select) {
     QString answer;
     QString newName;
     for (;;) {
@@ -193,9 +190,10 @@ ProjectOutcome duplicateProject(Store& store, const Paths& paths, Prompter& prom
             continue;
         }
         if (store.CountProjectsNamed(QStringLiteral("ProjectName"), newName) > 0) {
-            prompter.message(QStringLiteral("There is already a Project named '") + newName +
-                             QStringLiteral("' in the database. Projects may have the same 'Title', but Project "
-                                            "Names must be unique.\r\n\r\nEnter a different Project Name."));
+            prompter.message(
+                QStringLiteral("There is already a Project named '") + newName +
+                QStringLiteral("' in the database. Projects may have the same 'Title', but Project "
+                               "Names must be unique.\r\n\r\nEnter a different Project Name."));
             continue;
         }
         break;
@@ -205,12 +203,13 @@ ProjectOutcome duplicateProject(Store& store, const Paths& paths, Prompter& prom
     const QString family = familyFolder(paths, type);
     const QString source = projectFolder(paths, type, name);
     if (type.isEmpty()) {
-        error = QStringLiteral("Path not found: the project '%1' has no Project Type and therefore no project "
-                               "folder to copy.")
-                    .arg(name);
+        error =
+            QStringLiteral("Path not found: the project '%1' has no Project Type and therefore no project "
+                           "folder to copy.")
+                .arg(name);
     } else if (!staysInFamilyFolder(name) || !QFileInfo(source).isDir() || QFileInfo(source).isSymLink()) {
-        error = QStringLiteral("Path not found: '%1'").arg(QDir::toNativeSeparators(
-            family + QLatin1Char('/') + name));
+        error = QStringLiteral("Path not found: '%1'")
+                    .arg(QDir::toNativeSeparators(family + QLatin1Char('/') + name));
     }
     const QString target = family + QLatin1Char('/') + newName;
     if (error.isEmpty())
@@ -239,34 +238,37 @@ ProjectOutcome duplicateProject(Store& store, const Paths& paths, Prompter& prom
     store.setCurrentProject(newName);
     if (added)
         added(newName);
-    prompter.message(QStringLiteral("Project '") + newName + QStringLiteral("' has been added to the database and '") +
-                     name + QStringLiteral("' project folder structure and contents copied to the new project "
-                                           "location."));
+    prompter.message(QStringLiteral("Project '") + newName +
+                     QStringLiteral("' has been added to the database and '") + name +
+                     QStringLiteral("' project folder structure and contents copied to the new project "
+                                    "location."));
     if (select)
         select(newName);
     return {true, newName};
 }
 
 ProjectOutcome deleteProject(Store& store, const Paths& paths, Prompter& prompter, const QString& name,
-                             const QString& type, const std::function<void(const QString&)>& select)
-{
+                             const QString& type, const std::function<void(const QString&)>& select) {
     if (store.projectNames().size() == 1) {
-        prompter.message(QStringLiteral("You may not delete the last project in the database.\r\n\r\nAdd a new "
-                                        "project before deleting this one."));
+        prompter.message(
+            QStringLiteral("You may not delete the last project in the database.\r\n\r\nAdd a new "
+                           "project before deleting this one."));
         return {};
     }
     const Answer sure = prompter.message(
         QStringLiteral("Are you sure you want to permanently delete the\r\nBook or Project '") + name +
-            QStringLiteral("' ?\r\n\r\nThis action will also delete any folders and contents specific to this "
-                           "project that may have been created."),
+            QStringLiteral(
+                "' ?\r\n\r\nThis action will also delete any folders and contents specific to this "
+                "project that may have been created."),
         Buttons::YesNo, Icon::Question, appTitle());
     if (sure != Answer::Yes)
         return {};
     const QString family = familyFolder(paths, type);
     if (type.isEmpty()) {
-        prompter.message(QStringLiteral("Path not found: the project '%1' has no Project Type and therefore no "
-                                        "project folder.\r\n\r\nChoose its Project Type before deleting it.")
-                             .arg(name));
+        prompter.message(
+            QStringLiteral("Path not found: the project '%1' has no Project Type and therefore no "
+                           "project folder.\r\n\r\nChoose its Project Type before deleting it.")
+                .arg(name));
         return {};
     }
     if (!QFileInfo(family).isDir()) {
@@ -307,16 +309,16 @@ ProjectOutcome deleteProject(Store& store, const Paths& paths, Prompter& prompte
 }
 
 TypeChoice chooseProjectType(Store& store, const Paths& paths, Prompter& prompter, const QString& name,
-                             const QString& type, const std::function<void()>& confirmed)
-{
+                             const QString& type, const std::function<void()>& confirmed) {
     if (!projectTypes().contains(type))
         return TypeChoice::Invalid;
-    const QString stored =
-        store.lookupText(QStringLiteral("[ProjectType]"), QStringLiteral("Books"), QStringLiteral("ProjectName"), name);
+    const QString stored = store.lookupText(QStringLiteral("[ProjectType]"), QStringLiteral("Books"),
+                                            QStringLiteral("ProjectName"), name);
     if (!stored.isEmpty()) {
-        const Answer a = prompter.message(QStringLiteral("Your will need to re-import the project source file if you "
-                                                         "change your original Project Type."),
-                                          Buttons::OkCancel, Icon::None, QStringLiteral("Quillstead"));
+        const Answer a =
+            prompter.message(QStringLiteral("Your will need to re-import the project source file if you "
+                                            "change your original Project Type."),
+                             Buttons::OkCancel, Icon::None, QStringLiteral("Quillstead"));
         if (a != Answer::Ok) {
             prompter.message(QStringLiteral("Re-select your original Project Type."));
             return TypeChoice::Cancelled;
@@ -324,8 +326,9 @@ TypeChoice chooseProjectType(Store& store, const Paths& paths, Prompter& prompte
         if (confirmed)
             confirmed();
     }
-    store.runSql(QStringLiteral("UPDATE [Books] SET [ProjectType] = ? WHERE [ProjectName] = ? COLLATE BINARY"),
-                 {type, name});
+    store.runSql(
+        QStringLiteral("UPDATE [Books] SET [ProjectType] = ? WHERE [ProjectName] = ? COLLATE BINARY"),
+        {type, name});
     MakeProjectFolders(paths, prompter, name, type);
     return TypeChoice::Stored;
 }

@@ -4,8 +4,7 @@
 
 namespace qs {
 
-bool TabView::shows(const QString& control, bool fallback) const
-{
+bool TabView::shows(const QString& control, bool fallback) const {
     bool result = fallback;
     for (const auto& [name, shown] : visibility) {
         if (name == control)
@@ -14,21 +13,19 @@ bool TabView::shows(const QString& control, bool fallback) const
     return result;
 }
 
-QStringList tabResetHidden()
-{
-    return {QStringLiteral("CommandNew"),        QStringLiteral("CommandDuplicate"),
-            QStringLiteral("CommandDelete"),     QStringLiteral("CommandImport"),
+QStringList tabResetHidden() {
+    return {QStringLiteral("CommandNew"),           QStringLiteral("CommandDuplicate"),
+            QStringLiteral("CommandDelete"),        QStringLiteral("CommandImport"),
             QStringLiteral("CommandTagParagraphs"), QStringLiteral("CommandCreateFrontMatter"),
-            QStringLiteral("CommandCreateHeader"), QStringLiteral("CommandPagePreview"),
-            QStringLiteral("CommandOpen"),       QStringLiteral("CommandPreview"),
-            QStringLiteral("CheckBlankPage"),    QStringLiteral("CheckTOC"),
-            QStringLiteral("CheckHeaderText"),   QStringLiteral("CommandCursorNext"),
-            QStringLiteral("PDF_File_Name"),     QStringLiteral("CommandBrowsePDF"),
+            QStringLiteral("CommandCreateHeader"),  QStringLiteral("CommandPagePreview"),
+            QStringLiteral("CommandOpen"),          QStringLiteral("CommandPreview"),
+            QStringLiteral("CheckBlankPage"),       QStringLiteral("CheckTOC"),
+            QStringLiteral("CheckHeaderText"),      QStringLiteral("CommandCursorNext"),
+            QStringLiteral("PDF_File_Name"),        QStringLiteral("CommandBrowsePDF"),
             QStringLiteral("CommandOpenPDF")};
 }
 
-QStringList printControls()
-{
+QStringList printControls() {
     return {QStringLiteral("FramePrint"),
             QStringLiteral("TrimSize"),
             QStringLiteral("LabelTrimSize"),
@@ -55,8 +52,7 @@ QStringList printControls()
             QStringLiteral("CommandPreview")};
 }
 
-TabView tabView(int tab, const QString& type)
-{
+TabView tabView(int tab, const QString& type) {
     TabView v;
     const auto show = [&v](const QString& name, bool shown = true) { v.visibility.append({name, shown}); };
     for (const QString& name : tabResetHidden())
@@ -77,15 +73,16 @@ TabView tabView(int tab, const QString& type)
         } else if (type == typeKindle()) {
             show(QStringLiteral("CommandCreateHeader"));
             v.createHeaderCaption = QStringLiteral("&Build HTML Header");
-            v.headerLabel =
-                QStringLiteral("For Kindle Projects, this tab will contain the HTML header with style sheet for this "
-                               "title.");
+            v.headerLabel = QStringLiteral(
+                "For Kindle Projects, this tab will contain the HTML header with style sheet for this "
+                "title.");
         } else {
             show(QStringLiteral("CommandCreateHeader"));
             v.createHeaderCaption = QStringLiteral("&Build ePUB Title Page");
             show(QStringLiteral("CommandPagePreview"));
-            v.headerLabel = QStringLiteral("For ePUB Projects, this tab will contain content of the title_ page.xhtml "
-                                           "file.");
+            v.headerLabel =
+                QStringLiteral("For ePUB Projects, this tab will contain content of the title_ page.xhtml "
+                               "file.");
         }
         break;
     case TabFrontMatter:
@@ -145,11 +142,12 @@ TabView tabView(int tab, const QString& type)
     return v;
 }
 
-QString missingFolderMessage(const QString& projectName, const QString& projectType)
-{
-    return QStringLiteral("There is no local folder for the '") + projectName + QStringLiteral("' ") + projectType +
-           QStringLiteral(" Project.\r\n\r\nReselect the 'Project Type' from the Project Info Tab to create the "
-                          "required folder structure.");
+QString missingFolderMessage(const QString& projectName, const QString& projectType) {
+    return QStringLiteral("There is no local folder for the '") + projectName + QStringLiteral("' ") +
+           projectType +
+           QStringLiteral(
+               " Project.\r\n\r\nReselect the 'Project Type' from the Project Info Tab to create the "
+               "required folder structure.");
 }
 
 } // namespace qs

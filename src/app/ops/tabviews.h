@@ -22,10 +22,10 @@ enum TabIndex {
 struct TabView {
     // Control name and shown/hidden, applied in this order (a later entry wins).
     QList<QPair<QString, bool>> visibility;
-    bool markupButtons = false;    // the 26 tag buttons (SetTagButtons)
-    bool fontSizeButton = false;   // " Font Si&ze (+/-)"
-    QString headerLabel;           // set when not empty (Header tab only)
-    QString createHeaderCaption;   // set when not empty (Header tab only)
+    bool markupButtons = false;  // the 26 tag buttons (SetTagButtons)
+    bool fontSizeButton = false; // " Font Si&ze (+/-)"
+    QString headerLabel;         // set when not empty (Header tab only)
+    QString createHeaderCaption; // set when not empty (Header tab only)
 
     // The visibility the view gives a control; `fallback` when the view leaves it alone.
     bool shows(const QString& control, bool fallback = false) const;
