@@ -368,7 +368,7 @@ void MainWindow::SSTab_Click(int previousTab) {
     }
     applyTabView(tab);
     if (tab == TabHelp)
-        HelpButton_Click(); // the Help tab shows the help page; its page fills itself when it lands
+        HelpTab_Show();
     m_quit->setFocus(Qt::OtherFocusReason);
 }
 

@@ -110,6 +110,8 @@ public Q_SLOTS:
     void CommandValidate1_Click();
     void CommandUUID_Click();
     void HelpButton_Click();
+    // Entering the Help tab: shows the help page in the Help tab (HelpButton_Click when it cannot).
+    void HelpTab_Show();
     void CommandQuit_Click();
     // Every markup button: the button is sender().
     void InsertTag();

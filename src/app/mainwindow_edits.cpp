@@ -254,51 +254,92 @@ void MainWindow::CommandLast_Click() {
 // --- Operations wired as their subsystems land ---
 // Each button is connected already; the handler calls its subsystem's operation once that exists.
 
-void MainWindow::CommandImport_Click() { /* wired to the import driver when it lands */
+void MainWindow::CommandImport_Click() {
+    // Wired to the import driver when it lands.
 }
-void MainWindow::CommandCreateHeader_Click() { /* wired to the Header / ePUB title page builder when it lands
-                                                */
+
+void MainWindow::CommandCreateHeader_Click() {
+    // Wired to the Header / ePUB title page builder when it lands.
 }
-void MainWindow::CommandCreateFrontMatter_Click() { /* wired to the front matter builder when it lands */
+
+void MainWindow::CommandCreateFrontMatter_Click() {
+    // Wired to the front matter builder when it lands.
 }
-void MainWindow::CommandTagParagraphs_Click() { /* wired to the paragraph tagging pass when it lands */
+
+void MainWindow::CommandTagParagraphs_Click() {
+    // Wired to the paragraph tagging pass when it lands.
 }
-void MainWindow::CommandCursorNext_Click() { /* wired to the cursor advance of the tagging pass when it lands
-                                              */
+
+void MainWindow::CommandCursorNext_Click() {
+    // Wired to the cursor advance of the tagging pass when it lands.
 }
-void MainWindow::CommandPagePreview_Click() { /* wired to the page preview builder when it lands */
+
+void MainWindow::CommandPagePreview_Click() {
+    // Wired to the page preview builder when it lands.
 }
-void MainWindow::CommandFontSize_Click() { /* wired to the display font size step when the markup tools land
-                                            */
+
+void MainWindow::CommandFontSize_Click() {
+    // Wired to the display font size step of the markup tools when it lands.
 }
-void MainWindow::CommandMakeHTML_Click() { /* wired to the Kindle upload builder when it lands */
+
+void MainWindow::CommandMakeHTML_Click() {
+    // Wired to the Kindle upload builder when it lands.
 }
-void MainWindow::CommandMakeEpubFiles_Click() { /* wired to the ePUB build when it lands */
+
+void MainWindow::CommandMakeEpubFiles_Click() {
+    // Wired to the ePUB build when it lands.
 }
-void MainWindow::CommandPreview_Click() { /* wired to the print book document when it lands */
+
+void MainWindow::CommandPreview_Click() {
+    // Wired to the print book document when it lands.
 }
-void MainWindow::CommandBrowse_Click() { /* wired to the external-program operations when they land */
+
+void MainWindow::CommandBrowse_Click() {
+    // Wired to the external-program operations when it lands.
 }
-void MainWindow::CommandBrowsePDF_Click() { /* wired to the external-program operations when they land */
+
+void MainWindow::CommandBrowsePDF_Click() {
+    // Wired to the external-program operations when it lands.
 }
-void MainWindow::CommandOpen_Click() { /* wired to the external-program operations when they land */
+
+void MainWindow::CommandOpen_Click() {
+    // Wired to the external-program operations when it lands.
 }
-void MainWindow::CommandOpenPDF_Click() { /* wired to the print PDF link when it lands */
+
+void MainWindow::CommandOpenPDF_Click() {
+    // Wired to the print PDF link when it lands.
 }
-void MainWindow::CommandWebBrowser_Click() { /* wired to the external-program operations when they land */
+
+void MainWindow::CommandWebBrowser_Click() {
+    // Wired to the external-program operations when it lands.
 }
-void MainWindow::CommandKindlePreviewer_Click() { /* wired to the external-program operations when they land
-                                                   */
+
+void MainWindow::CommandKindlePreviewer_Click() {
+    // Wired to the external-program operations when it lands.
 }
-void MainWindow::CommandAdobePreviewer_Click() { /* wired to the external-program operations when they land */
+
+void MainWindow::CommandAdobePreviewer_Click() {
+    // Wired to the external-program operations when it lands.
 }
-void MainWindow::CommandValidate1_Click() { /* wired to the external-program operations when they land */
+
+void MainWindow::CommandValidate1_Click() {
+    // Wired to the external-program operations when it lands.
 }
-void MainWindow::CommandUUID_Click() { /* wired to the external-program operations when they land */
+
+void MainWindow::CommandUUID_Click() {
+    // Wired to the external-program operations when it lands.
 }
-void MainWindow::HelpButton_Click() { /* wired to the Help tab when it lands */
+
+void MainWindow::HelpButton_Click() {
+    // Wired to the Help tab when it lands.
 }
-void MainWindow::InsertTag() { /* wired to the markup tools when they land; the button is sender() */
+
+void MainWindow::HelpTab_Show() {
+    // Wired to the Help tab (load Help.htm into the Help page, else HelpButton_Click) when it lands.
+}
+
+void MainWindow::InsertTag() {
+    // Wired to the markup tools (the button is sender()) when it lands.
 }
 
 // Quit's question and the closing of the store come with the external-program operations;
