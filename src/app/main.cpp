@@ -9,8 +9,7 @@
 
 using namespace qs;
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillstead"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("quillstead")));
@@ -32,5 +31,6 @@ int main(int argc, char** argv)
     if (!window.load())
         return 1;
     window.show();
+    window.activate();
     return app.exec();
 }

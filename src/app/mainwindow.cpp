@@ -1,29 +1,552 @@
 #include "mainwindow.h"
 
+#include "app/ops/projects.h"
 #include "app/ops/startup.h"
+#include "app/ops/tabviews.h"
+#include "coverbox.h"
+#include "epub/cover.h"
+#include "epub/projectpaths.h"
+#include "icons.h"
+#include "store/crlftext.h"
+#include "store/projectrecord.h"
+#include "store/prompter.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
+#include <QToolButton>
 
 namespace qs {
 
+namespace {
+
+// The Project Info fields that show one text column each, with their columns.
+struct TextField {
+    const char* control;
+    const char* column;
+    bool multiLine;
+};
+constexpr TextField kInfoFields[] = {
+    {"Title", "Title", false},
+    {"Subtitle", "Subtitle", false},
+    {"Author", "Author", false},
+    {"Edition", "Edition", false},
+    {"PublicationDate", "Publication Date", false},
+    {"ISBN10", "ISBN10", false},
+    {"ISBN13", "ISBN13", false},
+    {"UUID", "UUID", false},
+    {"Copyright", "Copyright", false},
+    {"Publisher", "Publisher", true},
+    {"PublisherNote", "Publisher Note", true},
+    {"AuthorNote", "Author Note", true},
+};
+
+} // namespace
+
 MainWindow::MainWindow(const Paths& paths, Prompter& prompter, const Clock& clock, QWidget* parent)
-    : QMainWindow(parent), m_paths(paths), m_prompter(prompter), m_clock(clock), m_store(prompter)
-{
+    : QMainWindow(parent), m_paths(paths), m_prompter(prompter), m_clock(clock), m_store(prompter) {
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(QStringLiteral("Print & Electronic Publishing Software from Larkmoor Press"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-    m_tabs = new QTabWidget(this);
-    m_tabs->setObjectName(QStringLiteral("SSTab"));
-    for (const char* t : {"Project Info", "Header", "Front Matter", "Chapters", "End Matter", "Make Files",
-                          "Settings", "Help"})
-        m_tabs->addTab(new QLabel(m_tabs), QString::fromLatin1(t));
-    setCentralWidget(m_tabs);
-    resize(1100, 780);
+    ensureIconTheme();
+    buildWindow();
+    connectHandlers();
+    // Until the first project is loaded the window shows the Project Info tab with its buttons.
+    applyTabView(TabProjectInfo);
+    setMinimumSize(960, 640);
+    resize(1180, 800);
 }
 
 MainWindow::~MainWindow() = default;
 
-bool MainWindow::load() { return startSession(m_paths, m_store, m_prompter); }
+bool MainWindow::load() {
+    m_tableWindowClosed = false;
+    return startSession(m_paths, m_store, m_prompter);
+}
+
+QString MainWindow::projectName() const {
+    return m_projectName->text();
+}
+QString MainWindow::projectType() const {
+    return m_projectType->currentText();
+}
+
+void MainWindow::connectHandlers() {
+    connect(m_projectList, &QComboBox::activated, this, [this] { ComboProjectName_Click(); });
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int) {
+        if (m_inTabChange)
+            return;
+        const int previous = m_shownTab;
+        m_shownTab = m_tabs->currentIndex();
+        SSTab_Click(previous);
+    });
+
+    // Any change of the fifteen tracked fields sets ChangeFlag, whoever made it.
+    for (const TextField& f : kInfoFields) {
+        QWidget* w = control(QLatin1String(f.control));
+        if (auto* line = qobject_cast<QLineEdit*>(w))
+            connect(line, &QLineEdit::textChanged, this, [this] { m_changeFlag = true; });
+        else if (auto* box = qobject_cast<QPlainTextEdit*>(w))
+            connect(box, &QPlainTextEdit::textChanged, this, [this] { m_changeFlag = true; });
+    }
+    for (QPlainTextEdit* box : {m_header, m_frontMatter, m_endMatter})
+        connect(box, &QPlainTextEdit::textChanged, this, [this] { m_changeFlag = true; });
+    // Entering the chapter box marks the chapter for saving; so does any change we did not make.
+    connect(m_chapter, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_loading)
+            m_chapterChangeFlag = true;
+    });
+
+    connect(m_projectType, &QComboBox::activated, this, [this] { ProjectType_Click(); });
+    connect(m_cover, &CoverBox::doubleClicked, this, &MainWindow::Cover_DblClick);
+
+    const auto click = [this](const char* name, void (MainWindow::*slot)()) {
+        if (auto* b = qobject_cast<QAbstractButton*>(control(QLatin1String(name))))
+            connect(b, &QAbstractButton::clicked, this, slot);
+    };
+    click("CommandNew", &MainWindow::CommandNew_Click);
+    click("CommandDuplicate", &MainWindow::CommandDuplicate_Click);
+    click("CommandDelete", &MainWindow::CommandDelete_Click);
+    click("CommandFirst", &MainWindow::CommandFirst_Click);
+    click("CommandPrevious", &MainWindow::CommandPrevious_Click);
+    click("CommandNext", &MainWindow::CommandNext_Click);
+    click("CommandLast", &MainWindow::CommandLast_Click);
+    click("CommandImport", &MainWindow::CommandImport_Click);
+    click("CommandCreateHeader", &MainWindow::CommandCreateHeader_Click);
+    click("CommandCreateFrontMatter", &MainWindow::CommandCreateFrontMatter_Click);
+    click("CommandTagParagraphs", &MainWindow::CommandTagParagraphs_Click);
+    click("CommandCursorNext", &MainWindow::CommandCursorNext_Click);
+    click("CommandPagePreview", &MainWindow::CommandPagePreview_Click);
+    click("CommandFontSize", &MainWindow::CommandFontSize_Click);
+    click("CommandMakeHTML", &MainWindow::CommandMakeHTML_Click);
+    click("CommandMakeEpubFiles", &MainWindow::CommandMakeEpubFiles_Click);
+    click("CommandPreview", &MainWindow::CommandPreview_Click);
+    click("CommandBrowse", &MainWindow::CommandBrowse_Click);
+    click("CommandBrowsePDF", &MainWindow::CommandBrowsePDF_Click);
+    click("CommandOpen", &MainWindow::CommandOpen_Click);
+    click("CommandOpenPDF", &MainWindow::CommandOpenPDF_Click);
+    click("CommandWebBrowser", &MainWindow::CommandWebBrowser_Click);
+    click("CommandKindlePreviewer", &MainWindow::CommandKindlePreviewer_Click);
+    click("CommandAdobePreviewer", &MainWindow::CommandAdobePreviewer_Click);
+    click("CommandValidate1", &MainWindow::CommandValidate1_Click);
+    click("CommandUUID", &MainWindow::CommandUUID_Click);
+    click("HelpButton", &MainWindow::HelpButton_Click);
+    click("CommandQuit", &MainWindow::CommandQuit_Click);
+    for (QToolButton* b : m_markupButtons)
+        connect(b, &QToolButton::clicked, this, &MainWindow::InsertTag);
+
+    connect(m_chapterNum, &QLineEdit::textChanged, this, [this] { ChapterNum_Change(); });
+
+    const auto listChoice = [this](const char* name, const char* column) {
+        auto* list = qobject_cast<QComboBox*>(control(QLatin1String(name)));
+        connect(list, &QComboBox::activated, this,
+                [this, list, column] { listChosen(list, QLatin1String(column)); });
+    };
+    listChoice("Title_FontSize", "Title FontSize");
+    listChoice("Author_FontSize", "Author FontSize");
+    listChoice("Chapter_Title_FontSize", "Chapter Title FontSize");
+    listChoice("Font_Size", "FontSize");
+    listChoice("Font_Name", "FontName");
+    listChoice("TrimSize", "TrimSize");
+    listChoice("ChapterTitleAlign", "ChapterTitleAlign");
+    listChoice("FrontMatterTextAlign", "FrontMatterTextAlign");
+    listChoice("EndMatterTextAlign", "EndMatterTextAlign");
+    // A check box is stored when it loses the focus; storing it on the click as well means a
+    // change is never left unsaved when the window closes while the box still has the focus.
+    const auto checkChoice = [this](const char* name, const char* column) {
+        auto* box = qobject_cast<QCheckBox*>(control(QLatin1String(name)));
+        connect(box, &QCheckBox::clicked, this,
+                [this, box, column] { checkChanged(box, QLatin1String(column)); });
+    };
+    checkChoice("CheckBlankPage", "BlankPageBeforeChap1");
+    checkChoice("CheckHeaderText", "ShowHeaderText");
+    checkChoice("CheckTOC", "ShowContents");
+}
+
+void MainWindow::activate() {
+    if (m_tableWindowClosed) {
+        m_tableWindowClosed = false;
+        return;
+    }
+    if (m_activated)
+        return;
+    m_activated = true;
+    if (m_fontSize == 0)
+        m_fontSize = 9;
+    m_inTabChange = true;
+    m_tabs->setCurrentIndex(TabProjectInfo);
+    m_shownTab = TabProjectInfo;
+    m_inTabChange = false;
+    refillProjectList();
+    m_projectList->setEditText(m_store.currentProject());
+    ComboProjectName_Click();
+    applyFontSize();
+    setTypeControls(projectType());
+    fillPrintLists();
+    m_quit->setToolTip(QStringLiteral("Exit this application"));
+    control(QStringLiteral("CommandFontSize"))
+        ->setToolTip(QStringLiteral("Click to increase displayed font size; Shift-Click to decrease"));
+}
+
+void MainWindow::refillProjectList() {
+    const QSignalBlocker block(m_projectList);
+    const QString text = m_projectList->currentText();
+    m_projectList->clear();
+    m_projectList->addItems(m_store.projectNames());
+    m_projectList->setEditText(text);
+}
+
+void MainWindow::fillPrintLists() {
+    const QString name = projectName();
+    auto* trim = qobject_cast<QComboBox*>(control(QStringLiteral("TrimSize")));
+    trim->clear();
+    for (const QVariantMap& row : m_store.tableRows(QStringLiteral("Print Settings")))
+        trim->addItem(row.value(QStringLiteral("TrimSize")).toString());
+    trim->setEditText(m_store.projectText(name, QStringLiteral("TrimSize")));
+    auto* font = qobject_cast<QComboBox*>(control(QStringLiteral("Font_Name")));
+    font->clear();
+    for (const QVariantMap& row : m_store.tableRows(QStringLiteral("Font List")))
+        font->addItem(row.value(QStringLiteral("Font Name")).toString());
+    font->setEditText(m_store.projectText(name, QStringLiteral("FontName")));
+}
+
+void MainWindow::ComboProjectName_Click() {
+    const QString wanted = m_projectList->currentText();
+    // Whatever is still unsaved belongs to the project on screen: store it before it is replaced.
+    if (!flushPendingEdits()) {
+        const QSignalBlocker block(m_projectList);
+        m_projectList->setEditText(projectName());
+        return;
+    }
+    m_inTabChange = true;
+    m_tabs->setCurrentIndex(TabProjectInfo);
+    m_shownTab = TabProjectInfo;
+    m_inTabChange = false;
+    SSTab_Click(-1);
+
+    m_store.setCurrentProject(wanted);
+    const auto project = m_store.loadProject(wanted);
+    showProject(project ? &*project : nullptr);
+    m_quit->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::showProject(const ProjectRecord* p) {
+    m_loading = true;
+    if (!p) {
+        clearProjectFields();
+    } else {
+        m_projectName->setText(p->projectName);
+        const QString infoTexts[] = {p->title,           p->subtitle,  p->author,        p->edition,
+                                     p->publicationDate, p->isbn10,    p->isbn13,        p->uuid,
+                                     p->copyright,       p->publisher, p->publisherNote, p->authorNote};
+        int i = 0;
+        for (const TextField& f : kInfoFields) {
+            QWidget* w = control(QLatin1String(f.control));
+            const QString& text = infoTexts[i++];
+            if (auto* line = qobject_cast<QLineEdit*>(w))
+                line->setText(text);
+            else if (auto* box = qobject_cast<QPlainTextEdit*>(w))
+                box->setPlainText(crlf::toWidget(text));
+        }
+        {
+            const QSignalBlocker block(m_projectType);
+            m_projectType->setCurrentIndex(m_projectType->findText(p->projectType));
+        }
+        m_header->setPlainText(crlf::toWidget(p->header));
+        m_frontMatter->setPlainText(crlf::toWidget(p->frontMatter));
+        m_endMatter->setPlainText(crlf::toWidget(p->endMatter));
+        qobject_cast<QLineEdit*>(control(QStringLiteral("HTML_File_Name")))->setText(p->htmlFileName);
+        qobject_cast<QLineEdit*>(control(QStringLiteral("PDF_File_Name")))->setText(p->pdfFileName);
+        qobject_cast<QCheckBox*>(control(QStringLiteral("CheckBlankPage")))
+            ->setChecked(p->blankPageBeforeChap1);
+        qobject_cast<QCheckBox*>(control(QStringLiteral("CheckTOC")))->setChecked(p->showContents);
+        qobject_cast<QCheckBox*>(control(QStringLiteral("CheckHeaderText")))->setChecked(p->showHeaderText);
+        const auto listText = [this](const char* name, const QString& text) {
+            auto* list = qobject_cast<QComboBox*>(control(QLatin1String(name)));
+            const QSignalBlocker block(list);
+            list->setEditText(text);
+        };
+        listText("TrimSize", p->trimSize);
+        listText("Font_Name", p->fontName);
+        listText("FrontMatterTextAlign", p->frontMatterTextAlign);
+        listText("EndMatterTextAlign", p->endMatterTextAlign);
+        listText("ChapterTitleAlign", p->chapterTitleAlign);
+        listText("Title_FontSize", NullToEmpty(p->titleFontSize));
+        listText("Author_FontSize", NullToEmpty(p->authorFontSize));
+        listText("Chapter_Title_FontSize", NullToEmpty(p->chapterTitleFontSize));
+        listText("Font_Size", NullToEmpty(p->fontSize));
+    }
+    m_loading = false;
+    // Loading puts new texts into the tracked fields, which marks them changed, as typing does.
+    m_changeFlag = true;
+
+    const QString type = projectType();
+    m_import->setEnabled(!type.isEmpty());
+    if (!type.isEmpty())
+        setTypeControls(type);
+    showCover();
+    m_chapterChangeFlag = false;
+    showChapter(1);
+}
+
+void MainWindow::clearProjectFields() {
+    m_projectName->clear();
+    for (const TextField& f : kInfoFields) {
+        QWidget* w = control(QLatin1String(f.control));
+        if (auto* line = qobject_cast<QLineEdit*>(w))
+            line->clear();
+        else if (auto* box = qobject_cast<QPlainTextEdit*>(w))
+            box->clear();
+    }
+    {
+        const QSignalBlocker block(m_projectType);
+        m_projectType->setCurrentIndex(-1);
+    }
+    for (QPlainTextEdit* box : {m_header, m_frontMatter, m_endMatter})
+        box->clear();
+    qobject_cast<QLineEdit*>(control(QStringLiteral("HTML_File_Name")))->clear();
+    qobject_cast<QLineEdit*>(control(QStringLiteral("PDF_File_Name")))->clear();
+}
+
+void MainWindow::setTypeControls(const QString& type) {
+    const bool epub = type == typeEpub();
+    for (const char* name : {"UUID", "LabelUUID", "CommandUUID"})
+        control(QLatin1String(name))->setVisible(epub);
+}
+
+void MainWindow::showCover() {
+    const QString file = coverFile(m_paths, projectType(), projectName());
+    if (file.isEmpty())
+        m_cover->clear();
+    else
+        m_cover->showFile(file);
+}
+
+void MainWindow::SSTab_Click(int previousTab) {
+    if (previousTab == TabProjectInfo && m_changeFlag)
+        SaveProjectInfo();
+    // A long text or chapter still being edited on the tab just left is stored as well, so that no
+    // edit depends on where the focus happened to be.
+    if (previousTab == TabHeader || previousTab == TabFrontMatter || previousTab == TabEndMatter) {
+        if (m_changeFlag)
+            saveLongTextBox(previousTab == TabHeader        ? QStringLiteral("Header")
+                            : previousTab == TabFrontMatter ? QStringLiteral("Front_Matter")
+                                                            : QStringLiteral("End_Matter"));
+    } else if (previousTab == TabChapters) {
+        m_chapterToSave = m_currentChapter;
+        SaveChapterIfChanged();
+    }
+    if (m_tableWindowClosed) {
+        m_inTabChange = true;
+        m_tabs->setCurrentIndex(TabSettings);
+        m_shownTab = TabSettings;
+        m_inTabChange = false;
+        return;
+    }
+    applyFontSize();
+    const int tab = m_tabs->currentIndex();
+    if (tab == TabMakeFiles) {
+        const QString folder = projectFolder(m_paths, projectType(), projectName());
+        if (projectType().isEmpty() || !QFileInfo(folder).isDir()) {
+            m_prompter.message(missingFolderMessage(projectName(), projectType()));
+            m_inTabChange = true;
+            m_tabs->setCurrentIndex(TabProjectInfo);
+            m_shownTab = TabProjectInfo;
+            m_inTabChange = false;
+            applyTabView(TabProjectInfo);
+            m_projectType->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    applyTabView(tab);
+    if (tab == TabHelp)
+        HelpTab_Show();
+    m_quit->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::applyTabView(int tab) {
+    const TabView view = tabView(tab, projectType());
+    for (const auto& [name, shown] : view.visibility) {
+        if (QWidget* w = control(name))
+            w->setVisible(shown);
+    }
+    // Labels that belong to a field follow it.
+    control(QStringLiteral("LabelPDFFileName"))
+        ->setVisible(!control(QStringLiteral("PDF_File_Name"))->isHidden());
+    SetTagButtons(view.markupButtons);
+    control(QStringLiteral("CommandFontSize"))->setVisible(view.fontSizeButton);
+    if (!view.headerLabel.isEmpty())
+        m_headerLabel->setText(view.headerLabel);
+    if (!view.createHeaderCaption.isEmpty())
+        qobject_cast<QPushButton*>(control(QStringLiteral("CommandCreateHeader")))
+            ->setText(view.createHeaderCaption);
+}
+
+void MainWindow::SetTagButtons(bool visible) {
+    // Hints in the order the buttons are handled.
+    static const std::pair<const char*, const char*> hints[] = {
+        {"CmdHyperlink", "Insert Hyperlink"},
+        {"CmdBookmark", "Insert Bookmark"},
+        {"CmdBold", "Bold Text"},
+        {"CmdFlushParagraph", "Flush Left Paragraph"},
+        {"CmdIndentParagraph", "Indented Paragraph"},
+        {"CmdItalic", "Italic Text"},
+        {"CmdPageBreak", "Page Break"},
+        {"CmdUnderline", "Underline Text"},
+        {"CmdAfterBlock", "Paragraph after Block Quote"},
+        {"CmdLeft", "Left Align Text"},
+        {"CmdCenter", "Center Text"},
+        {"CmdRight", "Right Align Text"},
+        {"CmdSmall", "Small Font"},
+        {"CmdMedium", "Medium Font"},
+        {"CmdLarge", "Large Font"},
+        {"CmdH2", "h2 Header"},
+        {"CmdH3", "h3 Header"},
+        {"CmdH1", "h1 Header"},
+        {"CmdBlockQuote", "Block Quote"},
+        {"CmdSuperscript", "Superscript"},
+        {"CmdComment", "Comment"},
+        {"CmdLineBreak", "Line Break"},
+        {"CmdBlankLine", "Insert Blank Line"},
+        {"CmdUserDef1", "User-defined Tag #1"},
+        {"CmdUserDef2", "User-defined Tag #2"},
+        {"CmdInsertImage", "Insert Image"},
+    };
+    for (const auto& [name, hint] : hints) {
+        if (QWidget* b = control(QLatin1String(name))) {
+            b->setVisible(visible);
+            b->setToolTip(QLatin1String(hint));
+        }
+    }
+}
+
+void MainWindow::setFontSize(int points) {
+    m_fontSize = points;
+    applyFontSize();
+}
+
+void MainWindow::applyFontSize() {
+    if (m_fontSize <= 0)
+        return;
+    QList<QPlainTextEdit*> views{m_chapter, m_endMatter, m_frontMatter, m_header};
+    if (auto* setting = findChild<QPlainTextEdit*>(QStringLiteral("Setting")))
+        views << setting;
+    for (QPlainTextEdit* v : views) {
+        QFont f = v->font();
+        f.setPointSize(m_fontSize);
+        v->setFont(f);
+    }
+}
+
+// --- New, Duplicate, Delete, type and cover ---
+
+void MainWindow::CommandNew_Click() {
+    if (!flushPendingEdits())
+        return;
+    const ProjectOutcome r = newProject(m_store, m_prompter, [this](const QString& name) {
+        m_projectList->addItem(name);
+        m_projectList->setEditText(name);
+        ComboProjectName_Click();
+    });
+    if (!r.completed)
+        return;
+    auto* title = qobject_cast<QLineEdit*>(control(QStringLiteral("Title")));
+    title->setFocus(Qt::OtherFocusReason);
+    title->setText(r.name);
+    m_projectType->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::CommandDuplicate_Click() {
+    if (!flushPendingEdits())
+        return;
+    const QString name = projectName();
+    const ProjectOutcome r = duplicateProject(
+        m_store, m_paths, m_prompter, name, projectType(),
+        [this](const QString& added) {
+            m_projectList->addItem(added);
+            m_projectList->setFocus(Qt::OtherFocusReason);
+            m_projectList->setEditText(added);
+            m_import->setEnabled(true);
+            m_import->setFocus(Qt::OtherFocusReason);
+        },
+        [this](const QString& added) {
+            m_projectList->setEditText(added);
+            ComboProjectName_Click();
+            qobject_cast<QLineEdit*>(control(QStringLiteral("HTML_File_Name")))->clear();
+            if (control(QStringLiteral("PDF_File_Name"))->isVisible())
+                qobject_cast<QLineEdit*>(control(QStringLiteral("PDF_File_Name")))->clear();
+        });
+    Q_UNUSED(r);
+}
+
+void MainWindow::CommandDelete_Click() {
+    if (!flushPendingEdits())
+        return;
+    deleteProject(m_store, m_paths, m_prompter, projectName(), projectType(), [this](const QString& first) {
+        // The project on screen is gone: nothing of it may be saved any more.
+        m_changeFlag = false;
+        m_chapterChangeFlag = false;
+        m_projectName->clear();
+        refillProjectList();
+        m_projectList->setEditText(first);
+        ComboProjectName_Click();
+    });
+}
+
+void MainWindow::ProjectType_Click() {
+    const QString type = m_projectType->currentText();
+    const TypeChoice choice = chooseProjectType(m_store, m_paths, m_prompter, projectName(), type,
+                                                [this] { m_import->setFocus(Qt::OtherFocusReason); });
+    if (choice != TypeChoice::Stored)
+        return;
+    setTypeControls(type);
+    m_import->setEnabled(true);
+    showCover();
+    m_import->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::Cover_DblClick() {
+    const CoverResult r = qs::Cover_DblClick(m_paths, m_prompter, projectType(), projectName());
+    if (r.cancelled || !r.ok)
+        return;
+    if (r.shown.isEmpty()) {
+        m_cover->clear();
+    } else if (!m_cover->showFile(r.shown)) {
+        m_prompter.message(QStringLiteral("Invalid picture: '%1' cannot be shown.").arg(r.shown));
+    }
+}
+
+// --- Activation and closing ---
+
+void MainWindow::changeEvent(QEvent* event) {
+    // Coming back to the window after a table window closed only clears that flag; the lists
+    // and the project are loaded once, so switching between programs never resets the window.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_activated)
+        activate();
+    QMainWindow::changeEvent(event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!flushPendingEdits()) {
+        const Answer a = m_prompter.message(
+            QStringLiteral(
+                "Some of your changes could not be saved and are still on screen.\r\n\r\nClose the "
+                "window anyway and lose them?"),
+            Buttons::YesNo, Icon::Warning);
+        if (a != Answer::Yes) {
+            event->ignore();
+            return;
+        }
+    }
+    event->accept();
+}
 
 } // namespace qs

@@ -1,16 +1,30 @@
 #pragma once
+// The main window: the project list above the tabs, the eight tabs, the markup buttons and the
+// command buttons below them. It gathers what the user typed, calls the operations of the core
+// and shows their results; it also saves edits as the user moves between fields.
 #include "store/clock.h"
 #include "store/paths.h"
 #include "store/store.h"
 
+#include <QHash>
 #include <QMainWindow>
-#include <memory>
+#include <QPointer>
 
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
 class QTabWidget;
+class QToolButton;
 
 namespace qs {
 
+class CoverBox;
 class Prompter;
+struct ProjectRecord;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -20,14 +34,164 @@ public:
 
     // The main window's load step: link, shared connection, project list. False: the program must end.
     bool load();
+    // The Activate step: fills the lists and reopens the last project. Runs once when the window
+    // is first shown (main() calls it); after a table window closes it does nothing.
+    void activate();
+
     Store& store() { return m_store; }
+    const Paths& paths() const { return m_paths; }
+    Prompter& prompter() { return m_prompter; }
+    const Clock& clock() const { return m_clock; }
+
+    // The current project's name (the hidden ProjectName field) and the type shown in ProjectType.
+    QString projectName() const;
+    QString projectType() const;
+    int currentChapter() const { return m_currentChapter; }
+    // "Chapter", "Front_Matter" or "End_Matter": the long-text box that last lost the focus.
+    QString previousControl() const { return m_previousControl; }
+    bool changeFlag() const { return m_changeFlag; }
+    bool chapterChangeFlag() const { return m_chapterChangeFlag; }
+
+    // Display font size of the five long-text views (zFontSize), applied at once.
+    int fontSize() const { return m_fontSize; }
+    void setFontSize(int points);
+
+    // Set by a table window when it closes: the next activation and tab change leave things as they are.
+    void setTableWindowClosed(bool closed) { m_tableWindowClosed = closed; }
+    bool tableWindowClosed() const { return m_tableWindowClosed; }
+
+    // Shows or hides the 26 markup buttons and gives each its hint.
+    void SetTagButtons(bool visible);
+
+    // Saves every edit still on screen (Project Info, the long text being edited, the chapter).
+    // False when a save failed; the user has been told and the text is still on screen.
+    bool flushPendingEdits();
+
+    // Shows chapter n of the current project (1..99) in the chapter box.
+    void showChapter(int n);
+
+public Q_SLOTS:
+    void ComboProjectName_Click();
+    void SSTab_Click(int previousTab);
+    void SaveProjectInfo();
+    void SaveChapterIfChanged();
+
+    void CommandNew_Click();
+    void CommandDuplicate_Click();
+    void CommandDelete_Click();
+    void ProjectType_Click();
+    void Cover_DblClick();
+
+    void CommandFirst_Click();
+    void CommandPrevious_Click();
+    void CommandNext_Click();
+    void CommandLast_Click();
+    void ChapterNum_Change();
+
+    // Operations of other subsystems; each is connected to its button and wired to its operation
+    // as that subsystem is added.
+    void CommandImport_Click();
+    void CommandCreateHeader_Click();
+    void CommandCreateFrontMatter_Click();
+    void CommandTagParagraphs_Click();
+    void CommandCursorNext_Click();
+    void CommandPagePreview_Click();
+    void CommandFontSize_Click();
+    void CommandMakeHTML_Click();
+    void CommandMakeEpubFiles_Click();
+    void CommandPreview_Click();
+    void CommandBrowse_Click();
+    void CommandBrowsePDF_Click();
+    void CommandOpen_Click();
+    void CommandOpenPDF_Click();
+    void CommandWebBrowser_Click();
+    void CommandKindlePreviewer_Click();
+    void CommandAdobePreviewer_Click();
+    void CommandValidate1_Click();
+    void CommandUUID_Click();
+    void HelpButton_Click();
+    // Entering the Help tab: shows the help page in the Help tab (HelpButton_Click when it cannot).
+    void HelpTab_Show();
+    void CommandQuit_Click();
+    // Every markup button: the button is sender().
+    void InsertTag();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // Construction, by area of the window.
+    void buildWindow();
+    QWidget* buildTopBar();
+    QWidget* buildProjectInfoTab();
+    QWidget* buildTextTab(const QString& boxName, QPlainTextEdit** box, QLabel** note = nullptr);
+    QWidget* buildChaptersTab();
+    QWidget* buildMakeFilesTab();
+    QWidget* buildMarkupRow();
+    QWidget* buildCommandRow();
+    void connectHandlers();
+    // Registers a control under its name (also its objectName) for the visibility rules.
+    template <typename W> W* named(W* widget, const QString& name);
+    QWidget* control(const QString& name) const { return m_controls.value(name); }
+    QPlainTextEdit* longTextBox(const QString& fixedFontName);
+
+    // Project display.
+    void showProject(const ProjectRecord* project);
+    void clearProjectFields();
+    void showCover();
+    void setTypeControls(const QString& type);
+    void fillPrintLists();
+
+    // Saves (each reports a failure and returns false).
+    bool saveLongTextBox(const QString& boxName);
+    bool saveProjectInfoNow();
+    bool saveChapterNow();
+    void reportSaveFailure(const QString& what, const QString& error);
+    void listChosen(QComboBox* list, const QString& column);
+    void checkChanged(QCheckBox* box, const QString& column);
+    void moveChapter(int move);
+    void applyTabView(int tab);
+    void applyFontSize();
+    // The project list box: filled from the store, in table order.
+    void refillProjectList();
+
     Paths m_paths;
     Prompter& m_prompter;
     const Clock& m_clock;
     Store m_store;
+
+    QHash<QString, QWidget*> m_controls;
+    QList<QToolButton*> m_markupButtons;
+
     QTabWidget* m_tabs = nullptr;
+    QComboBox* m_projectList = nullptr;
+    QLineEdit* m_projectName = nullptr; // hidden
+    QComboBox* m_projectType = nullptr;
+    CoverBox* m_cover = nullptr;
+    QPlainTextEdit* m_header = nullptr;
+    QPlainTextEdit* m_frontMatter = nullptr;
+    QPlainTextEdit* m_endMatter = nullptr;
+    QPlainTextEdit* m_chapter = nullptr;
+    QLineEdit* m_chapterNum = nullptr;
+    QLabel* m_headerLabel = nullptr;
+    QPushButton* m_quit = nullptr;
+    QPushButton* m_import = nullptr;
+
+    // Edit tracking.
+    bool m_changeFlag = false;
+    bool m_chapterChangeFlag = false;
+    QString m_previousControl;
+    int m_currentChapter = 1;
+    int m_chapterToSave = 1;
+    int m_shownTab = 0;
+    bool m_loading = false;          // texts are being put on screen by us, not typed
+    bool m_inTabChange = false;      // the tab is being changed by our own code
+    bool m_reportingFailure = false; // a save failure is on screen: no further saves from focus changes
+    bool m_tableWindowClosed = false;
+    bool m_activated = false;
+    int m_fontSize = 0; // zFontSize
 };
 
 } // namespace qs

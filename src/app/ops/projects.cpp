@@ -1,17 +1,26 @@
 #include "projects.h"
 
+#include "epub/projectfolders.h"
+#include "epub/projectpaths.h"
+#include "store/projectrecord.h"
 #include "store/prompter.h"
 #include "store/store.h"
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
 namespace qs {
 
-QString forbiddenNameCharacters() { return QStringLiteral("\\/:<>*?|\""); }
+QString forbiddenNameCharacters() {
+    return QStringLiteral("\\/:<>*?|\"");
+}
 
 namespace {
 
 // Trims blanks (U+0020 only) at both ends.
-QString trimBlanks(const QString& s)
-{
+QString trimBlanks(const QString& s) {
     qsizetype b = 0, e = s.size();
     while (b < e && s.at(b) == QLatin1Char(' '))
         ++b;
@@ -22,8 +31,23 @@ QString trimBlanks(const QString& s)
 
 } // namespace
 
-ProjectOutcome newProject(Store& store, Prompter& prompter, const std::function<void(const QString&)>& select)
-{
+QChar refusedNameCharacter(const QString& name) {
+    for (const QChar c : forbiddenNameCharacters()) {
+        if (name.contains(c))
+            return c;
+    }
+    return pathEscapingCharacter(name);
+}
+
+QString forbiddenCharacterMessage(QChar c) {
+    return QStringLiteral("This character:   ") + c +
+           QStringLiteral(
+               "\r\nis not permitted in the Project Name field.\r\n\r\nYou MAY use it in any of the "
+               "remaining fields on this page.");
+}
+
+ProjectOutcome newProject(Store& store, Prompter& prompter,
+                          const std::function<void(const QString&)>& select) {
     QString answer;
     QString name;
     for (;;) {
@@ -32,17 +56,9 @@ ProjectOutcome newProject(Store& store, Prompter& prompter, const std::function<
         name = trimBlanks(answer);
         if (name.isEmpty())
             return {};
-        QChar bad;
-        for (const QChar c : forbiddenNameCharacters()) {
-            if (name.contains(c)) {
-                bad = c;
-                break;
-            }
-        }
+        const QChar bad = refusedNameCharacter(name);
         if (!bad.isNull()) {
-            prompter.message(QStringLiteral("This character:   ") + bad +
-                             QStringLiteral("\r\nis not permitted in the Project Name field.\r\n\r\nYou MAY use it "
-                                            "in any of the remaining fields on this page."));
+            prompter.message(forbiddenCharacterMessage(bad));
             continue;
         }
         if (store.CountProjectsNamed(QStringLiteral("ProjectName"), name) > 0) {
@@ -60,11 +76,261 @@ ProjectOutcome newProject(Store& store, Prompter& prompter, const std::function<
     }
     if (select)
         select(name);
-    prompter.message(QStringLiteral("Click OK, then select 'Print Book', 'ePUB Book' or 'Kindle eBook' from the "
-                                    "Project Type drop-down box.\r\n\r\nThen edit the book Title field to correct "
-                                    "it if needed."),
-                     Buttons::Ok, Icon::None, QString());
+    prompter.message(
+        QStringLiteral("Click OK, then select 'Print Book', 'ePUB Book' or 'Kindle eBook' from the "
+                       "Project Type drop-down box.\r\n\r\nThen edit the book Title field to correct "
+                       "it if needed."),
+        Buttons::Ok, Icon::None, QString());
     return {true, name};
+}
+
+QStringList projectTypes() {
+    return {typePrint(), typeEpub(), typeKindle()};
+}
+
+namespace {
+
+// Copies a folder tree, replacing files of the same name. Links are copied as links, never
+// followed, so nothing outside the source folder is read. Stops at the first failure.
+bool copyTree(const QString& from, const QString& to, QString* error) {
+    if (!QFileInfo(to).isDir() && !QDir().mkpath(to)) {
+        *error = QStringLiteral("Unable to create the folder '%1'.").arg(QDir::toNativeSeparators(to));
+        return false;
+    }
+    const QFileInfoList entries =
+        QDir(from).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& e : entries) {
+        const QString target = to + QLatin1Char('/') + e.fileName();
+        if (e.isSymLink()) {
+            QFile::remove(target);
+            if (!QFile::link(e.symLinkTarget(), target)) {
+                *error = QStringLiteral("Unable to copy '%1'.").arg(QDir::toNativeSeparators(e.filePath()));
+                return false;
+            }
+        } else if (e.isDir()) {
+            if (!copyTree(e.filePath(), target, error))
+                return false;
+        } else {
+            if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
+                QFile::remove(target);
+            if (!QFile::copy(e.filePath(), target)) {
+                *error = QStringLiteral("Permission denied: unable to copy '%1' to '%2'.")
+                             .arg(QDir::toNativeSeparators(e.filePath()), QDir::toNativeSeparators(target));
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Renames folder/<fromName> to folder/<toName> when it exists (found ignoring case); an entry
+// already holding the new name is replaced. Both names are single entries of `folder`.
+void renameInside(const QString& folder, const QString& fromName, const QString& toName, bool isDir) {
+    const QString from = entryIgnoringCase(folder, fromName);
+    const QFileInfo fi(from);
+    if (fi.isSymLink() || !(isDir ? fi.isDir() : fi.isFile()))
+        return;
+    const QString to = entryIgnoringCase(folder, toName);
+    if (to != from && QFileInfo::exists(to)) {
+        if (isDir)
+            return; // a folder of the new name is already there: keep both
+        QFile::remove(to);
+    }
+    QDir(folder).rename(QFileInfo(from).fileName(), isDir ? toName : QFileInfo(to).fileName());
+}
+
+// The path of base/relative when every component exists as a real folder (no link on the way);
+// empty otherwise. Deleting never descends through a link.
+QString realSubfolder(const QString& base, const QString& relative) {
+    QString path = base;
+    for (const QString& part : relative.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        path = entryIgnoringCase(path, part);
+        const QFileInfo fi(path);
+        if (fi.isSymLink() || !fi.isDir())
+            return {};
+    }
+    return path;
+}
+
+// Removes the files (and links) directly in the folder; sub-folders stay.
+void removeFilesIn(const QString& folder) {
+    if (folder.isEmpty())
+        return;
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& e : entries) {
+        if (e.isSymLink() || !e.isDir())
+            QFile::remove(e.filePath());
+    }
+}
+
+// Removes the folder when it is empty.
+void removeFolder(const QString& folder) {
+    if (!folder.isEmpty())
+        QDir().rmdir(folder);
+}
+
+} // namespace
+
+ProjectOutcome duplicateProject(Store& store, const Paths& paths, Prompter& prompter, const QString& name,
+                                const QString& type, const std::function<void(const QString&)>& added,
+                                const std::function<void(const QString&)>& select) {
+    QString answer;
+    QString newName;
+    for (;;) {
+        answer = prompter.input(QStringLiteral("Enter a Unique Project Name for the Duplicate Project."),
+                                QStringLiteral("Quillstead"), answer);
+        newName = trimBlanks(answer);
+        if (newName.isEmpty())
+            return {};
+        // A name that would leave the family folder ("..", "a/b") is refused like a forbidden character.
+        const QChar escaping = pathEscapingCharacter(newName);
+        if (!escaping.isNull()) {
+            prompter.message(forbiddenCharacterMessage(escaping));
+            continue;
+        }
+        if (store.CountProjectsNamed(QStringLiteral("ProjectName"), newName) > 0) {
+            prompter.message(
+                QStringLiteral("There is already a Project named '") + newName +
+                QStringLiteral("' in the database. Projects may have the same 'Title', but Project "
+                               "Names must be unique.\r\n\r\nEnter a different Project Name."));
+            continue;
+        }
+        break;
+    }
+
+    QString error;
+    const QString family = familyFolder(paths, type);
+    const QString source = projectFolder(paths, type, name);
+    if (type.isEmpty()) {
+        error =
+            QStringLiteral("Path not found: the project '%1' has no Project Type and therefore no project "
+                           "folder to copy.")
+                .arg(name);
+    } else if (!staysInFamilyFolder(name) || !QFileInfo(source).isDir() || QFileInfo(source).isSymLink()) {
+        error = QStringLiteral("Path not found: '%1'")
+                    .arg(QDir::toNativeSeparators(family + QLatin1Char('/') + name));
+    }
+    const QString target = family + QLatin1Char('/') + newName;
+    if (error.isEmpty())
+        copyTree(source, target, &error);
+    if (!error.isEmpty()) {
+        prompter.message(error);
+        return {false, newName};
+    }
+
+    // The copy's own files take the new name; only the new project folder is looked at.
+    const QString productExt = type == typeEpub()     ? QStringLiteral(".epub")
+                               : type == typeKindle() ? QStringLiteral(".html")
+                               : type == typePrint()  ? QStringLiteral(".doc")
+                                                      : QString();
+    if (!productExt.isEmpty())
+        renameInside(target, name + productExt, newName + productExt, false);
+    if (type == typeKindle())
+        renameInside(target, QStringLiteral("Converted-") + name + QStringLiteral("-html"),
+                     QStringLiteral("Converted-") + newName + QStringLiteral("-html"), true);
+    renameInside(target, name + QStringLiteral(".jpg"), newName + QStringLiteral(".jpg"), false);
+
+    if (!store.duplicateProjectRow(name, newName, &error)) {
+        prompter.message(error);
+        return {false, newName};
+    }
+    store.setCurrentProject(newName);
+    if (added)
+        added(newName);
+    prompter.message(QStringLiteral("Project '") + newName +
+                     QStringLiteral("' has been added to the database and '") + name +
+                     QStringLiteral("' project folder structure and contents copied to the new project "
+                                    "location."));
+    if (select)
+        select(newName);
+    return {true, newName};
+}
+
+ProjectOutcome deleteProject(Store& store, const Paths& paths, Prompter& prompter, const QString& name,
+                             const QString& type, const std::function<void(const QString&)>& select) {
+    if (store.projectNames().size() == 1) {
+        prompter.message(
+            QStringLiteral("You may not delete the last project in the database.\r\n\r\nAdd a new "
+                           "project before deleting this one."));
+        return {};
+    }
+    const Answer sure = prompter.message(
+        QStringLiteral("Are you sure you want to permanently delete the\r\nBook or Project '") + name +
+            QStringLiteral(
+                "' ?\r\n\r\nThis action will also delete any folders and contents specific to this "
+                "project that may have been created."),
+        Buttons::YesNo, Icon::Question, appTitle());
+    if (sure != Answer::Yes)
+        return {};
+    const QString family = familyFolder(paths, type);
+    if (type.isEmpty()) {
+        prompter.message(
+            QStringLiteral("Path not found: the project '%1' has no Project Type and therefore no "
+                           "project folder.\r\n\r\nChoose its Project Type before deleting it.")
+                .arg(name));
+        return {};
+    }
+    if (!QFileInfo(family).isDir()) {
+        prompter.message(QStringLiteral("Path not found: '%1'").arg(QDir::toNativeSeparators(family)));
+        return {};
+    }
+    // A name that does not stay inside the family folder names no project folder: its row goes,
+    // but nothing on disk is touched.
+    if (staysInFamilyFolder(name)) {
+        const QString folder = entryIgnoringCase(family, name);
+        if (QFileInfo(folder).isSymLink()) {
+            QFile::remove(folder); // the link only, never what it points to
+        } else if (QFileInfo(folder).isDir()) {
+            const auto sub = [&](const QString& rel) { return realSubfolder(folder, rel); };
+            const QString epubFolder = QStringLiteral("converted-") + name + QStringLiteral("-epub");
+            const QString htmlFolder = QStringLiteral("converted-") + name + QStringLiteral("-html");
+            removeFilesIn(sub(QStringLiteral("OEBPS/content")));
+            removeFilesIn(sub(QStringLiteral("OEBPS/images")));
+            removeFolder(sub(QStringLiteral("OEBPS/content")));
+            removeFolder(sub(QStringLiteral("OEBPS/images")));
+            removeFilesIn(sub(QStringLiteral("OEBPS")));
+            removeFolder(sub(QStringLiteral("OEBPS")));
+            removeFilesIn(sub(QStringLiteral("META-INF")));
+            removeFolder(sub(QStringLiteral("META-INF")));
+            removeFilesIn(sub(epubFolder));
+            removeFolder(sub(epubFolder));
+            removeFilesIn(sub(htmlFolder));
+            removeFolder(sub(htmlFolder));
+            removeFilesIn(folder);
+            removeFolder(folder);
+        }
+    }
+    store.deleteProject(name);
+    const QStringList names = store.projectNames();
+    if (select)
+        select(names.value(0));
+    return {true, names.value(0)};
+}
+
+TypeChoice chooseProjectType(Store& store, const Paths& paths, Prompter& prompter, const QString& name,
+                             const QString& type, const std::function<void()>& confirmed) {
+    if (!projectTypes().contains(type))
+        return TypeChoice::Invalid;
+    const QString stored = store.lookupText(QStringLiteral("[ProjectType]"), QStringLiteral("Books"),
+                                            QStringLiteral("ProjectName"), name);
+    if (!stored.isEmpty()) {
+        const Answer a =
+            prompter.message(QStringLiteral("Your will need to re-import the project source file if you "
+                                            "change your original Project Type."),
+                             Buttons::OkCancel, Icon::None, QStringLiteral("Quillstead"));
+        if (a != Answer::Ok) {
+            prompter.message(QStringLiteral("Re-select your original Project Type."));
+            return TypeChoice::Cancelled;
+        }
+        if (confirmed)
+            confirmed();
+    }
+    store.runSql(
+        QStringLiteral("UPDATE [Books] SET [ProjectType] = ? WHERE [ProjectName] = ? COLLATE BINARY"),
+        {type, name});
+    MakeProjectFolders(paths, prompter, name, type);
+    return TypeChoice::Stored;
 }
 
 } // namespace qs

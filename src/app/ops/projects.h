@@ -2,7 +2,10 @@
 // Creating, duplicating and deleting projects: the logic shared by the window's
 // buttons and the headless tool. The window passes callbacks for the steps that
 // touch its own controls (the project list box and the selection of a project).
+#include "store/paths.h"
+
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace qs {
@@ -23,5 +26,35 @@ QString forbiddenNameCharacters();
 // (the window appends it to the list box and selects it).
 ProjectOutcome newProject(Store& store, Prompter& prompter,
                           const std::function<void(const QString&)>& select = {});
+
+// The first character that makes a typed name unacceptable for a new project: one of the
+// forbidden characters, or the one that makes the name leave its family folder ("." of "." and
+// "..", NUL). A null QChar when the name is acceptable.
+QChar refusedNameCharacter(const QString& name);
+// The message for a refused character.
+QString forbiddenCharacterMessage(QChar c);
+
+// Duplicate project: asks for a unique name, copies the project folder of `type` to the folder
+// of the new name in the same family (the product, converted-html folder and cover take the new
+// name), copies the row and makes it current. `added` runs after the row exists and before the
+// closing message (the window appends the name to its list); `select` runs last.
+ProjectOutcome duplicateProject(Store& store, const Paths& paths, Prompter& prompter, const QString& name,
+                                const QString& type, const std::function<void(const QString&)>& added = {},
+                                const std::function<void(const QString&)>& select = {});
+
+// Delete project: refuses the last project, asks, removes the project's folder of `type` and its
+// known sub-folders (never following links and never leaving that folder), deletes the row.
+// `select` runs with the first remaining project name. completed: the row was deleted.
+ProjectOutcome deleteProject(Store& store, const Paths& paths, Prompter& prompter, const QString& name,
+                             const QString& type, const std::function<void(const QString&)>& select = {});
+
+// The three types offered by the Project Type list, in its order.
+QStringList projectTypes();
+
+enum class TypeChoice { Stored, Cancelled, Invalid };
+// The Project Type list's choice: asks before replacing an earlier type, stores the type and
+// makes the project folders. `confirmed` runs when the user agreed to replace a type.
+TypeChoice chooseProjectType(Store& store, const Paths& paths, Prompter& prompter, const QString& name,
+                             const QString& type, const std::function<void()>& confirmed = {});
 
 } // namespace qs

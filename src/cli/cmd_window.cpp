@@ -1,0 +1,71 @@
+// Project commands that the main window's buttons also run: set-type, duplicate, delete, set-cover.
+#include "app/ops/projects.h"
+#include "commands.h"
+#include "epub/cover.h"
+
+namespace qs::cli {
+namespace {
+
+QString storedType(Context& ctx, const QString& name) {
+    return ctx.store.projectText(name, QStringLiteral("ProjectType"));
+}
+
+int cmdSetType(Context& ctx, const QStringList& args) {
+    if (args.size() != 2)
+        return usage("set-type");
+    if (!projectTypes().contains(args[1])) {
+        ctx.prompter.message(QStringLiteral("The Project Type must be one of: '%1'.")
+                                 .arg(projectTypes().join(QStringLiteral("', '"))));
+        return Exit::Usage;
+    }
+    if (!requireProject(ctx, args[0]))
+        return Exit::Failed;
+    const TypeChoice r = chooseProjectType(ctx.store, ctx.paths, ctx.prompter, args[0], args[1]);
+    return r == TypeChoice::Stored ? Exit::Ok : Exit::Failed;
+}
+
+int cmdDuplicate(Context& ctx, const QStringList& args) {
+    if (args.size() != 2)
+        return usage("duplicate");
+    if (!requireProject(ctx, args[0]))
+        return Exit::Failed;
+    ctx.prompter.planInputs({args[1]});
+    const ProjectOutcome r =
+        duplicateProject(ctx.store, ctx.paths, ctx.prompter, args[0], storedType(ctx, args[0]));
+    return r.completed ? Exit::Ok : Exit::Failed;
+}
+
+int cmdDelete(Context& ctx, const QStringList& args) {
+    if (args.size() != 1)
+        return usage("delete");
+    if (!requireProject(ctx, args[0]))
+        return Exit::Failed;
+    const ProjectOutcome r =
+        deleteProject(ctx.store, ctx.paths, ctx.prompter, args[0], storedType(ctx, args[0]));
+    if (r.completed)
+        ctx.store.setCurrentProject(r.name); // the window makes the first project current the same way
+    return r.completed ? Exit::Ok : Exit::Failed;
+}
+
+int cmdSetCover(Context& ctx, const QStringList& args) {
+    if (args.size() != 2)
+        return usage("set-cover");
+    if (!requireProject(ctx, args[0]))
+        return Exit::Failed;
+    ctx.prompter.planFile(args[1]);
+    const CoverResult r = Cover_DblClick(ctx.paths, ctx.prompter, storedType(ctx, args[0]), args[0]);
+    if (!r.ok)
+        return Exit::Failed;
+    if (!r.shown.isEmpty())
+        ctx.out << r.shown << '\n';
+    return Exit::Ok;
+}
+
+} // namespace
+
+QS_CLI_COMMAND("set-type", "NAME TYPE", cmdSetType);
+QS_CLI_COMMAND("duplicate", "NAME NEWNAME", cmdDuplicate);
+QS_CLI_COMMAND("delete", "NAME", cmdDelete);
+QS_CLI_COMMAND("set-cover", "NAME JPEG", cmdSetCover);
+
+} // namespace qs::cli

@@ -1,0 +1,86 @@
+#include "cover.h"
+
+#include "projectfolders.h"
+#include "projectpaths.h"
+#include "store/prompter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace qs {
+
+QString coverFile(const Paths& paths, const QString& projectType, const QString& projectName) {
+    if (projectType.isEmpty() || !staysInFamilyFolder(projectName))
+        return {};
+    const QString path = projectFile(paths, projectType, projectName, projectName + QStringLiteral(".jpg"));
+    return FileExists(path) ? path : QString();
+}
+
+namespace {
+
+bool sameFolder(const QString& a, const QString& b) {
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    const QString cb = QFileInfo(b).canonicalFilePath();
+    if (!ca.isEmpty() && !cb.isEmpty())
+        return ca == cb;
+    return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) ==
+           QDir::cleanPath(QFileInfo(b).absoluteFilePath());
+}
+
+} // namespace
+
+CoverResult copyCover(const Paths& paths, const QString& projectType, const QString& projectName,
+                      const QString& chosenFile) {
+    CoverResult r;
+    if (projectType.isEmpty() || !staysInFamilyFolder(projectName)) {
+        r.error =
+            QStringLiteral("Path not found: the project '%1' has no project folder yet. Choose its Project "
+                           "Type first.")
+                .arg(projectName);
+        return r;
+    }
+    const QString folder = projectFolder(paths, projectType, projectName);
+    if (!QFileInfo(folder).isDir()) {
+        r.error = QStringLiteral("Path not found: '%1'").arg(QDir::toNativeSeparators(folder));
+        return r;
+    }
+    if (!sameFolder(QFileInfo(chosenFile).absolutePath(), folder)) {
+        QFile source(chosenFile);
+        if (!source.open(QIODevice::ReadOnly)) {
+            r.error = QStringLiteral("Unable to read '%1': %2").arg(chosenFile, source.errorString());
+            return r;
+        }
+        const QByteArray bytes = source.readAll();
+        // QSaveFile writes beside the target and renames at the end, so a failed copy leaves the old cover.
+        QSaveFile target(entryIgnoringCase(folder, projectName + QStringLiteral(".jpg")));
+        if (!target.open(QIODevice::WriteOnly) || target.write(bytes) != bytes.size() || !target.commit()) {
+            r.error = QStringLiteral("Unable to copy the cover image to '%1': %2")
+                          .arg(QDir::toNativeSeparators(target.fileName()), target.errorString());
+            return r;
+        }
+    }
+    r.ok = true;
+    r.shown = coverFile(paths, projectType, projectName);
+    return r;
+}
+
+CoverResult Cover_DblClick(const Paths& paths, Prompter& prompter, const QString& projectType,
+                           const QString& projectName) {
+    QDir::setCurrent(paths.dataFolder);
+    const QString chosen = prompter.pickFile(QStringLiteral("JPEG Image files (*.jpg)|*.jpg|"));
+    if (chosen.isEmpty()) {
+        CoverResult r;
+        r.cancelled = true;
+        r.ok = true;
+        r.shown = coverFile(paths, projectType, projectName);
+        return r;
+    }
+    CoverResult r = copyCover(paths, projectType, projectName, chosen);
+    if (!r.ok)
+        prompter.message(r.error);
+    return r;
+}
+
+} // namespace qs

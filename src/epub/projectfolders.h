@@ -1,0 +1,28 @@
+#pragma once
+// Creating a project's folders when its type is chosen, and the rule that keeps every
+// project folder inside its family folder.
+#include "store/paths.h"
+
+#include <QString>
+
+namespace qs {
+
+class Prompter;
+
+// True when the name can stand as one folder name inside a family folder: not empty, not
+// "." or "..", and free of path separators and NUL. Names that fail would name a path outside
+// the family folder, so no folder operation is ever run for them.
+bool staysInFamilyFolder(const QString& projectName);
+
+// The first character that makes the name unusable as a folder name (a separator, NUL, or the
+// dot of "." / ".."); a null QChar when the name is fine.
+QChar pathEscapingCharacter(const QString& projectName);
+
+// Makes <data>/<family>/<name> and, for ePUB projects, OEBPS, OEBPS/images, OEBPS/content and a
+// copy of the ePUB shell, each only when missing, then tells the user what is present. Failures
+// of single steps are skipped silently (the closing message is still shown). Returns false, and
+// does nothing, for an empty type or a name that would leave the family folder.
+bool MakeProjectFolders(const Paths& paths, Prompter& prompter, const QString& projectName,
+                        const QString& projectType);
+
+} // namespace qs

@@ -1,0 +1,719 @@
+// What only the main window shows: controls per tab and type, the saves driven by focus and
+// tab changes, the type choice, New / Duplicate / Delete, the cover, and chapter navigation.
+#include "support/testenv.h"
+
+#include "app/coverbox.h"
+#include "app/mainwindow.h"
+#include "app/ops/tabviews.h"
+#include "epub/projectfolders.h"
+#include "epub/projectpaths.h"
+#include "store/installation.h"
+#include "store/projectrecord.h"
+#include "store/schema.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace qs;
+using namespace qs::test;
+
+namespace {
+
+const QStringList kMarkupButtons{
+    "CmdHyperlink",  "CmdBookmark",  "CmdBold",      "CmdFlushParagraph", "CmdIndentParagraph",
+    "CmdItalic",     "CmdPageBreak", "CmdUnderline", "CmdAfterBlock",     "CmdLeft",
+    "CmdCenter",     "CmdRight",     "CmdSmall",     "CmdMedium",         "CmdLarge",
+    "CmdH2",         "CmdH3",        "CmdH1",        "CmdBlockQuote",     "CmdSuperscript",
+    "CmdComment",    "CmdLineBreak", "CmdBlankLine", "CmdUserDef1",       "CmdUserDef2",
+    "CmdInsertImage"};
+
+// A window on a private data folder, with the projects a test asks for.
+struct Fixture {
+    TestEnv env;
+    std::unique_ptr<MainWindow> window;
+
+    // type empty: no type; withFolder: the project folder of the type exists.
+    void add(const QString& name, const QString& type, bool withFolder = true) {
+        env.addProject(name, type);
+        if (!type.isEmpty() && withFolder)
+            MakeProjectFolders(env.paths, env.prompter, name, type);
+    }
+    MainWindow& open(const QString& current = {}) {
+        if (!current.isEmpty())
+            env.store->setCurrentProject(current);
+        window = std::make_unique<MainWindow>(env.paths, env.prompter, env.clock);
+        if (!window->load())
+            qWarning("load failed");
+        window->show();
+        if (!QTest::qWaitForWindowActive(window.get()))
+            qWarning("window not active");
+        window->activate();
+        env.prompter.clear();
+        return *window;
+    }
+    template <typename W = QWidget> W* get(const QString& name) const {
+        W* w = window->findChild<W*>(name);
+        if (!w)
+            qWarning("no control %s", qPrintable(name));
+        return w;
+    }
+    void select(const QString& name) {
+        get<QComboBox>(QStringLiteral("ComboProjectName"))->setEditText(name);
+        window->ComboProjectName_Click();
+    }
+    QTabWidget* tabs() const { return get<QTabWidget>(QStringLiteral("SSTab")); }
+    QString stored(const QString& project, const QString& column) {
+        return env.store->projectText(project, column);
+    }
+    void focus(const QString& name) {
+        QWidget* w = get(name);
+        w->setFocus(Qt::MouseFocusReason);
+        QCoreApplication::processEvents();
+    }
+    void type(const QString& name, const QString& text) {
+        focus(name);
+        QTest::keyClicks(get(name), text);
+    }
+    void leaveToQuit() { focus(QStringLiteral("CommandQuit")); }
+};
+
+QByteArray jpeg() {
+    QImage img(20, 30, QImage::Format_RGB32);
+    img.fill(Qt::darkGreen);
+    QByteArray bytes;
+    QBuffer b(&bytes);
+    b.open(QIODevice::WriteOnly);
+    img.save(&b, "JPG");
+    return bytes;
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void controlsCarryTheirNamesAndCaptions();
+    void visibilityPerTabAndType_data();
+    void visibilityPerTabAndType();
+    void headerBoxComesBackAfterPrintProject();
+    void makeFilesWithoutFolderReturnsToProjectInfo();
+    void leavingProjectInfoStoresItBeforeTheNextTab();
+    void longTextSavedOnFocusLossOnlyWhenChanged();
+    void failedSaveKeepsTextAndTells();
+    void editsSavedOnProjectChangeAndClose();
+    void listsAndCheckBoxesStoreAtOnce();
+    void typeChoiceWithAndWithoutEarlierType();
+    void newDuplicateDelete();
+    void coverShownAndChosen();
+    void staleCurrentProjectShowsEmptyFields();
+    void tableWindowClosedKeepsTheWindowAsItWas();
+    void chapterNavigation();
+    void chapterEditsSavedWhenLeavingByAnyRoute();
+};
+
+void TestMainWindow::controlsCarryTheirNamesAndCaptions() {
+    Fixture f;
+    f.open();
+    const QList<QPair<const char*, const char*>> captions{
+        {"CommandNew", "&New Project"},
+        {"CommandDuplicate", "Duplicate &Project"},
+        {"CommandImport", "&Import Project Source File"},
+        {"CommandDelete", "&Delete Project"},
+        {"CommandPagePreview", "Page Previe&w"},
+        {"CommandCreateFrontMatter", "&Build Front Matter"},
+        {"CommandTagParagraphs", "&Add Paragraph Tags to all Untagged Paragraphs"},
+        {"CommandFontSize", " Font Si&ze (+/-)"},
+        {"CommandQuit", "&Quit"},
+        {"CommandUUID", "&Get a UUID"},
+        {"CommandCursorNext", "Advance &Cursor to Next Paragraph"},
+        {"CommandOpen", "&Open"},
+        {"CommandOpenPDF", "Open PD&F"},
+        {"CommandMakeHTML", "&Make Kindle Upload File"},
+        {"CommandMakeEpubFiles", "Make eP&UB File Set"},
+        {"CommandWebBrowser", "Web &Browser"},
+        {"CommandKindlePreviewer", "&Kindle Previewer"},
+        {"CommandAdobePreviewer", "Adobe\u00ae D&igital Editions"},
+        {"CommandValidate1", "Online &Validators"},
+        {"CommandPreview", "Make &Print Book Document File"},
+        {"CheckBlankPage", "Add Blank Page Before Chapter 1"},
+        {"CheckHeaderText", "Print Author Name && Title in Page Headers"},
+        {"CheckTOC", "Include Table of Contents"},
+    };
+    for (const auto& [name, caption] : captions) {
+        auto* b = f.get<QAbstractButton>(QLatin1String(name));
+        QVERIFY2(b, name);
+        QCOMPARE(b->text(), QString::fromUtf8(caption));
+    }
+    for (const QString& name : kMarkupButtons)
+        QVERIFY2(f.get<QToolButton>(name), qPrintable(name));
+    for (const char* name :
+         {"Title", "Subtitle", "Author", "Edition", "PublicationDate", "ISBN10", "ISBN13", "UUID",
+          "Copyright", "ProjectName", "HTML_File_Name", "PDF_File_Name", "ChapterNum"})
+        QVERIFY2(f.get<QLineEdit>(QLatin1String(name)), name);
+    for (const char* name :
+         {"Publisher", "PublisherNote", "AuthorNote", "Header", "Front_Matter", "Chapter", "End_Matter"})
+        QVERIFY2(f.get<QPlainTextEdit>(QLatin1String(name)), name);
+    for (const char* name : {"ComboProjectName", "ProjectType", "TrimSize", "Font_Name",
+                             "FrontMatterTextAlign", "EndMatterTextAlign", "ChapterTitleAlign",
+                             "Title_FontSize", "Author_FontSize", "Chapter_Title_FontSize", "Font_Size"})
+        QVERIFY2(f.get<QComboBox>(QLatin1String(name)), name);
+    QStringList tabNames;
+    for (int i = 0; i < f.tabs()->count(); ++i)
+        tabNames << f.tabs()->tabText(i);
+    QCOMPARE(tabNames, (QStringList{"Project Info", "Header", "Front Matter", "Chapters", "End Matter",
+                                    "Make Files", "Settings", "Help"}));
+    QCOMPARE(f.tabs()->widget(TabSettings)->objectName(), QStringLiteral("SettingsPage"));
+    QCOMPARE(f.tabs()->widget(TabHelp)->objectName(), QStringLiteral("HelpPage"));
+    QCOMPARE(f.window->windowTitle(),
+             QStringLiteral("Print & Electronic Publishing Software from Larkmoor Press"));
+    QCOMPARE(f.get(QStringLiteral("CommandQuit"))->toolTip(), QStringLiteral("Exit this application"));
+    QCOMPARE(f.get(QStringLiteral("CmdInsertImage"))->toolTip(), QStringLiteral("Insert Image"));
+    QCOMPARE(f.get(QStringLiteral("Cover"))->toolTip(),
+             QStringLiteral("Double-click to add cover image from file"));
+    // The long texts are shown in a fixed-pitch font at the starting display size.
+    const QFont chapterFont = f.get<QPlainTextEdit>(QStringLiteral("Chapter"))->font();
+    QVERIFY(QFontInfo(chapterFont).fixedPitch());
+    QCOMPARE(chapterFont.pointSize(), 9);
+    QCOMPARE(f.window->fontSize(), 9);
+}
+
+void TestMainWindow::visibilityPerTabAndType_data() {
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("hidden");
+    const QString print =
+        "TrimSize LabelTrimSize Font_Name LabelFontName FrontMatterTextAlign EndMatterTextAlign "
+        "ChapterTitleAlign LabelChapterTitleAlign FrameFontSizes Title_FontSize Author_FontSize "
+        "Chapter_Title_FontSize Font_Size LabelFontSize CheckBlankPage CheckTOC CheckHeaderText "
+        "CommandPreview";
+    QTest::newRow("info epub")
+        << 0 << typeEpub()
+        << "CommandNew CommandDuplicate CommandDelete CommandImport UUID LabelUUID CommandUUID "
+           "CommandQuit HelpButton ComboProjectName"
+        << "MARKUP CommandFontSize CommandPagePreview CommandCreateHeader "
+           "CommandCreateFrontMatter CommandTagParagraphs";
+    QTest::newRow("info print") << 0 << typePrint() << "CommandNew CommandImport"
+                                << "UUID LabelUUID CommandUUID MARKUP CommandFontSize";
+    QTest::newRow("header print") << 1 << typePrint() << "HeaderLabel CommandFontSize"
+                                  << "Header CommandCreateHeader CommandPagePreview MARKUP CommandNew";
+    QTest::newRow("header kindle") << 1 << typeKindle()
+                                   << "Header HeaderLabel CommandCreateHeader CommandFontSize"
+                                   << "CommandPagePreview MARKUP CommandNew CommandImport";
+    QTest::newRow("header epub") << 1 << typeEpub()
+                                 << "Header CommandCreateHeader CommandPagePreview CommandFontSize"
+                                 << "MARKUP CommandCreateFrontMatter";
+    QTest::newRow("header no type") << 1 << QString() << "Header CommandCreateHeader CommandPagePreview"
+                                    << "MARKUP";
+    QTest::newRow("front epub")
+        << 2 << typeEpub()
+        << "Front_Matter MARKUP CommandFontSize CommandPagePreview CommandCreateFrontMatter"
+        << "CommandTagParagraphs CommandCursorNext CommandCreateHeader CommandNew";
+    QTest::newRow("front print") << 2 << typePrint()
+                                 << "Front_Matter CommandFontSize CommandCreateFrontMatter"
+                                 << "MARKUP CommandPagePreview";
+    QTest::newRow("chapters kindle")
+        << 3 << typeKindle()
+        << "Chapter ChapterNum CommandFirst CommandPrevious CommandNext CommandLast MARKUP CommandFontSize "
+           "CommandPagePreview CommandTagParagraphs CommandCursorNext"
+        << "CommandCreateFrontMatter CommandNew";
+    QTest::newRow("chapters print") << 3 << typePrint() << "Chapter CommandCursorNext CommandFontSize"
+                                    << "MARKUP CommandPagePreview CommandTagParagraphs";
+    QTest::newRow("end epub") << 4 << typeEpub() << "End_Matter MARKUP CommandFontSize CommandPagePreview"
+                              << "CommandCreateFrontMatter CommandTagParagraphs CommandCursorNext";
+    QTest::newRow("end print") << 4 << typePrint() << "End_Matter CommandFontSize"
+                               << "MARKUP CommandPagePreview";
+    QTest::newRow("make epub")
+        << 5 << typeEpub()
+        << "HTML_File_Name CommandBrowse CommandMakeEpubFiles CommandKindlePreviewer "
+           "CommandAdobePreviewer CommandValidate1"
+        << "CommandMakeHTML CommandWebBrowser CommandOpen PDF_File_Name CommandBrowsePDF "
+           "CommandOpenPDF MARKUP CommandFontSize CommandPagePreview " +
+               print;
+    QTest::newRow("make kindle") << 5 << typeKindle()
+                                 << "HTML_File_Name CommandBrowse CommandMakeHTML CommandWebBrowser "
+                                    "CommandKindlePreviewer"
+                                 << "CommandMakeEpubFiles CommandAdobePreviewer CommandValidate1 CommandOpen "
+                                    "PDF_File_Name CommandBrowsePDF CommandOpenPDF MARKUP CommandFontSize " +
+                                        print;
+    QTest::newRow("make print")
+        << 5 << typePrint()
+        << "HTML_File_Name CommandBrowse CommandAdobePreviewer CommandOpen PDF_File_Name "
+           "CommandBrowsePDF CommandOpenPDF " +
+               print
+        << "CommandMakeHTML CommandMakeEpubFiles CommandWebBrowser CommandKindlePreviewer "
+           "CommandValidate1 MARKUP CommandFontSize CommandNew";
+    QTest::newRow("settings") << 6 << typeEpub() << "CommandFontSize CommandQuit"
+                              << "MARKUP CommandNew";
+    QTest::newRow("help") << 7 << typeKindle() << "CommandQuit"
+                          << "MARKUP CommandFontSize CommandPagePreview";
+}
+
+void TestMainWindow::visibilityPerTabAndType() {
+    QFETCH(int, tab);
+    QFETCH(QString, type);
+    QFETCH(QString, shown);
+    QFETCH(QString, hidden);
+    Fixture f;
+    f.add(QStringLiteral("Book"), type);
+    f.open(QStringLiteral("Book"));
+    f.tabs()->setCurrentIndex(tab);
+    QCOMPARE(f.tabs()->currentIndex(), tab);
+    QVERIFY2(f.env.prompter.messages.isEmpty(), qPrintable(f.env.prompter.lastMessage()));
+    const auto expand = [](const QString& list) {
+        QStringList names;
+        for (const QString& n : list.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            names << (n == QLatin1String("MARKUP") ? kMarkupButtons : QStringList{n});
+        return names;
+    };
+    for (const QString& name : expand(shown))
+        QVERIFY2(f.get(name) && f.get(name)->isVisible(), qPrintable(name + " should be shown"));
+    for (const QString& name : expand(hidden))
+        QVERIFY2(f.get(name) && !f.get(name)->isVisible(), qPrintable(name + " should be hidden"));
+
+    if (tab == TabHeader) {
+        const QString label = f.get<QLabel>(QStringLiteral("HeaderLabel"))->text();
+        const QString caption = f.get<QPushButton>(QStringLiteral("CommandCreateHeader"))->text();
+        if (type == typePrint()) {
+            QCOMPARE(label, QStringLiteral("This tab is NOT used for Print Book Projects."));
+        } else if (type == typeKindle()) {
+            QCOMPARE(label,
+                     QStringLiteral("For Kindle Projects, this tab will contain the HTML header with style "
+                                    "sheet for this title."));
+            QCOMPARE(caption, QStringLiteral("&Build HTML Header"));
+        } else {
+            QCOMPARE(label,
+                     QStringLiteral(
+                         "For ePUB Projects, this tab will contain content of the title_ page.xhtml file."));
+            QCOMPARE(caption, QStringLiteral("&Build ePUB Title Page"));
+        }
+    }
+}
+
+void TestMainWindow::headerBoxComesBackAfterPrintProject() {
+    Fixture f;
+    f.add(QStringLiteral("Printed"), typePrint());
+    f.add(QStringLiteral("Kindled"), typeKindle());
+    f.open(QStringLiteral("Printed"));
+    f.tabs()->setCurrentIndex(TabHeader);
+    QVERIFY(!f.get(QStringLiteral("Header"))->isVisible());
+    f.select(QStringLiteral("Kindled"));
+    QCOMPARE(f.tabs()->currentIndex(), int(TabProjectInfo));
+    f.tabs()->setCurrentIndex(TabHeader);
+    QVERIFY(f.get(QStringLiteral("Header"))->isVisible());
+}
+
+void TestMainWindow::makeFilesWithoutFolderReturnsToProjectInfo() {
+    Fixture f;
+    f.add(QStringLiteral("Gone Folder"), typeEpub(), false);
+    f.open(QStringLiteral("Gone Folder"));
+    f.tabs()->setCurrentIndex(TabMakeFiles);
+    QCOMPARE(f.env.prompter.messageTexts(),
+             QStringList{QStringLiteral(
+                 "There is no local folder for the 'Gone Folder' ePUB Book Project.\r\n\r\n"
+                 "Reselect the 'Project Type' from the Project Info Tab to create the required "
+                 "folder structure.")});
+    QCOMPARE(f.tabs()->currentIndex(), int(TabProjectInfo));
+    QCOMPARE(QApplication::focusWidget(), f.get(QStringLiteral("ProjectType")));
+    QVERIFY(f.get(QStringLiteral("CommandNew"))->isVisible());
+
+    // Choosing the type again makes the folder; then the tab opens.
+    f.env.prompter.clear();
+    auto* type = f.get<QComboBox>(QStringLiteral("ProjectType"));
+    Q_EMIT type->activated(type->findText(typeEpub()));
+    QVERIFY(QFileInfo(projectFolder(f.env.paths, typeEpub(), QStringLiteral("Gone Folder"))).isDir());
+    f.tabs()->setCurrentIndex(TabMakeFiles);
+    QCOMPARE(f.tabs()->currentIndex(), int(TabMakeFiles));
+}
+
+void TestMainWindow::leavingProjectInfoStoresItBeforeTheNextTab() {
+    Fixture f;
+    f.add(QStringLiteral("Tale"), typeEpub());
+    f.open(QStringLiteral("Tale"));
+    f.get<QLineEdit>(QStringLiteral("Title"))->clear();
+    f.type(QStringLiteral("Title"), QStringLiteral("A New Title"));
+    f.type(QStringLiteral("Publisher"), QStringLiteral("Larkmoor"));
+    QTest::keyClick(f.get(QStringLiteral("Publisher")), Qt::Key_Return);
+    QTest::keyClicks(f.get(QStringLiteral("Publisher")), QStringLiteral("Bristol"));
+    f.type(QStringLiteral("UUID"), QStringLiteral("urn:uuid:1"));
+    QVERIFY(f.window->changeFlag());
+    QCOMPARE(f.stored(QStringLiteral("Tale"), QStringLiteral("Title")), QStringLiteral("Tale"));
+    f.tabs()->setCurrentIndex(TabHeader); // no event loop turn in between: nothing drawn yet
+    QCOMPARE(f.stored(QStringLiteral("Tale"), QStringLiteral("Title")), QStringLiteral("A New Title"));
+    QCOMPARE(f.stored(QStringLiteral("Tale"), QStringLiteral("Publisher")),
+             QStringLiteral("Larkmoor\r\nBristol"));
+    QCOMPARE(f.stored(QStringLiteral("Tale"), QStringLiteral("UUID")), QStringLiteral("urn:uuid:1"));
+    QVERIFY(!f.window->changeFlag());
+    QVERIFY(f.env.prompter.messages.isEmpty());
+}
+
+void TestMainWindow::longTextSavedOnFocusLossOnlyWhenChanged() {
+    Fixture f;
+    f.add(QStringLiteral("Tale"), typeKindle());
+    f.open(QStringLiteral("Tale"));
+    f.tabs()->setCurrentIndex(TabHeader); // saves Project Info, clears the flag
+    QVERIFY(!f.window->changeFlag());
+    // Changed behind the window's back: an unchanged box must not write its old text over it.
+    QVERIFY(f.env.store->editProjectRow(QStringLiteral("Tale"),
+                                        {{QStringLiteral("Header"), QStringLiteral("outside")}}));
+    f.focus(QStringLiteral("Header"));
+    f.leaveToQuit();
+    QCOMPARE(f.stored(QStringLiteral("Tale"), QStringLiteral("Header")), QStringLiteral("outside"));
+
+    f.type(QStringLiteral("Header"), QStringLiteral("<head>"));
+    QTest::keyClick(f.get(QStringLiteral("Header")), Qt::Key_Return);
+    QTest::keyClicks(f.get(QStringLiteral("Header")), QStringLiteral("</head>"));
+    f.leaveToQuit();
+    QCOMPARE(f.stored(QStringLiteral("Tale"), QStringLiteral("Header")), QStringLiteral("<head>\r\n</head>"));
+    QVERIFY(f.window->previousControl().isEmpty()); // the Header box does not set it
+
+    f.tabs()->setCurrentIndex(TabFrontMatter);
+    f.type(QStringLiteral("Front_Matter"), QStringLiteral("Dedication"));
+    f.leaveToQuit();
+    QCOMPARE(f.stored(QStringLiteral("Tale"), QStringLiteral("Front Matter")), QStringLiteral("Dedication"));
+    QCOMPARE(f.window->previousControl(), QStringLiteral("Front_Matter"));
+    QVERIFY(f.env.prompter.messages.isEmpty());
+}
+
+void TestMainWindow::failedSaveKeepsTextAndTells() {
+    Fixture f;
+    f.add(QStringLiteral("Tale"), typeEpub());
+    f.open(QStringLiteral("Tale"));
+    f.tabs()->setCurrentIndex(TabEndMatter);
+    f.type(QStringLiteral("End_Matter"), QStringLiteral("The End"));
+    QVERIFY(f.env.store->deleteProject(QStringLiteral("Tale"))); // the row vanishes under the window
+    f.leaveToQuit();
+    QCOMPARE(f.env.prompter.messages.size(), 1);
+    QVERIFY(
+        f.env.prompter.lastMessage().startsWith(QStringLiteral("Unable to save the End Matter of the project "
+                                                               "'Tale'.")));
+    QCOMPARE(f.get<QPlainTextEdit>(QStringLiteral("End_Matter"))->toPlainText(), QStringLiteral("The End"));
+    QVERIFY(f.window->changeFlag());
+    // Choosing another project would replace the unsaved text: it is refused.
+    f.env.prompter.clear();
+    f.select(sampleProjectName());
+    QCOMPARE(f.window->projectName(), QStringLiteral("Tale"));
+    QCOMPARE(f.get<QPlainTextEdit>(QStringLiteral("End_Matter"))->toPlainText(), QStringLiteral("The End"));
+    QCOMPARE(f.env.prompter.messages.size(), 1);
+}
+
+void TestMainWindow::editsSavedOnProjectChangeAndClose() {
+    Fixture f;
+    f.add(QStringLiteral("Tale"), typeEpub());
+    f.open(QStringLiteral("Tale"));
+    f.type(QStringLiteral("Author"), QStringLiteral(" Jr."));
+    f.select(sampleProjectName());
+    QCOMPARE(f.stored(QStringLiteral("Tale"), QStringLiteral("Author")), QStringLiteral(" Jr."));
+    QCOMPARE(f.window->projectName(), sampleProjectName());
+    QCOMPARE(f.env.store->currentProject(), sampleProjectName());
+
+    f.type(QStringLiteral("Subtitle"), QStringLiteral(", Revised"));
+    QVERIFY(f.window->close());
+    QCOMPARE(f.stored(sampleProjectName(), QStringLiteral("Subtitle")),
+             QStringLiteral("A Short Novel, Revised"));
+}
+
+void TestMainWindow::listsAndCheckBoxesStoreAtOnce() {
+    Fixture f;
+    f.add(QStringLiteral("Printed"), typePrint());
+    f.open(QStringLiteral("Printed"));
+    f.tabs()->setCurrentIndex(TabMakeFiles);
+    auto* trim = f.get<QComboBox>(QStringLiteral("TrimSize"));
+    QVERIFY(trim->count() >= 7);
+    const int i = trim->count() - 1;
+    trim->setCurrentIndex(i);
+    Q_EMIT trim->activated(i);
+    QCOMPARE(f.stored(QStringLiteral("Printed"), QStringLiteral("TrimSize")), trim->itemText(i));
+    auto* size = f.get<QComboBox>(QStringLiteral("Title_FontSize"));
+    size->setCurrentIndex(size->findText(QStringLiteral("22")));
+    Q_EMIT size->activated(size->currentIndex());
+    QCOMPARE(f.stored(QStringLiteral("Printed"), QStringLiteral("Title FontSize")), QStringLiteral("22"));
+    // Text typed into a list without choosing an item is not stored.
+    size->setEditText(QStringLiteral("30"));
+    f.leaveToQuit();
+    QCOMPARE(f.stored(QStringLiteral("Printed"), QStringLiteral("Title FontSize")), QStringLiteral("22"));
+
+    QCOMPARE(f.stored(QStringLiteral("Printed"), QStringLiteral("ShowContents")), QString());
+    auto* toc = f.get<QCheckBox>(QStringLiteral("CheckTOC"));
+    const QPoint onBox(8, toc->height() / 2);
+    QTest::mouseClick(toc, Qt::LeftButton, {}, onBox);
+    QVERIFY(toc->isChecked());
+    f.leaveToQuit();
+    QCOMPARE(f.stored(QStringLiteral("Printed"), QStringLiteral("ShowContents")), QStringLiteral("1"));
+    QTest::mouseClick(toc, Qt::LeftButton, {}, onBox);
+    f.leaveToQuit();
+    QCOMPARE(f.stored(QStringLiteral("Printed"), QStringLiteral("ShowContents")), QStringLiteral("0"));
+}
+
+void TestMainWindow::typeChoiceWithAndWithoutEarlierType() {
+    Fixture f;
+    f.add(QStringLiteral("Fresh"), QString());
+    f.open(QStringLiteral("Fresh"));
+    QVERIFY(!f.get(QStringLiteral("CommandImport"))->isEnabled());
+    auto* type = f.get<QComboBox>(QStringLiteral("ProjectType"));
+    type->setCurrentIndex(type->findText(typeEpub()));
+    Q_EMIT type->activated(type->currentIndex());
+    QCOMPARE(f.env.prompter.messageTexts(),
+             QStringList{
+                 QStringLiteral("Subfolder 'Fresh' and ePUB subfolder\r\nstructure now present in the 'ePUB "
+                                "Projects' folder. ")});
+    QCOMPARE(f.stored(QStringLiteral("Fresh"), QStringLiteral("ProjectType")), typeEpub());
+    QVERIFY(f.get(QStringLiteral("CommandImport"))->isEnabled());
+    QVERIFY(f.get(QStringLiteral("UUID"))->isVisible());
+    QVERIFY(f.get(QStringLiteral("LabelUUID"))->isVisible());
+    QVERIFY(f.get(QStringLiteral("CommandUUID"))->isVisible());
+
+    // Replacing it: the question, then Cancel keeps the stored type and makes no folder.
+    f.env.prompter.clear();
+    f.env.prompter.answers << Answer::Cancel;
+    type->setCurrentIndex(type->findText(typePrint()));
+    Q_EMIT type->activated(type->currentIndex());
+    QCOMPARE(
+        f.env.prompter.messageTexts(),
+        (QStringList{QStringLiteral("Your will need to re-import the project source file if you change your "
+                                    "original Project Type."),
+                     QStringLiteral("Re-select your original Project Type.")}));
+    QCOMPARE(f.stored(QStringLiteral("Fresh"), QStringLiteral("ProjectType")), typeEpub());
+    QCOMPARE(type->currentText(), typePrint());
+    QVERIFY(!QFileInfo::exists(f.env.paths.dataFolder + QStringLiteral("/Print Projects/Fresh")));
+
+    // ... and OK stores it, hides the UUID controls and moves the focus to the import button.
+    f.env.prompter.clear();
+    Q_EMIT type->activated(type->currentIndex());
+    QCOMPARE(f.stored(QStringLiteral("Fresh"), QStringLiteral("ProjectType")), typePrint());
+    QVERIFY(QFileInfo(f.env.paths.dataFolder + QStringLiteral("/Print Projects/Fresh")).isDir());
+    QVERIFY(!f.get(QStringLiteral("UUID"))->isVisible());
+    QCOMPARE(QApplication::focusWidget(), f.get(QStringLiteral("CommandImport")));
+}
+
+void TestMainWindow::newDuplicateDelete() {
+    Fixture f;
+    f.add(QStringLiteral("Tale"), typeKindle());
+    const QString folder = projectFolder(f.env.paths, typeKindle(), QStringLiteral("Tale"));
+    QVERIFY(TestEnv::writeAll(folder + QStringLiteral("/Tale.html"), "upload"));
+    QVERIFY(f.env.store->editProjectRow(
+        QStringLiteral("Tale"), {{QStringLiteral("HTML File Name"), folder + QStringLiteral("/Tale.html")}}));
+    f.open(QStringLiteral("Tale"));
+    auto* list = f.get<QComboBox>(QStringLiteral("ComboProjectName"));
+
+    // New: trimmed name, selected at once, no type and no folder yet, focus on the type list.
+    f.env.prompter.inputs << QStringLiteral("  Fresh Start  ");
+    QTest::mouseClick(f.get(QStringLiteral("CommandNew")), Qt::LeftButton);
+    QCOMPARE(f.window->projectName(), QStringLiteral("Fresh Start"));
+    QCOMPARE(list->currentText(), QStringLiteral("Fresh Start"));
+    QCOMPARE(list->itemText(list->count() - 1), QStringLiteral("Fresh Start"));
+    QCOMPARE(f.get<QLineEdit>(QStringLiteral("Title"))->text(), QStringLiteral("Fresh Start"));
+    QVERIFY(!f.get(QStringLiteral("CommandImport"))->isEnabled());
+    QCOMPARE(f.env.prompter.messages.last().title, QString());
+    QVERIFY(f.env.prompter.lastMessage().startsWith(QStringLiteral("Click OK, then select 'Print Book'")));
+    QCOMPARE(QApplication::focusWidget(), f.get(QStringLiteral("ProjectType")));
+    QVERIFY(!QFileInfo::exists(projectFolder(f.env.paths, typeKindle(), QStringLiteral("Fresh Start"))));
+
+    // Duplicate of the Kindle project: folder copied with renamed product, file names cleared.
+    f.select(QStringLiteral("Tale"));
+    QCOMPARE(f.get<QLineEdit>(QStringLiteral("HTML_File_Name"))->text(),
+             folder + QStringLiteral("/Tale.html"));
+    f.env.prompter.clear();
+    f.env.prompter.inputs << QStringLiteral("Tale Copy");
+    QTest::mouseClick(f.get(QStringLiteral("CommandDuplicate")), Qt::LeftButton);
+    QCOMPARE(f.window->projectName(), QStringLiteral("Tale Copy"));
+    QCOMPARE(f.get<QComboBox>(QStringLiteral("ProjectType"))->currentText(), typeKindle());
+    QVERIFY(f.get<QLineEdit>(QStringLiteral("HTML_File_Name"))->text().isEmpty());
+    QVERIFY(FileExists(projectFolder(f.env.paths, typeKindle(), QStringLiteral("Tale Copy")) +
+                       QStringLiteral("/Tale Copy.html")));
+    QCOMPARE(f.env.prompter.lastMessage(),
+             QStringLiteral(
+                 "Project 'Tale Copy' has been added to the database and 'Tale' project folder structure "
+                 "and contents copied to the new project location."));
+    QVERIFY(f.get(QStringLiteral("CommandImport"))->isEnabled());
+
+    // Delete of the copy: its folder goes, the first project of the table becomes current.
+    f.env.prompter.clear();
+    QTest::mouseClick(f.get(QStringLiteral("CommandDelete")), Qt::LeftButton);
+    QVERIFY(!QFileInfo::exists(projectFolder(f.env.paths, typeKindle(), QStringLiteral("Tale Copy"))));
+    QVERIFY(QFileInfo(folder).isDir());
+    QCOMPARE(f.window->projectName(), sampleProjectName());
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i)
+        items << list->itemText(i);
+    QCOMPARE(items,
+             (QStringList{sampleProjectName(), QStringLiteral("Tale"), QStringLiteral("Fresh Start")}));
+    QCOMPARE(f.env.prompter.messages.size(),
+             1); // only the question: nothing of the deleted project was saved
+}
+
+void TestMainWindow::coverShownAndChosen() {
+    Fixture f;
+    f.add(QStringLiteral("Covered"), typeEpub());
+    f.add(QStringLiteral("Bare"), typePrint());
+    QVERIFY(TestEnv::writeAll(projectFolder(f.env.paths, typeEpub(), QStringLiteral("Covered")) +
+                                  QStringLiteral("/covered.JPG"),
+                              jpeg()));
+    f.open(QStringLiteral("Covered"));
+    auto* cover = f.get<CoverBox>(QStringLiteral("Cover"));
+    QVERIFY(cover->hasPicture());
+    f.select(QStringLiteral("Bare"));
+    QVERIFY(!cover->hasPicture());
+    f.select(sampleProjectName()); // no type: no picture
+    QVERIFY(!cover->hasPicture());
+
+    f.select(QStringLiteral("Bare"));
+    const QString picked = f.env.root() + QStringLiteral("/front.jpg");
+    QVERIFY(TestEnv::writeAll(picked, jpeg()));
+    f.env.prompter.files << picked;
+    QTest::mouseDClick(cover, Qt::LeftButton);
+    QVERIFY(cover->hasPicture());
+    QCOMPARE(TestEnv::readAll(projectFolder(f.env.paths, typePrint(), QStringLiteral("Bare")) +
+                              QStringLiteral("/Bare.jpg")),
+             jpeg());
+}
+
+void TestMainWindow::staleCurrentProjectShowsEmptyFields() {
+    Fixture f;
+    f.open(QStringLiteral("Long Gone"));
+    QCOMPARE(f.get<QComboBox>(QStringLiteral("ComboProjectName"))->currentText(),
+             QStringLiteral("Long Gone"));
+    QVERIFY(f.window->projectName().isEmpty());
+    QVERIFY(f.get<QLineEdit>(QStringLiteral("Title"))->text().isEmpty());
+    QVERIFY(!f.get(QStringLiteral("CommandImport"))->isEnabled());
+    // Nothing typed here can be saved anywhere, and no message says otherwise.
+    f.type(QStringLiteral("Title"), QStringLiteral("x"));
+    f.tabs()->setCurrentIndex(TabHeader);
+    QVERIFY(f.env.prompter.messages.isEmpty());
+    QCOMPARE(f.env.store->currentProject(), QStringLiteral("Long Gone"));
+}
+
+void TestMainWindow::tableWindowClosedKeepsTheWindowAsItWas() {
+    Fixture f;
+    f.add(QStringLiteral("Tale"), typeEpub());
+    f.open(QStringLiteral("Tale"));
+    f.tabs()->setCurrentIndex(TabChapters);
+    f.get<QLineEdit>(QStringLiteral("ChapterNum"))->setText(QStringLiteral("4"));
+    // A table window was closed: the next activation reloads nothing and clears the flag.
+    f.window->setTableWindowClosed(true);
+    f.window->activate();
+    QVERIFY(!f.window->tableWindowClosed());
+    QCOMPARE(f.tabs()->currentIndex(), int(TabChapters));
+    QCOMPARE(f.window->currentChapter(), 4);
+    QCOMPARE(f.get<QComboBox>(QStringLiteral("ComboProjectName"))->count(), 2);
+    // While the flag is set a tab change comes back to the Settings tab.
+    f.window->setTableWindowClosed(true);
+    f.tabs()->setCurrentIndex(TabHeader);
+    QCOMPARE(f.tabs()->currentIndex(), int(TabSettings));
+}
+
+void TestMainWindow::chapterNavigation() {
+    Fixture f;
+    f.add(QStringLiteral("Tale"), typeEpub());
+    ColumnValues chapters;
+    for (int n = 1; n <= 12; ++n)
+        chapters.append({schema::chapterColumn(n), QStringLiteral("Chapter %1\r\ntext").arg(n)});
+    QVERIFY(f.env.store->editProjectRow(QStringLiteral("Tale"), chapters));
+    f.add(QStringLiteral("Empty"), typeEpub());
+    f.open(QStringLiteral("Tale"));
+    f.tabs()->setCurrentIndex(TabChapters);
+    auto* box = f.get<QPlainTextEdit>(QStringLiteral("Chapter"));
+    auto* number = f.get<QLineEdit>(QStringLiteral("ChapterNum"));
+    QCOMPARE(box->toPlainText(), QStringLiteral("Chapter 1\ntext"));
+
+    QTest::mouseClick(f.get(QStringLiteral("CommandFirst")), Qt::LeftButton);
+    QCOMPARE(f.env.prompter.beeps, 1);
+    QTest::mouseClick(f.get(QStringLiteral("CommandPrevious")), Qt::LeftButton);
+    QCOMPARE(f.env.prompter.beeps, 2);
+
+    number->setText(QStringLiteral("99"));
+    QCOMPARE(f.window->currentChapter(), 99);
+    QVERIFY(box->toPlainText().isEmpty());
+    QTest::mouseClick(f.get(QStringLiteral("CommandNext")), Qt::LeftButton);
+    QCOMPARE(f.env.prompter.beeps, 3);
+    QCOMPARE(f.window->currentChapter(), 99);
+
+    for (const QString& bad : {QStringLiteral("150"), QString(), QStringLiteral("07"), QStringLiteral("0")}) {
+        number->setText(QStringLiteral("5"));
+        number->setText(bad);
+        QCOMPARE(number->text(), QStringLiteral("1"));
+        QCOMPARE(f.window->currentChapter(), 1);
+        QCOMPARE(box->toPlainText(), QStringLiteral("Chapter 1\ntext"));
+    }
+
+    // Edit chapter 3, press Next: chapter 3 is stored before chapter 4 is shown.
+    number->setText(QStringLiteral("3"));
+    f.focus(QStringLiteral("Chapter"));
+    box->moveCursor(QTextCursor::End);
+    QTest::keyClick(box, Qt::Key_Return);
+    QTest::keyClicks(box, QStringLiteral("more"));
+    QTest::mouseClick(f.get(QStringLiteral("CommandNext")), Qt::LeftButton);
+    QCOMPARE(f.stored(QStringLiteral("Tale"), QStringLiteral("Chapter3")),
+             QStringLiteral("Chapter 3\r\ntext\r\nmore"));
+    QCOMPARE(number->text(), QStringLiteral("4"));
+    QCOMPARE(box->toPlainText(), QStringLiteral("Chapter 4\ntext"));
+    QCOMPARE(f.window->previousControl(), QStringLiteral("Chapter"));
+
+    const int beeps = f.env.prompter.beeps;
+    QTest::mouseClick(f.get(QStringLiteral("CommandLast")), Qt::LeftButton);
+    QCOMPARE(f.window->currentChapter(), 12);
+    QTest::mouseClick(f.get(QStringLiteral("CommandLast")), Qt::LeftButton);
+    QCOMPARE(f.env.prompter.beeps, beeps + 1);
+    QTest::mouseClick(f.get(QStringLiteral("CommandPrevious")), Qt::LeftButton);
+    QCOMPARE(f.window->currentChapter(), 11);
+
+    // A project whose chapter 1 is empty: Last stays on chapter 1 (with a beep).
+    f.select(QStringLiteral("Empty"));
+    QCOMPARE(f.window->currentChapter(), 1);
+    f.tabs()->setCurrentIndex(TabChapters);
+    QTest::mouseClick(f.get(QStringLiteral("CommandLast")), Qt::LeftButton);
+    QCOMPARE(f.window->currentChapter(), 1);
+    QCOMPARE(f.env.prompter.beeps, beeps + 2);
+    QVERIFY(f.env.prompter.messages.isEmpty());
+}
+
+void TestMainWindow::chapterEditsSavedWhenLeavingByAnyRoute() {
+    Fixture f;
+    f.add(QStringLiteral("Tale"), typeKindle());
+    QVERIFY(f.env.store->editProjectRow(QStringLiteral("Tale"),
+                                        {{QStringLiteral("Chapter1"), QStringLiteral("One")},
+                                         {QStringLiteral("Chapter2"), QStringLiteral("Two")}}));
+    f.open(QStringLiteral("Tale"));
+    f.tabs()->setCurrentIndex(TabChapters);
+    auto* box = f.get<QPlainTextEdit>(QStringLiteral("Chapter"));
+    auto* number = f.get<QLineEdit>(QStringLiteral("ChapterNum"));
+    const auto edit = [&](const QString& more) {
+        f.focus(QStringLiteral("Chapter"));
+        box->moveCursor(QTextCursor::End);
+        QTest::keyClicks(box, more);
+    };
+
+    edit(QStringLiteral(" by number")); // leaving by typing another number
+    number->setText(QStringLiteral("2"));
+    QCOMPARE(f.stored(QStringLiteral("Tale"), QStringLiteral("Chapter1")), QStringLiteral("One by number"));
+    QCOMPARE(box->toPlainText(), QStringLiteral("Two"));
+
+    edit(QStringLiteral(" by tab")); // changing the tab
+    f.tabs()->setCurrentIndex(TabEndMatter);
+    QCOMPARE(f.stored(QStringLiteral("Tale"), QStringLiteral("Chapter2")), QStringLiteral("Two by tab"));
+
+    f.tabs()->setCurrentIndex(TabChapters);
+    edit(QStringLiteral(" by project")); // choosing another project
+    f.select(sampleProjectName());
+    QCOMPARE(f.stored(QStringLiteral("Tale"), QStringLiteral("Chapter2")),
+             QStringLiteral("Two by tab by project"));
+
+    f.select(QStringLiteral("Tale"));
+    f.tabs()->setCurrentIndex(TabChapters);
+    edit(QStringLiteral(" by closing")); // closing the window
+    QVERIFY(f.window->close());
+    QCOMPARE(f.stored(QStringLiteral("Tale"), QStringLiteral("Chapter1")),
+             QStringLiteral("One by number by closing"));
+    QVERIFY(f.env.prompter.messages.isEmpty());
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
