@@ -87,7 +87,7 @@ SettingsTab::SettingsTab(Store& store, const Paths& paths, Prompter& prompter, Q
         auto* l = new QLabel(caption, this);
         l->setBuddy(box);
         fields->addWidget(l, row, 0, Qt::AlignRight);
-        fields->addWidget(box, row, 1, browse ? 1 : 2, Qt::Alignment());
+        fields->addWidget(box, row, 1, 1, browse ? 1 : 2);
         if (browse)
             fields->addWidget(browse, row, 2);
     };

@@ -56,9 +56,13 @@ bool TableGridModel::setData(const QModelIndex& index, const QVariant& value, in
     QSqlRecord row = record();
     for (int c = 0; c < row.count(); ++c)
         row.setGenerated(c, false);
+    auto set = [&row](int column, const QVariant& v) {
+        row.setValue(column, v);
+        row.setGenerated(column, true);
+    };
     for (auto it = m_defaults.cbegin(); it != m_defaults.cend(); ++it)
-        row.setValue(it.key(), it.value());
-    row.setValue(index.column(), value);
+        set(it.key(), it.value());
+    set(index.column(), value);
     // An explicit position: QSqlTableModel would otherwise append after our "*" row.
     return insertRecord(tableRowCount(), row);
 }
