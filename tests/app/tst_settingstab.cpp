@@ -65,7 +65,9 @@ void onTableWindow(const std::function<void(TableWindow*)>& act)
             return;
         poll->stop();
         poll->deleteLater();
-        act(w);
+        // Keys go to the active window: wait until the table window has taken over.
+        if (QTest::qWaitForWindowActive(w))
+            act(w);
         w->close();
     });
     poll->start(20);
@@ -75,11 +77,12 @@ void onTableWindow(const std::function<void(TableWindow*)>& act)
 void typeIntoCell(TableWindow* w, int row, int col, const QString& text)
 {
     QTableView* grid = w->grid();
+    QApplication::setActiveWindow(w);
     grid->setFocus();
     grid->setCurrentIndex(w->model()->index(row, col));
     QTest::keyClicks(grid, text.left(1));
     QWidget* editor = QApplication::focusWidget();
-    QVERIFY(editor && editor != grid);
+    QVERIFY(editor && editor != grid && grid->isAncestorOf(editor));
     QTest::keyClicks(editor, text.mid(1));
     QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents(); // the grid writes the cell once the key has been handled
