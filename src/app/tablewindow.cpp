@@ -355,7 +355,8 @@ void TableWindow::fitToGrid()
     }
     width += m_grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     width = qMax(width, m_explanation->sizeHint().width());
-    const int rows = m_kind == Kind::FontList ? 12 : m_kind == Kind::Tags ? 14 : 9;
+    // Tall enough for every row of a short table, scrolling for a long one.
+    const int rows = qBound(6, m_model->rowCount(), m_kind == Kind::FontList ? 12 : 14);
     const int height = m_grid->horizontalHeader()->sizeHint().height() +
                        rows * m_grid->verticalHeader()->defaultSectionSize() + 2 * m_grid->frameWidth();
     m_grid->setFixedSize(width, height);
