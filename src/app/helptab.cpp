@@ -13,8 +13,7 @@
 namespace qs {
 
 HelpTab::HelpTab(const Paths& paths, Prompter& prompter, QWidget* parent)
-    : QWidget(parent), m_paths(paths), m_prompter(prompter)
-{
+    : QWidget(parent), m_paths(paths), m_prompter(prompter) {
     setObjectName(QStringLiteral("HelpTab"));
     m_browser = new QTextBrowser(this);
     m_browser->setObjectName(QStringLiteral("WebBrowser1"));
@@ -39,16 +38,14 @@ HelpTab::HelpTab(const Paths& paths, Prompter& prompter, QWidget* parent)
     layout->addWidget(m_browser, 1);
 }
 
-bool HelpTab::showHelpPage()
-{
+bool HelpTab::showHelpPage() {
     if (!showTopic(QString()))
         return false;
     m_browser->verticalScrollBar()->setValue(0);
     return true;
 }
 
-bool HelpTab::showTopic(const QString& anchor)
-{
+bool HelpTab::showTopic(const QString& anchor) {
     const QString page = m_paths.helpPage();
     if (!FileExists(page)) {
         HelpButton_Click();
@@ -65,10 +62,11 @@ bool HelpTab::showTopic(const QString& anchor)
     return true;
 }
 
-void HelpTab::HelpButton_Click() { openHelpPage(m_paths, m_prompter); }
+void HelpTab::HelpButton_Click() {
+    openHelpPage(m_paths, m_prompter);
+}
 
-void HelpTab::followLink(const QUrl& link)
-{
+void HelpTab::followLink(const QUrl& link) {
     const QUrl target = m_browser->source().resolved(link);
     if (target.isLocalFile() &&
         QFileInfo(target.toLocalFile()) == QFileInfo(m_browser->source().toLocalFile())) {

@@ -26,8 +26,7 @@ const QString kKindleColumn = QStringLiteral("Kindle Previewer");
 const QString kAdobeColumn = QStringLiteral("Adobe Previewer");
 const QString kWidthColumn = QStringLiteral("DefaultImageWidthPct");
 
-QPushButton* button(const QString& name, const QString& caption, QWidget* parent)
-{
+QPushButton* button(const QString& name, const QString& caption, QWidget* parent) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(name);
     return b;
@@ -36,8 +35,7 @@ QPushButton* button(const QString& name, const QString& caption, QWidget* parent
 } // namespace
 
 SettingsTab::SettingsTab(Store& store, const Paths& paths, Prompter& prompter, QWidget* parent)
-    : QWidget(parent), m_store(store), m_paths(paths), m_prompter(prompter)
-{
+    : QWidget(parent), m_store(store), m_paths(paths), m_prompter(prompter) {
     setObjectName(QStringLiteral("SettingsTab"));
 
     m_label = new QLabel(this);
@@ -132,8 +130,7 @@ SettingsTab::SettingsTab(Store& store, const Paths& paths, Prompter& prompter, Q
     reload();
 }
 
-void SettingsTab::setDisplayFontSize(int points)
-{
+void SettingsTab::setDisplayFontSize(int points) {
     if (points <= 0)
         return;
     QFont f = m_setting->font();
@@ -141,24 +138,21 @@ void SettingsTab::setDisplayFontSize(int points)
     m_setting->setFont(f);
 }
 
-void SettingsTab::reload()
-{
+void SettingsTab::reload() {
     showTemplate(m_column);
     m_kindle->setText(readSetting(m_store, kKindleColumn));
     m_adobe->setText(readSetting(m_store, kAdobeColumn));
     m_width->setText(readSetting(m_store, kWidthColumn));
 }
 
-void SettingsTab::showTemplate(const QString& column)
-{
+void SettingsTab::showTemplate(const QString& column) {
     m_column = column;
     m_setting->setPlainText(crlf::toWidget(readSetting(m_store, column)));
     m_setting->document()->setModified(false);
     m_label->setText(settingLabel(column));
 }
 
-void SettingsTab::Setting_LostFocus()
-{
+void SettingsTab::Setting_LostFocus() {
     // Only an edited text is written, so that merely passing through the box changes nothing.
     if (!m_setting->document()->isModified())
         return;
@@ -166,8 +160,7 @@ void SettingsTab::Setting_LostFocus()
         m_setting->document()->setModified(false);
 }
 
-void SettingsTab::CommandNextSetting_Click()
-{
+void SettingsTab::CommandNextSetting_Click() {
     // The box normally lost the focus to this button and has been saved already; a click that
     // did not take the focus (a shortcut, a test) must not lose the edit either.
     Setting_LostFocus();
@@ -176,37 +169,40 @@ void SettingsTab::CommandNextSetting_Click()
         showTemplate(next);
 }
 
-void SettingsTab::savePath(QLineEdit* box, const QString& column)
-{
+void SettingsTab::savePath(QLineEdit* box, const QString& column) {
     writeSetting(m_store, column, box->text());
 }
 
-void SettingsTab::saveImageWidth()
-{
+void SettingsTab::saveImageWidth() {
     if (m_width->hasAcceptableInput())
         writeSetting(m_store, kWidthColumn, m_width->text().toInt());
 }
 
-void SettingsTab::CommandBrowseKindle_Click()
-{
+void SettingsTab::CommandBrowseKindle_Click() {
     m_kindle->setText(pickProgramFile(m_prompter));
     savePath(m_kindle, kKindleColumn);
 }
 
-void SettingsTab::CommandBrowseAdobe_Click()
-{
+void SettingsTab::CommandBrowseAdobe_Click() {
     m_adobe->setText(pickProgramFile(m_prompter));
     savePath(m_adobe, kAdobeColumn);
 }
 
-void SettingsTab::CommandFontList_Click() { openTableWindow(TableWindow::Kind::FontList); }
-void SettingsTab::CommandPrintSettings_Click() { openTableWindow(TableWindow::Kind::PrintSettings); }
-void SettingsTab::CommandTagForm_Click() { openTableWindow(TableWindow::Kind::Tags); }
+void SettingsTab::CommandFontList_Click() {
+    openTableWindow(TableWindow::Kind::FontList);
+}
+void SettingsTab::CommandPrintSettings_Click() {
+    openTableWindow(TableWindow::Kind::PrintSettings);
+}
+void SettingsTab::CommandTagForm_Click() {
+    openTableWindow(TableWindow::Kind::Tags);
+}
 
-void SettingsTab::CommandResources_Click() { openWebLink(m_store, m_prompter, WebLink::Resources); }
+void SettingsTab::CommandResources_Click() {
+    openWebLink(m_store, m_prompter, WebLink::Resources);
+}
 
-void SettingsTab::openTableWindow(TableWindow::Kind kind)
-{
+void SettingsTab::openTableWindow(TableWindow::Kind kind) {
     Pause(0.5);
     TableWindow w(kind, m_store, window());
     if (!w.isReady()) {
@@ -217,8 +213,7 @@ void SettingsTab::openTableWindow(TableWindow::Kind kind)
     w.exec();
 }
 
-bool SettingsTab::eventFilter(QObject* watched, QEvent* event)
-{
+bool SettingsTab::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut) {
         if (watched == m_setting)
             Setting_LostFocus();

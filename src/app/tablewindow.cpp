@@ -22,20 +22,17 @@ namespace qs {
 // ---------------------------------------------------------------------------------------------
 // The model
 
-TableGridModel::TableGridModel(const QSqlDatabase& db, QObject* parent) : QSqlTableModel(parent, db)
-{
+TableGridModel::TableGridModel(const QSqlDatabase& db, QObject* parent) : QSqlTableModel(parent, db) {
     setEditStrategy(QSqlTableModel::OnFieldChange);
 }
 
-int TableGridModel::rowCount(const QModelIndex& parent) const
-{
+int TableGridModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid())
         return 0;
     return tableRowCount() + (m_addRow ? 1 : 0);
 }
 
-QVariant TableGridModel::data(const QModelIndex& index, int role) const
-{
+QVariant TableGridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || isNewRow(index.row()))
         return {};
     const QVariant value = QSqlTableModel::data(index, role);
@@ -44,8 +41,7 @@ QVariant TableGridModel::data(const QModelIndex& index, int role) const
     return value;
 }
 
-bool TableGridModel::setData(const QModelIndex& index, const QVariant& value, int role)
-{
+bool TableGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (!index.isValid() || role != Qt::EditRole)
         return false;
     if (!isNewRow(index.row()))
@@ -67,8 +63,7 @@ bool TableGridModel::setData(const QModelIndex& index, const QVariant& value, in
     return insertRecord(tableRowCount(), row);
 }
 
-Qt::ItemFlags TableGridModel::flags(const QModelIndex& index) const
-{
+Qt::ItemFlags TableGridModel::flags(const QModelIndex& index) const {
     if (!index.isValid())
         return Qt::NoItemFlags;
     Qt::ItemFlags f = isNewRow(index.row()) ? (Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable)
@@ -78,15 +73,13 @@ Qt::ItemFlags TableGridModel::flags(const QModelIndex& index) const
     return f;
 }
 
-QVariant TableGridModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
+QVariant TableGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation == Qt::Vertical && role == Qt::DisplayRole)
         return isNewRow(section) ? QStringLiteral("*") : QString::number(section + 1);
     return QSqlTableModel::headerData(section, orientation, role);
 }
 
-bool TableGridModel::select()
-{
+bool TableGridModel::select() {
     const bool ok = QSqlTableModel::select();
     // The "*" row must come after every row of the table, so read them all now.
     while (canFetchMore())
@@ -102,13 +95,10 @@ namespace {
 class GridDelegate : public QStyledItemDelegate {
 public:
     GridDelegate(QList<int> numberColumns, int yesNoColumn, QObject* parent)
-        : QStyledItemDelegate(parent), m_numbers(std::move(numberColumns)), m_yesNo(yesNoColumn)
-    {
-    }
+        : QStyledItemDelegate(parent), m_numbers(std::move(numberColumns)), m_yesNo(yesNoColumn) {}
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override
-    {
+                          const QModelIndex& index) const override {
         if (index.column() == m_yesNo) {
             auto* box = new QComboBox(parent);
             box->addItems({QStringLiteral("Yes"), QStringLiteral("No")});
@@ -123,8 +113,7 @@ public:
         return QStyledItemDelegate::createEditor(parent, option, index);
     }
 
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override
-    {
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
         const QVariant v = index.data(Qt::EditRole);
         if (index.column() == m_yesNo) {
             static_cast<QComboBox*>(editor)->setCurrentIndex(v.isNull() || v.toBool() ? 0 : 1);
@@ -137,8 +126,7 @@ public:
         QStyledItemDelegate::setEditorData(editor, index);
     }
 
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
-    {
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
         if (index.column() == m_yesNo) {
             model->setData(index, static_cast<QComboBox*>(editor)->currentIndex() == 0 ? 1 : 0);
             return;
@@ -167,19 +155,22 @@ struct GridColumn {
     const char* caption;
 };
 
-QList<GridColumn> gridColumns(TableWindow::Kind kind)
-{
+QList<GridColumn> gridColumns(TableWindow::Kind kind) {
     switch (kind) {
     case TableWindow::Kind::PrintSettings:
-        return {{"TrimSize", "Trim Size"},         {"PageWidth", "Pg Width"},
-                {"PageLength", "Pg Length"},       {"TopMargin", "Top Margin"},
-                {"BottomMargin", "Bottom Margin"}, {"LeftMargin", "Left Margin"},
-                {"RightMargin", "Right Margin"},   {"HeaderDistance", "Header Dist"},
-                {"FooterDistance", "Footer Dist"}, {"Gutter", "Gutter"},
+        return {{"TrimSize", "Trim Size"},          {"PageWidth", "Pg Width"},
+                {"PageLength", "Pg Length"},        {"TopMargin", "Top Margin"},
+                {"BottomMargin", "Bottom Margin"},  {"LeftMargin", "Left Margin"},
+                {"RightMargin", "Right Margin"},    {"HeaderDistance", "Header Dist"},
+                {"FooterDistance", "Footer Dist"},  {"Gutter", "Gutter"},
                 {"MirrorMargins", "Mirror Margins"}};
-    case TableWindow::Kind::FontList: return {{"Font Name", "Font Name"}};
+    case TableWindow::Kind::FontList:
+        return {{"Font Name", "Font Name"}};
     case TableWindow::Kind::Tags:
-        return {{"Control Name", "Control Name"}, {"Tag Name", "Tag Name"}, {"Tag", "Tag"}, {"End Tag", "End Tag"}};
+        return {{"Control Name", "Control Name"},
+                {"Tag Name", "Tag Name"},
+                {"Tag", "Tag"},
+                {"End Tag", "End Tag"}};
     }
     return {};
 }
@@ -189,45 +180,51 @@ QList<GridColumn> gridColumns(TableWindow::Kind kind)
 // ---------------------------------------------------------------------------------------------
 // The window
 
-QString TableWindow::caption(Kind kind)
-{
+QString TableWindow::caption(Kind kind) {
     switch (kind) {
-    case Kind::PrintSettings: return QStringLiteral("Print Project Settings");
-    case Kind::FontList: return QStringLiteral("Font List for Print Projects");
-    case Kind::Tags: return QStringLiteral("Tags Form");
+    case Kind::PrintSettings:
+        return QStringLiteral("Print Project Settings");
+    case Kind::FontList:
+        return QStringLiteral("Font List for Print Projects");
+    case Kind::Tags:
+        return QStringLiteral("Tags Form");
     }
     return {};
 }
 
-QString TableWindow::tableName(Kind kind)
-{
+QString TableWindow::tableName(Kind kind) {
     switch (kind) {
-    case Kind::PrintSettings: return QStringLiteral("Print Settings");
-    case Kind::FontList: return QStringLiteral("Font List");
-    case Kind::Tags: return QStringLiteral("HTML Tags");
+    case Kind::PrintSettings:
+        return QStringLiteral("Print Settings");
+    case Kind::FontList:
+        return QStringLiteral("Font List");
+    case Kind::Tags:
+        return QStringLiteral("HTML Tags");
     }
     return {};
 }
 
-QStringList TableWindow::explanation(Kind kind)
-{
+QStringList TableWindow::explanation(Kind kind) {
     switch (kind) {
     case Kind::PrintSettings:
         return {
             QStringLiteral("Definitions (all dimensions expressed in inches)"),
             QStringLiteral("Trim Size - Finished Print Book dimensions (width x height)."),
             QStringLiteral("Width - Width of physical page, Height - Height of physical page."),
-            QStringLiteral("Top Margin - Distance from top edge of physical page to first line of main text."),
             QStringLiteral(
-                "Bottom Margin - Distance from bottom edge of physical page to bottom of last line of main text."),
+                "Top Margin - Distance from top edge of physical page to first line of main text."),
+            QStringLiteral("Bottom Margin - Distance from bottom edge of physical page to bottom of last "
+                           "line of main text."),
             QStringLiteral("Left Margin - Distance from left edge of page to text."),
             QStringLiteral("Right Margin - Distance from right edge of page to end of text line."),
             QStringLiteral("Header Dist - Distance from top edge of physical page to top of header text."),
-            QStringLiteral("Footer Dist - Distance from bottom edge of physical page to bottom of footer text."),
+            QStringLiteral(
+                "Footer Dist - Distance from bottom edge of physical page to bottom of footer text."),
             QStringLiteral("Gutter - Additional margin added at the bound edge of each page."),
             QStringLiteral("Set according to total number of pages in your Print Project:"),
-            QStringLiteral("1-23 pgs: 0      24-150 pgs: 0.1      151-400 pgs: 0.3      401-600 pgs: 0.6      "
-                           "More than 600 pgs: 0.8"),
+            QStringLiteral(
+                "1-23 pgs: 0      24-150 pgs: 0.1      151-400 pgs: 0.3      401-600 pgs: 0.6      "
+                "More than 600 pgs: 0.8"),
             QStringLiteral("\"Mirror Margins\" are used for all Bramblecote Quillstead Print Projects."),
         };
     case Kind::FontList:
@@ -241,27 +238,35 @@ QStringList TableWindow::explanation(Kind kind)
         };
     case Kind::Tags:
         return {
-            QStringLiteral("Behavior of the Tag Buttons that appear on Header, Front Matter, Chapters and End "
-                           "Matter Tabs is "),
+            QStringLiteral(
+                "Behavior of the Tag Buttons that appear on Header, Front Matter, Chapters and End "
+                "Matter Tabs is "),
             QStringLiteral("controlled by the contents of the Tag and End Tag fields on this form."),
             QString(),
-            QStringLiteral("Any of the tag entries appearing on the form may be modified by the user, but not "
-                           "recommended "),
+            QStringLiteral(
+                "Any of the tag entries appearing on the form may be modified by the user, but not "
+                "recommended "),
             QStringLiteral("except for the two tags labeled as \"def1\" and \"def2\". These two tags are "
                            "user-definable: enter a "),
-            QStringLiteral("valid HTML opening tag in the \"Tag\" column and the closing tag in the \"End Tag\" "
-                           "column. "),
+            QStringLiteral(
+                "valid HTML opening tag in the \"Tag\" column and the closing tag in the \"End Tag\" "
+                "column. "),
         };
     }
     return {};
 }
 
-TableWindow::TableWindow(Kind kind, Store& store, QWidget* parent) : QDialog(parent), m_kind(kind)
-{
+TableWindow::TableWindow(Kind kind, Store& store, QWidget* parent) : QDialog(parent), m_kind(kind) {
     switch (kind) {
-    case Kind::PrintSettings: setObjectName(QStringLiteral("frmPrintSettings")); break;
-    case Kind::FontList: setObjectName(QStringLiteral("frmFontList")); break;
-    case Kind::Tags: setObjectName(QStringLiteral("TagForm")); break;
+    case Kind::PrintSettings:
+        setObjectName(QStringLiteral("frmPrintSettings"));
+        break;
+    case Kind::FontList:
+        setObjectName(QStringLiteral("frmFontList"));
+        break;
+    case Kind::Tags:
+        setObjectName(QStringLiteral("TagForm"));
+        break;
     }
     setWindowTitle(caption(kind));
     // A fixed-size dialog with a close box only.
@@ -341,8 +346,7 @@ TableWindow::TableWindow(Kind kind, Store& store, QWidget* parent) : QDialog(par
     fitToGrid();
 }
 
-void TableWindow::fitToGrid()
-{
+void TableWindow::fitToGrid() {
     m_grid->resizeColumnsToContents();
     const int minWidth = m_kind == Kind::FontList ? 300 : 60;
     int width = m_grid->verticalHeader()->sizeHint().width() + 2 * m_grid->frameWidth() + 4;
@@ -364,8 +368,7 @@ void TableWindow::fitToGrid()
         m_grid->horizontalHeader()->setStretchLastSection(true);
 }
 
-void TableWindow::showEvent(QShowEvent* event)
-{
+void TableWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (m_centred || isMaximized() || isMinimized())
         return;
@@ -376,8 +379,7 @@ void TableWindow::showEvent(QShowEvent* event)
     }
 }
 
-bool TableWindow::eventFilter(QObject* watched, QEvent* event)
-{
+bool TableWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_grid && event->type() == QEvent::KeyPress && m_canDelete &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
         // While a cell is edited its editor has the keys, so this is a Delete on the grid itself.
@@ -387,8 +389,7 @@ bool TableWindow::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TableWindow::deleteSelectedRows()
-{
+void TableWindow::deleteSelectedRows() {
     // Whole rows only (chosen by their row header), so that Delete on a single cell removes nothing.
     QList<int> rows;
     for (const QModelIndex& i : m_grid->selectionModel()->selectedRows())
@@ -400,8 +401,7 @@ void TableWindow::deleteSelectedRows()
     m_model->select();
 }
 
-void TableWindow::done(int result)
-{
+void TableWindow::done(int result) {
     // A cell still being edited is written before the window goes.
     QWidget* editor = focusWidget();
     if (editor && editor != m_grid && m_grid->isAncestorOf(editor))

@@ -15,24 +15,24 @@ using namespace qs::test;
 
 namespace {
 
-const QString kNoKindle = QStringLiteral("Unable to locate the Kindle Previewer software program.\r\n\r\n"
-                                         "Go to Settings Tab to install and/or specify the software program path.");
-const QString kNoAde = QStringLiteral("Unable to locate the ADE (Adobe Digital Editions) software program.\r\n\r\n"
-                                      "Go to Settings Tab to install and/or specify the path to ADE.");
+const QString kNoKindle =
+    QStringLiteral("Unable to locate the Kindle Previewer software program.\r\n\r\n"
+                   "Go to Settings Tab to install and/or specify the software program path.");
+const QString kNoAde =
+    QStringLiteral("Unable to locate the ADE (Adobe Digital Editions) software program.\r\n\r\n"
+                   "Go to Settings Tab to install and/or specify the path to ADE.");
 const QString kNoName = QStringLiteral("You must specify file name to open.");
 const QString kNoEpub = QStringLiteral("Unable to locate the specified ePUB file.");
 
 // A file at `relative` under the test folder; the full path.
-QString makeFile(const TestEnv& env, const QString& relative)
-{
+QString makeFile(const TestEnv& env, const QString& relative) {
     const QString path = env.root() + QLatin1Char('/') + relative;
     TestEnv::writeAll(path, "x");
     return path;
 }
 
 // Turns the placeholders of a table row into paths of the test folder.
-QString expand(const TestEnv& env, const QString& spec)
-{
+QString expand(const TestEnv& env, const QString& spec) {
     if (spec == QLatin1String("<folder>")) {
         QDir().mkpath(env.root() + QStringLiteral("/a folder"));
         return env.root() + QStringLiteral("/a folder");
@@ -67,28 +67,32 @@ private Q_SLOTS:
     void helpButtonOpensThePageWithTheDesktop();
 };
 
-void TestExternal::kindlePreviewer_data()
-{
+void TestExternal::kindlePreviewer_data() {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("file");
-    QTest::addColumn<QString>("message");      // empty: none
-    QTest::addColumn<QString>("startedWith");  // relative to the test folder; empty: nothing started
+    QTest::addColumn<QString>("message");     // empty: none
+    QTest::addColumn<QString>("startedWith"); // relative to the test folder; empty: nothing started
     QTest::addColumn<bool>("focusBrowse");
 
-    QTest::newRow("no program set") << "" << "<file>book.html" << kNoKindle << "" << false;
-    QTest::newRow("program path names a folder") << "<folder>" << "<file>book.html" << kNoKindle << "" << false;
-    QTest::newRow("program missing") << "<missing>kp/kindlepreviewer" << "<file>book.html" << kNoKindle << ""
-                                     << false;
-    QTest::newRow("no file name") << "<file>bin/kindlepreviewer" << "" << kNoName << "" << true;
-    QTest::newRow("missing file") << "<file>bin/kindlepreviewer" << "<missing>gone.epub" << kNoEpub << "" << true;
-    QTest::newRow("file name names a folder") << "<file>bin/kindlepreviewer" << "<folder>" << kNoEpub << "" << true;
-    QTest::newRow("file name with spaces is one argument")
-        << "<file>bin/kindlepreviewer" << "<file>My Books/The Long Road Home.epub" << ""
-        << "My Books/The Long Road Home.epub" << false;
+    QTest::newRow("no program set") << ""
+                                    << "<file>book.html" << kNoKindle << "" << false;
+    QTest::newRow("program path names a folder") << "<folder>"
+                                                 << "<file>book.html" << kNoKindle << "" << false;
+    QTest::newRow("program missing") << "<missing>kp/kindlepreviewer"
+                                     << "<file>book.html" << kNoKindle << "" << false;
+    QTest::newRow("no file name") << "<file>bin/kindlepreviewer"
+                                  << "" << kNoName << "" << true;
+    QTest::newRow("missing file") << "<file>bin/kindlepreviewer"
+                                  << "<missing>gone.epub" << kNoEpub << "" << true;
+    QTest::newRow("file name names a folder") << "<file>bin/kindlepreviewer"
+                                              << "<folder>" << kNoEpub << "" << true;
+    QTest::newRow("file name with spaces is one argument") << "<file>bin/kindlepreviewer"
+                                                           << "<file>My Books/The Long Road Home.epub"
+                                                           << ""
+                                                           << "My Books/The Long Road Home.epub" << false;
 }
 
-void TestExternal::kindlePreviewer()
-{
+void TestExternal::kindlePreviewer() {
     QFETCH(QString, program);
     QFETCH(QString, file);
     QFETCH(QString, message);
@@ -111,8 +115,7 @@ void TestExternal::kindlePreviewer()
     }
 }
 
-void TestExternal::kindlePreviewerThatCannotStart()
-{
+void TestExternal::kindlePreviewerThatCannotStart() {
     TestEnv env;
     const QString program = makeFile(env, QStringLiteral("bin/kindlepreviewer"));
     writeSetting(*env.store, QStringLiteral("Kindle Previewer"), program);
@@ -122,8 +125,7 @@ void TestExternal::kindlePreviewerThatCannotStart()
              QStringList{QStringLiteral("The program '%1' could not be started.").arg(program)});
 }
 
-void TestExternal::adobePreviewer_data()
-{
+void TestExternal::adobePreviewer_data() {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("html");
@@ -133,25 +135,49 @@ void TestExternal::adobePreviewer_data()
     QTest::addColumn<bool>("focusBrowse");
 
     const QString ade = QStringLiteral("<file>bin/digitaleditions");
-    QTest::newRow("no program") << "" << "ePUB Book" << "<file>b.epub" << "" << kNoAde << "" << false;
-    QTest::newRow("program path names a folder")
-        << "<folder>" << "Print Book" << "" << "<file>b.pdf" << kNoAde << "" << false;
-    QTest::newRow("epub opens the epub") << ade << "ePUB Book" << "<file>My Book.epub" << "<file>b.pdf" << ""
+    QTest::newRow("no program") << ""
+                                << "ePUB Book"
+                                << "<file>b.epub"
+                                << "" << kNoAde << "" << false;
+    QTest::newRow("program path names a folder") << "<folder>"
+                                                 << "Print Book"
+                                                 << ""
+                                                 << "<file>b.pdf" << kNoAde << "" << false;
+    QTest::newRow("epub opens the epub") << ade << "ePUB Book"
+                                         << "<file>My Book.epub"
+                                         << "<file>b.pdf"
+                                         << ""
                                          << "My Book.epub" << false;
-    QTest::newRow("print opens the pdf") << ade << "Print Book" << "<file>b.doc" << "<file>Proof Copy.pdf" << ""
+    QTest::newRow("print opens the pdf") << ade << "Print Book"
+                                         << "<file>b.doc"
+                                         << "<file>Proof Copy.pdf"
+                                         << ""
                                          << "Proof Copy.pdf" << false;
-    QTest::newRow("kindle does nothing") << ade << "Kindle eBook" << "<file>b.html" << "" << "" << "" << false;
-    QTest::newRow("no type does nothing") << ade << "" << "<file>b.epub" << "" << "" << "" << false;
-    QTest::newRow("epub without name") << ade << "ePUB Book" << "" << "" << kNoName << "" << true;
-    QTest::newRow("epub missing") << ade << "ePUB Book" << "<missing>b.epub" << "" << kNoEpub << "" << true;
-    QTest::newRow("print without pdf: message only") << ade << "Print Book" << "<file>b.doc" << "" << kNoName << ""
-                                                     << false;
-    QTest::newRow("print with missing pdf") << ade << "Print Book" << "" << "<missing>b.pdf" << kNoEpub << ""
-                                            << true;
+    QTest::newRow("kindle does nothing") << ade << "Kindle eBook"
+                                         << "<file>b.html"
+                                         << ""
+                                         << ""
+                                         << "" << false;
+    QTest::newRow("no type does nothing") << ade << ""
+                                          << "<file>b.epub"
+                                          << ""
+                                          << ""
+                                          << "" << false;
+    QTest::newRow("epub without name") << ade << "ePUB Book"
+                                       << ""
+                                       << "" << kNoName << "" << true;
+    QTest::newRow("epub missing") << ade << "ePUB Book"
+                                  << "<missing>b.epub"
+                                  << "" << kNoEpub << "" << true;
+    QTest::newRow("print without pdf: message only") << ade << "Print Book"
+                                                     << "<file>b.doc"
+                                                     << "" << kNoName << "" << false;
+    QTest::newRow("print with missing pdf") << ade << "Print Book"
+                                            << ""
+                                            << "<missing>b.pdf" << kNoEpub << "" << true;
 }
 
-void TestExternal::adobePreviewer()
-{
+void TestExternal::adobePreviewer() {
     QFETCH(QString, program);
     QFETCH(QString, type);
     QFETCH(QString, html);
@@ -172,8 +198,7 @@ void TestExternal::adobePreviewer()
         QCOMPARE(env.prompter.programsStarted[0].second, env.root() + QLatin1Char('/') + startedWith);
 }
 
-void TestExternal::webBrowser_data()
-{
+void TestExternal::webBrowser_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<bool>("shellWorks");
     QTest::addColumn<QString>("message");
@@ -186,8 +211,7 @@ void TestExternal::webBrowser_data()
     QTest::newRow("no program for it") << "<file>book.html" << false << "no program" << true << false;
 }
 
-void TestExternal::webBrowser()
-{
+void TestExternal::webBrowser() {
     QFETCH(QString, file);
     QFETCH(bool, shellWorks);
     QFETCH(QString, message);
@@ -209,8 +233,7 @@ void TestExternal::webBrowser()
     }
 }
 
-void TestExternal::openProductFileHandsOverWithoutChecks()
-{
+void TestExternal::openProductFileHandsOverWithoutChecks() {
     TestEnv env;
     env.prompter.shellResult = false;
     openProductFile(env.prompter, QStringLiteral("/nowhere/My Book.doc"));
@@ -219,8 +242,7 @@ void TestExternal::openProductFileHandsOverWithoutChecks()
     QVERIFY(env.prompter.messages.isEmpty());
 }
 
-void TestExternal::quitAsksWithOkAndCancel()
-{
+void TestExternal::quitAsksWithOkAndCancel() {
     TestEnv env;
     env.prompter.answers << Answer::Cancel << Answer::Ok;
     QVERIFY(!confirmQuit(env.prompter));
@@ -234,8 +256,7 @@ void TestExternal::quitAsksWithOkAndCancel()
     QCOMPARE(asked.title, appTitle());
 }
 
-void TestExternal::browseButtonsPickWithTheirFilters()
-{
+void TestExternal::browseButtonsPickWithTheirFilters() {
     TestEnv env;
     env.prompter.files << QStringLiteral("/books/a.html") << QString() << QStringLiteral("/books/p.pdf")
                        << QStringLiteral("/opt/kp/kindlepreviewer");
@@ -244,14 +265,13 @@ void TestExternal::browseButtonsPickWithTheirFilters()
     QCOMPARE(pickPdfFile(env.prompter), QStringLiteral("/books/p.pdf"));
     QCOMPARE(pickProgramFile(env.prompter), QStringLiteral("/opt/kp/kindlepreviewer"));
     QCOMPARE(env.prompter.fileFilters,
-             (QStringList{"HTML Files (*.html)|*.html|", "Word Files (*.doc)|*.doc|", "PDF Files (*.pdf)|*.pdf|",
-                          programFileFilter()}));
+             (QStringList{"HTML Files (*.html)|*.html|", "Word Files (*.doc)|*.doc|",
+                          "PDF Files (*.pdf)|*.pdf|", programFileFilter()}));
     QCOMPARE(productFileFilter(QStringLiteral("ePUB Book")), QStringLiteral("ePUB Files (*.epub)|*.epub|"));
     QCOMPARE(productFileFilter(QString()), QString());
 }
 
-void TestExternal::pickerFiltersBecomeDialogFilters_data()
-{
+void TestExternal::pickerFiltersBecomeDialogFilters_data() {
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QStringList>("filters");
     QTest::addColumn<QString>("preselected");
@@ -259,16 +279,15 @@ void TestExternal::pickerFiltersBecomeDialogFilters_data()
         << "All files (*.*)|*.*|Text files (*.txt)|*.txt|MS Word files (*.doc;*.docx)|*.doc;*.docx|"
         << QStringList{"All files (*.*)", "Text files (*.txt)", "MS Word files (*.doc *.docx)"}
         << "Text files (*.txt)";
-    QTest::newRow("one pair is used") << "PDF Files (*.pdf)|*.pdf|" << QStringList{"PDF Files (*.pdf)"}
-                                      << "PDF Files (*.pdf)";
+    QTest::newRow("one pair is used")
+        << "PDF Files (*.pdf)|*.pdf|" << QStringList{"PDF Files (*.pdf)"} << "PDF Files (*.pdf)";
     QTest::newRow("program files: all files preselected")
         << programFileFilter() << QStringList{"Windows Programs (*.exe)", "Program Files (*)"}
         << "Program Files (*)";
     QTest::newRow("no filter") << "" << QStringList{} << "";
 }
 
-void TestExternal::pickerFiltersBecomeDialogFilters()
-{
+void TestExternal::pickerFiltersBecomeDialogFilters() {
     QFETCH(QString, filter);
     QFETCH(QStringList, filters);
     QFETCH(QString, preselected);
@@ -277,8 +296,7 @@ void TestExternal::pickerFiltersBecomeDialogFilters()
     QCOMPARE(chosen, preselected);
 }
 
-void TestExternal::webLinksUseSettingsOrDefaults_data()
-{
+void TestExternal::webLinksUseSettingsOrDefaults_data() {
     QTest::addColumn<int>("link");
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("opened");
@@ -286,16 +304,16 @@ void TestExternal::webLinksUseSettingsOrDefaults_data()
               validators = int(WebLink::Validators);
     QTest::newRow("stored web address") << resources << " https://example.org/quillstead/resources "
                                         << "https://example.org/quillstead/resources";
-    QTest::newRow("uuid page") << uuid << "http://example.net/uuid" << "http://example.net/uuid";
+    QTest::newRow("uuid page") << uuid << "http://example.net/uuid"
+                               << "http://example.net/uuid";
     QTest::newRow("empty setting") << validators << "" << defaultWebLinkAddress(WebLink::Validators);
-    QTest::newRow("a local file is not opened") << resources << "file:///etc/passwd"
-                                                << defaultWebLinkAddress(WebLink::Resources);
-    QTest::newRow("a program is not opened") << uuid << "/usr/bin/xterm"
-                                             << defaultWebLinkAddress(WebLink::UuidGenerator);
+    QTest::newRow("a local file is not opened")
+        << resources << "file:///etc/passwd" << defaultWebLinkAddress(WebLink::Resources);
+    QTest::newRow("a program is not opened")
+        << uuid << "/usr/bin/xterm" << defaultWebLinkAddress(WebLink::UuidGenerator);
 }
 
-void TestExternal::webLinksUseSettingsOrDefaults()
-{
+void TestExternal::webLinksUseSettingsOrDefaults() {
     QFETCH(int, link);
     QFETCH(QString, stored);
     QFETCH(QString, opened);
@@ -308,16 +326,15 @@ void TestExternal::webLinksUseSettingsOrDefaults()
     QVERIFY(env.prompter.messages.isEmpty());
 }
 
-void TestExternal::webLinkWithoutItsColumnUsesDefaultQuietly()
-{
+void TestExternal::webLinkWithoutItsColumnUsesDefaultQuietly() {
     TestEnv env;
     QVERIFY(env.store->runSql(QStringLiteral("ALTER TABLE [Settings] DROP COLUMN [UuidGeneratorUrl]")));
-    QCOMPARE(webLinkAddress(*env.store, WebLink::UuidGenerator), defaultWebLinkAddress(WebLink::UuidGenerator));
+    QCOMPARE(webLinkAddress(*env.store, WebLink::UuidGenerator),
+             defaultWebLinkAddress(WebLink::UuidGenerator));
     QVERIFY(env.prompter.messages.isEmpty());
 }
 
-void TestExternal::helpButtonOpensThePageWithTheDesktop()
-{
+void TestExternal::helpButtonOpensThePageWithTheDesktop() {
     TestEnv env;
     env.paths.programFolder = env.root() + QStringLiteral("/program");
     makeFile(env, QStringLiteral("program/help/HELP.HTM")); // found whatever its letter case

@@ -18,8 +18,7 @@ using namespace qs::test;
 namespace {
 
 // The top of the block that holds the anchor, in document coordinates; -1 when there is none.
-int anchorTop(QTextDocument* doc, const QString& anchor)
-{
+int anchorTop(QTextDocument* doc, const QString& anchor) {
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
         for (auto it = b.begin(); !it.atEnd(); ++it)
             if (it.fragment().charFormat().anchorNames().contains(anchor))
@@ -44,28 +43,33 @@ private:
     QString m_page;
 };
 
-void TestHelpTab::initTestCase()
-{
+void TestHelpTab::initTestCase() {
     m_page = Paths::fromEnvironment().helpPage();
     QVERIFY2(FileExists(m_page), qPrintable(m_page));
 }
 
-void TestHelpTab::opensAtEachAnchor_data()
-{
+void TestHelpTab::opensAtEachAnchor_data() {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("anchor");
-    const QStringList captions{"Tabs & Buttons",       "Source Files",   "System Settings",
-                               "Kindle eBook Example", "ePUB Example",   "Print Book Example",
-                               "Print Fonts & Settings", "HTML Tags Form", "FAQ", "Support"};
+    const QStringList captions{"Tabs & Buttons",
+                               "Source Files",
+                               "System Settings",
+                               "Kindle eBook Example",
+                               "ePUB Example",
+                               "Print Book Example",
+                               "Print Fonts & Settings",
+                               "HTML Tags Form",
+                               "FAQ",
+                               "Support"};
     const QStringList anchors{"Overview", "SourceFiles", "SystemSettings", "Kindle", "epubFile",
                               "PrintPDF", "FontForm",    "TagsForm",       "FAQ",    "Support"};
     for (int i = 0; i < 10; ++i)
-        QTest::newRow(qPrintable(anchors[i])) << QStringLiteral("Command%1").arg(i + 1) << captions[i] << anchors[i];
+        QTest::newRow(qPrintable(anchors[i]))
+            << QStringLiteral("Command%1").arg(i + 1) << captions[i] << anchors[i];
 }
 
-void TestHelpTab::opensAtEachAnchor()
-{
+void TestHelpTab::opensAtEachAnchor() {
     QFETCH(QString, button);
     QFETCH(QString, caption);
     QFETCH(QString, anchor);
@@ -95,8 +99,7 @@ void TestHelpTab::opensAtEachAnchor()
     QVERIFY(env.prompter.shellOpened.isEmpty());
 }
 
-void TestHelpTab::enteringTheTabShowsThePageFromItsTop()
-{
+void TestHelpTab::enteringTheTabShowsThePageFromItsTop() {
     TestEnv env;
     HelpTab tab(env.paths, env.prompter);
     tab.resize(1000, 560);
@@ -109,8 +112,7 @@ void TestHelpTab::enteringTheTabShowsThePageFromItsTop()
     QVERIFY(tab.browser()->toPlainText().contains(QStringLiteral("Bramblecote Quillstead")));
 }
 
-void TestHelpTab::missingPageFallsBackToTheDesktop()
-{
+void TestHelpTab::missingPageFallsBackToTheDesktop() {
     TestEnv env;
     env.paths.programFolder = env.root() + QStringLiteral("/no-program-files");
     HelpTab tab(env.paths, env.prompter);
@@ -121,8 +123,7 @@ void TestHelpTab::missingPageFallsBackToTheDesktop()
     QVERIFY(env.prompter.messages.isEmpty());
 }
 
-void TestHelpTab::linksInThePage()
-{
+void TestHelpTab::linksInThePage() {
     TestEnv env;
     HelpTab tab(env.paths, env.prompter);
     tab.resize(1000, 560);

@@ -27,16 +27,14 @@ namespace {
 
 // A shown Settings tab on its own window, with the focus inside it.
 struct Tab {
-    explicit Tab(TestEnv& env) : tab(*env.store, env.paths, env.prompter)
-    {
+    explicit Tab(TestEnv& env) : tab(*env.store, env.paths, env.prompter) {
         tab.resize(900, 640);
         tab.show();
         QApplication::setActiveWindow(&tab);
         QVERIFY(QTest::qWaitForWindowActive(&tab));
     }
     template <typename T> T* find(const char* name) { return tab.findChild<T*>(QString::fromLatin1(name)); }
-    void click(const char* name)
-    {
+    void click(const char* name) {
         QPushButton* b = find<QPushButton>(name);
         QVERIFY2(b, name);
         QTest::mouseClick(b, Qt::LeftButton);
@@ -44,8 +42,7 @@ struct Tab {
     SettingsTab tab;
 };
 
-QVariantList column(Store& store, const QString& table, const QString& col)
-{
+QVariantList column(Store& store, const QString& table, const QString& col) {
     QVariantList values;
     QSqlQuery q(store.database());
     q.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
@@ -56,8 +53,7 @@ QVariantList column(Store& store, const QString& table, const QString& col)
 }
 
 // Runs `act` on the table window that a button opens (it is modal), then closes it.
-void onTableWindow(const std::function<void(TableWindow*)>& act)
-{
+void onTableWindow(const std::function<void(TableWindow*)>& act) {
     auto* poll = new QTimer;
     QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
         auto* w = qobject_cast<TableWindow*>(QApplication::activeModalWidget());
@@ -74,8 +70,7 @@ void onTableWindow(const std::function<void(TableWindow*)>& act)
 }
 
 // Types into the grid's cell as the user does: select, type, Enter.
-void typeIntoCell(TableWindow* w, int row, int col, const QString& text)
-{
+void typeIntoCell(TableWindow* w, int row, int col, const QString& text) {
     QTableView* grid = w->grid();
     QApplication::setActiveWindow(w);
     grid->setFocus();
@@ -88,7 +83,9 @@ void typeIntoCell(TableWindow* w, int row, int col, const QString& text)
     QCoreApplication::processEvents(); // the grid writes the cell once the key has been handled
 }
 
-int columnOf(TableWindow* w, const QString& name) { return w->model()->fieldIndex(name); }
+int columnOf(TableWindow* w, const QString& name) {
+    return w->model()->fieldIndex(name);
+}
 
 } // namespace
 
@@ -108,14 +105,14 @@ private Q_SLOTS:
     void tableThatCannotBeOpenedIsReported();
 };
 
-void TestSettingsTab::sevenPressesComeBackWithTheirLabels()
-{
+void TestSettingsTab::sevenPressesComeBackWithTheirLabels() {
     TestEnv env;
     Tab t(env);
     auto* label = t.find<QLabel>("SettingLabel");
     auto* box = t.find<QPlainTextEdit>("Setting");
-    const QStringList labels{"ePUB Style Sheet",         "ePUB Content OPF Template",  "ePUB toc Template",
-                             "ePUB Cover Page Template", "ePUB Title Page Template",   "ePUB Content Pages Template",
+    const QStringList labels{"ePUB Style Sheet",         "ePUB Content OPF Template",
+                             "ePUB toc Template",        "ePUB Cover Page Template",
+                             "ePUB Title Page Template", "ePUB Content Pages Template",
                              "Kindle Style Sheet"};
     const QStringList columns = schema::templateColumns();
     // Each template its own text, so that the box shows which one it holds.
@@ -135,8 +132,7 @@ void TestSettingsTab::sevenPressesComeBackWithTheirLabels()
     QVERIFY(env.prompter.messages.isEmpty());
 }
 
-void TestSettingsTab::editedTemplateIsStoredBeforeTheNextIsShown()
-{
+void TestSettingsTab::editedTemplateIsStoredBeforeTheNextIsShown() {
     TestEnv env;
     Tab t(env);
     auto* box = t.find<QPlainTextEdit>("Setting");
@@ -158,8 +154,7 @@ void TestSettingsTab::editedTemplateIsStoredBeforeTheNextIsShown()
     QCOMPARE(readSetting(*env.store, QStringLiteral("ePUB toc")), QStringLiteral("<ncx>\r\n</ncx>"));
 }
 
-void TestSettingsTab::templateIsStoredWhenTheBoxLosesTheFocus()
-{
+void TestSettingsTab::templateIsStoredWhenTheBoxLosesTheFocus() {
     TestEnv env;
     Tab t(env);
     auto* box = t.find<QPlainTextEdit>("Setting");
@@ -168,11 +163,11 @@ void TestSettingsTab::templateIsStoredWhenTheBoxLosesTheFocus()
     QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClicks(box, "p.x { }");
     t.find<QLineEdit>("Kindle_Previewer")->setFocus();
-    QCOMPARE(readSetting(*env.store, QStringLiteral("Kindle Style Sheet")), before + QStringLiteral("p.x { }"));
+    QCOMPARE(readSetting(*env.store, QStringLiteral("Kindle Style Sheet")),
+             before + QStringLiteral("p.x { }"));
 }
 
-void TestSettingsTab::pathsAndWidthAreStoredOnFocusLoss()
-{
+void TestSettingsTab::pathsAndWidthAreStoredOnFocusLoss() {
     TestEnv env;
     Tab t(env);
     auto* kindle = t.find<QLineEdit>("Kindle_Previewer");
@@ -183,7 +178,8 @@ void TestSettingsTab::pathsAndWidthAreStoredOnFocusLoss()
     kindle->setFocus();
     QTest::keyClicks(kindle, "/opt/Kindle Previewer/kp");
     adobe->setFocus();
-    QCOMPARE(readSetting(*env.store, QStringLiteral("Kindle Previewer")), QStringLiteral("/opt/Kindle Previewer/kp"));
+    QCOMPARE(readSetting(*env.store, QStringLiteral("Kindle Previewer")),
+             QStringLiteral("/opt/Kindle Previewer/kp"));
     QTest::keyClicks(adobe, "/opt/ade");
     width->setFocus();
     QCOMPARE(readSetting(*env.store, QStringLiteral("Adobe Previewer")), QStringLiteral("/opt/ade"));
@@ -191,7 +187,9 @@ void TestSettingsTab::pathsAndWidthAreStoredOnFocusLoss()
     width->selectAll();
     QTest::keyClicks(width, "75");
     kindle->setFocus();
-    QCOMPARE(env.store->LookupValue(QStringLiteral("DefaultImageWidthPct"), QStringLiteral("Settings")).toInt(), 75);
+    QCOMPARE(
+        env.store->LookupValue(QStringLiteral("DefaultImageWidthPct"), QStringLiteral("Settings")).toInt(),
+        75);
 
     // A width that is no whole percentage is not stored; the box shows the stored one again.
     width->setFocus();
@@ -201,8 +199,7 @@ void TestSettingsTab::pathsAndWidthAreStoredOnFocusLoss()
     QCOMPARE(readSetting(*env.store, QStringLiteral("DefaultImageWidthPct")), QStringLiteral("75"));
 }
 
-void TestSettingsTab::browseButtonsFillOrEmptyThePathBox()
-{
+void TestSettingsTab::browseButtonsFillOrEmptyThePathBox() {
     TestEnv env;
     writeSetting(*env.store, QStringLiteral("Adobe Previewer"), QStringLiteral("/old/ade"));
     Tab t(env);
@@ -211,14 +208,14 @@ void TestSettingsTab::browseButtonsFillOrEmptyThePathBox()
     t.click("CommandBrowseKindle");
     t.click("CommandBrowseAdobe");
     QCOMPARE(t.find<QLineEdit>("Kindle_Previewer")->text(), QStringLiteral("/opt/kp/kindlepreviewer"));
-    QCOMPARE(readSetting(*env.store, QStringLiteral("Kindle Previewer")), QStringLiteral("/opt/kp/kindlepreviewer"));
+    QCOMPARE(readSetting(*env.store, QStringLiteral("Kindle Previewer")),
+             QStringLiteral("/opt/kp/kindlepreviewer"));
     QCOMPARE(t.find<QLineEdit>("Adobe_Previewer")->text(), QString());
     QCOMPARE(readSetting(*env.store, QStringLiteral("Adobe Previewer")), QString());
     QCOMPARE(env.prompter.fileFilters.size(), 2);
 }
 
-void TestSettingsTab::fontListEditFromTheButtonReachesTheTable()
-{
+void TestSettingsTab::fontListEditFromTheButtonReachesTheTable() {
     TestEnv env;
     Tab t(env);
     QSignalSpy closed(&t.tab, &SettingsTab::tableWindowClosed);
@@ -248,8 +245,7 @@ void TestSettingsTab::fontListEditFromTheButtonReachesTheTable()
     QCOMPARE(column(*env.store, QStringLiteral("Font List"), QStringLiteral("Font Name")), expected);
 }
 
-void TestSettingsTab::printSettingsGridWritesAtOnce()
-{
+void TestSettingsTab::printSettingsGridWritesAtOnce() {
     TestEnv env;
     TableWindow w(TableWindow::Kind::PrintSettings, *env.store);
     QVERIFY(w.isReady());
@@ -264,8 +260,9 @@ void TestSettingsTab::printSettingsGridWritesAtOnce()
 
     // A margin with a decimal comma, and a new trim size typed into the "*" row.
     typeIntoCell(&w, 0, columnOf(&w, QStringLiteral("Gutter")), QStringLiteral("0,125"));
-    QCOMPARE(env.store->LookupValue(QStringLiteral("Gutter"), QStringLiteral("Print Settings"),
-                                    QStringLiteral("TrimSize"), QStringLiteral("5x8"))
+    QCOMPARE(env.store
+                 ->LookupValue(QStringLiteral("Gutter"), QStringLiteral("Print Settings"),
+                               QStringLiteral("TrimSize"), QStringLiteral("5x8"))
                  .toDouble(),
              0.125);
     const int newRow = m->tableRowCount();
@@ -275,8 +272,9 @@ void TestSettingsTab::printSettingsGridWritesAtOnce()
                                    QStringLiteral("TrimSize"), QStringLiteral("4.25x7")),
              QStringLiteral("1"));
     typeIntoCell(&w, newRow, columnOf(&w, QStringLiteral("PageWidth")), QStringLiteral("4.25"));
-    QCOMPARE(env.store->LookupValue(QStringLiteral("PageWidth"), QStringLiteral("Print Settings"),
-                                    QStringLiteral("TrimSize"), QStringLiteral("4.25x7"))
+    QCOMPARE(env.store
+                 ->LookupValue(QStringLiteral("PageWidth"), QStringLiteral("Print Settings"),
+                               QStringLiteral("TrimSize"), QStringLiteral("4.25x7"))
                  .toDouble(),
              4.25);
 
@@ -289,8 +287,7 @@ void TestSettingsTab::printSettingsGridWritesAtOnce()
     QVERIFY(env.prompter.messages.isEmpty());
 }
 
-void TestSettingsTab::deleteKeyRemovesSelectedFontRows()
-{
+void TestSettingsTab::deleteKeyRemovesSelectedFontRows() {
     TestEnv env;
     TableWindow w(TableWindow::Kind::FontList, *env.store);
     w.show();
@@ -312,8 +309,7 @@ void TestSettingsTab::deleteKeyRemovesSelectedFontRows()
     QCOMPARE(column(*env.store, QStringLiteral("Font List"), QStringLiteral("Font Name")), fonts);
 }
 
-void TestSettingsTab::tagsFormEditsTagsButNotControlNames()
-{
+void TestSettingsTab::tagsFormEditsTagsButNotControlNames() {
     TestEnv env;
     TableWindow w(TableWindow::Kind::Tags, *env.store);
     QSignalSpy closedSpy(&w, &TableWindow::windowClosed);
@@ -344,8 +340,7 @@ void TestSettingsTab::tagsFormEditsTagsButNotControlNames()
              QStringLiteral("</span>"));
 }
 
-void TestSettingsTab::explanatoryTextsAreExact()
-{
+void TestSettingsTab::explanatoryTextsAreExact() {
     TestEnv env;
     const QList<TableWindow::Kind> kinds{TableWindow::Kind::PrintSettings, TableWindow::Kind::FontList,
                                          TableWindow::Kind::Tags};
@@ -358,16 +353,16 @@ void TestSettingsTab::explanatoryTextsAreExact()
     }
     QCOMPARE(TableWindow::explanation(TableWindow::Kind::PrintSettings).last(),
              QStringLiteral("\"Mirror Margins\" are used for all Bramblecote Quillstead Print Projects."));
-    QCOMPARE(TableWindow::explanation(TableWindow::Kind::PrintSettings).at(11),
-             QStringLiteral("1-23 pgs: 0      24-150 pgs: 0.1      151-400 pgs: 0.3      401-600 pgs: 0.6      "
-                            "More than 600 pgs: 0.8"));
+    QCOMPARE(
+        TableWindow::explanation(TableWindow::Kind::PrintSettings).at(11),
+        QStringLiteral("1-23 pgs: 0      24-150 pgs: 0.1      151-400 pgs: 0.3      401-600 pgs: 0.6      "
+                       "More than 600 pgs: 0.8"));
     QCOMPARE(TableWindow::explanation(TableWindow::Kind::FontList).at(2),
              QStringLiteral("selecting row and press keyboard 'Delete-Key.' "));
     QCOMPARE(TableWindow::explanation(TableWindow::Kind::Tags).at(2), QString());
 }
 
-void TestSettingsTab::tableThatCannotBeOpenedIsReported()
-{
+void TestSettingsTab::tableThatCannotBeOpenedIsReported() {
     TestEnv env;
     QVERIFY(env.store->runSql(QStringLiteral("DROP TABLE [Font List]")));
     Tab t(env);

@@ -12,19 +12,25 @@ namespace {
 
 const QString kCrLf2 = QStringLiteral("\r\n\r\n");
 
-QString missingNameMessage() { return QStringLiteral("You must specify file name to open."); }
-QString missingEpubMessage() { return QStringLiteral("Unable to locate the specified ePUB file."); }
+QString missingNameMessage() {
+    return QStringLiteral("You must specify file name to open.");
+}
+QString missingEpubMessage() {
+    return QStringLiteral("Unable to locate the specified ePUB file.");
+}
 
-QString fullPath(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
+QString fullPath(const QString& path) {
+    return QFileInfo(path).absoluteFilePath();
+}
 
 } // namespace
 
-FocusAfter startKindlePreviewer(Store& store, Prompter& prompter, const QString& htmlFileName)
-{
+FocusAfter startKindlePreviewer(Store& store, Prompter& prompter, const QString& htmlFileName) {
     const QString program = store.lookupText(QStringLiteral("Kindle Previewer"), QStringLiteral("Settings"));
     if (!FileExists(program)) {
-        prompter.message(QStringLiteral("Unable to locate the Kindle Previewer software program.") + kCrLf2 +
-                         QStringLiteral("Go to Settings Tab to install and/or specify the software program path."));
+        prompter.message(
+            QStringLiteral("Unable to locate the Kindle Previewer software program.") + kCrLf2 +
+            QStringLiteral("Go to Settings Tab to install and/or specify the software program path."));
         return FocusAfter::Stay;
     }
     if (FileExists(htmlFileName)) {
@@ -38,12 +44,12 @@ FocusAfter startKindlePreviewer(Store& store, Prompter& prompter, const QString&
 }
 
 FocusAfter startAdobePreviewer(Store& store, Prompter& prompter, const QString& projectType,
-                               const QString& htmlFileName, const QString& pdfFileName)
-{
+                               const QString& htmlFileName, const QString& pdfFileName) {
     const QString program = store.lookupText(QStringLiteral("Adobe Previewer"), QStringLiteral("Settings"));
     if (!FileExists(program)) {
-        prompter.message(QStringLiteral("Unable to locate the ADE (Adobe Digital Editions) software program.") +
-                         kCrLf2 + QStringLiteral("Go to Settings Tab to install and/or specify the path to ADE."));
+        prompter.message(
+            QStringLiteral("Unable to locate the ADE (Adobe Digital Editions) software program.") + kCrLf2 +
+            QStringLiteral("Go to Settings Tab to install and/or specify the path to ADE."));
         return FocusAfter::Stay;
     }
     const bool print = projectType == QLatin1String("Print Book");
@@ -65,8 +71,7 @@ FocusAfter startAdobePreviewer(Store& store, Prompter& prompter, const QString& 
     return FocusAfter::Browse;
 }
 
-FocusAfter openInWebBrowser(Prompter& prompter, const QString& htmlFileName)
-{
+FocusAfter openInWebBrowser(Prompter& prompter, const QString& htmlFileName) {
     if (htmlFileName.isEmpty()) {
         prompter.message(missingNameMessage());
         return FocusAfter::Browse;
@@ -76,26 +81,24 @@ FocusAfter openInWebBrowser(Prompter& prompter, const QString& htmlFileName)
         return FocusAfter::Browse;
     }
     if (!prompter.openWithShell(fullPath(htmlFileName)))
-        prompter.message(QStringLiteral("No program could be found to open '%1'.").arg(fullPath(htmlFileName)));
+        prompter.message(
+            QStringLiteral("No program could be found to open '%1'.").arg(fullPath(htmlFileName)));
     return FocusAfter::Stay;
 }
 
-void openProductFile(Prompter& prompter, const QString& htmlFileName)
-{
+void openProductFile(Prompter& prompter, const QString& htmlFileName) {
     // An empty box names nothing; handed over as it is it would open the current folder.
     if (htmlFileName.isEmpty())
         return;
     prompter.openWithShell(htmlFileName);
 }
 
-bool confirmQuit(Prompter& prompter)
-{
-    return prompter.message(QStringLiteral("Are you sure you want to exit this application?"), Buttons::OkCancel,
-                            Icon::Question) == Answer::Ok;
+bool confirmQuit(Prompter& prompter) {
+    return prompter.message(QStringLiteral("Are you sure you want to exit this application?"),
+                            Buttons::OkCancel, Icon::Question) == Answer::Ok;
 }
 
-QString productFileFilter(const QString& projectType)
-{
+QString productFileFilter(const QString& projectType) {
     if (projectType == QLatin1String("Kindle eBook"))
         return QStringLiteral("HTML Files (*.html)|*.html|");
     if (projectType == QLatin1String("Print Book"))
@@ -105,23 +108,29 @@ QString productFileFilter(const QString& projectType)
     return {};
 }
 
-QString pdfFileFilter() { return QStringLiteral("PDF Files (*.pdf)|*.pdf|"); }
+QString pdfFileFilter() {
+    return QStringLiteral("PDF Files (*.pdf)|*.pdf|");
+}
 
 // Programs on this desktop carry no file name extension, so the picker opens on all files
 // (its second entry); Windows programs run by a compatibility layer are the other choice.
-QString programFileFilter() { return QStringLiteral("Windows Programs (*.exe)|*.exe|Program Files (*)|*|"); }
+QString programFileFilter() {
+    return QStringLiteral("Windows Programs (*.exe)|*.exe|Program Files (*)|*|");
+}
 
-QString pickProductFile(Prompter& prompter, const QString& projectType)
-{
+QString pickProductFile(Prompter& prompter, const QString& projectType) {
     return prompter.pickFile(productFileFilter(projectType));
 }
 
-QString pickPdfFile(Prompter& prompter) { return prompter.pickFile(pdfFileFilter()); }
+QString pickPdfFile(Prompter& prompter) {
+    return prompter.pickFile(pdfFileFilter());
+}
 
-QString pickProgramFile(Prompter& prompter) { return prompter.pickFile(programFileFilter()); }
+QString pickProgramFile(Prompter& prompter) {
+    return prompter.pickFile(programFileFilter());
+}
 
-const QList<HelpTopic>& helpTopics()
-{
+const QList<HelpTopic>& helpTopics() {
     static const QList<HelpTopic> topics{
         {QStringLiteral("Command1"), QStringLiteral("&Tabs && Buttons"), QStringLiteral("Overview")},
         {QStringLiteral("Command2"), QStringLiteral("Source &Files"), QStringLiteral("SourceFiles")},
@@ -137,32 +146,34 @@ const QList<HelpTopic>& helpTopics()
     return topics;
 }
 
-QUrl helpPageUrl(const Paths& paths, const QString& anchor)
-{
+QUrl helpPageUrl(const Paths& paths, const QString& anchor) {
     QUrl url = QUrl::fromLocalFile(paths.helpPage());
     if (!anchor.isEmpty())
         url.setFragment(anchor);
     return url;
 }
 
-void openHelpPage(const Paths& paths, Prompter& prompter) { prompter.openWithShell(paths.helpPage()); }
+void openHelpPage(const Paths& paths, Prompter& prompter) {
+    prompter.openWithShell(paths.helpPage());
+}
 
 namespace {
 
-QString webLinkColumn(WebLink link)
-{
+QString webLinkColumn(WebLink link) {
     switch (link) {
-    case WebLink::Resources: return QStringLiteral("ResourcesUrl");
-    case WebLink::Validators: return QStringLiteral("ValidatorUrl");
-    case WebLink::UuidGenerator: return QStringLiteral("UuidGeneratorUrl");
+    case WebLink::Resources:
+        return QStringLiteral("ResourcesUrl");
+    case WebLink::Validators:
+        return QStringLiteral("ValidatorUrl");
+    case WebLink::UuidGenerator:
+        return QStringLiteral("UuidGeneratorUrl");
     }
     return {};
 }
 
 // Only web pages are handed to the desktop from these buttons: an edited setting must not
 // make a link button open a local file or start a program.
-bool isWebAddress(const QString& text)
-{
+bool isWebAddress(const QString& text) {
     const QUrl url(text, QUrl::StrictMode);
     return url.isValid() && !url.host().isEmpty() &&
            (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
@@ -170,18 +181,19 @@ bool isWebAddress(const QString& text)
 
 } // namespace
 
-QString defaultWebLinkAddress(WebLink link)
-{
+QString defaultWebLinkAddress(WebLink link) {
     switch (link) {
-    case WebLink::Resources: return QStringLiteral("https://www.w3.org/publishing/epub3/");
-    case WebLink::Validators: return QStringLiteral("https://www.w3.org/publishing/epubcheck/");
-    case WebLink::UuidGenerator: return QStringLiteral("https://www.uuidgenerator.net/");
+    case WebLink::Resources:
+        return QStringLiteral("https://www.w3.org/publishing/epub3/");
+    case WebLink::Validators:
+        return QStringLiteral("https://www.w3.org/publishing/epubcheck/");
+    case WebLink::UuidGenerator:
+        return QStringLiteral("https://www.uuidgenerator.net/");
     }
     return {};
 }
 
-QString webLinkAddress(Store& store, WebLink link)
-{
+QString webLinkAddress(Store& store, WebLink link) {
     const QString column = webLinkColumn(link);
     // A data folder made before these settings existed lacks the column: use the default quietly.
     if (settingsColumns(store).contains(column, Qt::CaseInsensitive)) {
@@ -192,8 +204,7 @@ QString webLinkAddress(Store& store, WebLink link)
     return defaultWebLinkAddress(link);
 }
 
-void openWebLink(Store& store, Prompter& prompter, WebLink link)
-{
+void openWebLink(Store& store, Prompter& prompter, WebLink link) {
     prompter.openWithShell(webLinkAddress(store, link));
 }
 

@@ -13,15 +13,13 @@ const QString kSettingsTable = QStringLiteral("Settings");
 constexpr int kTemplateCount = 7;
 } // namespace
 
-QString settingLabel(const QString& column)
-{
+QString settingLabel(const QString& column) {
     if (column.contains(QLatin1String("style"), Qt::CaseInsensitive))
         return column;
     return column + QStringLiteral(" Template");
 }
 
-QStringList settingsColumns(Store& store)
-{
+QStringList settingsColumns(Store& store) {
     QStringList names;
     const QSqlDatabase db = store.database();
     if (!db.isOpen())
@@ -33,8 +31,7 @@ QStringList settingsColumns(Store& store)
     return names;
 }
 
-QString nextTemplateColumn(const QStringList& columns, const QString& shown)
-{
+QString nextTemplateColumn(const QStringList& columns, const QString& shown) {
     const int count = int(qMin<qsizetype>(columns.size(), kTemplateCount));
     for (int i = 0; i < count; ++i) {
         if (columns.at(i).compare(shown, Qt::CaseInsensitive) == 0)
@@ -43,13 +40,11 @@ QString nextTemplateColumn(const QStringList& columns, const QString& shown)
     return shown;
 }
 
-QString readSetting(Store& store, const QString& column)
-{
+QString readSetting(Store& store, const QString& column) {
     return store.lookupText(column, kSettingsTable);
 }
 
-bool writeSetting(Store& store, const QString& column, const QVariant& value)
-{
+bool writeSetting(Store& store, const QString& column, const QVariant& value) {
     const QString quoted = schema::quoteIdentifier(column);
     if (quoted.isEmpty())
         return false;
