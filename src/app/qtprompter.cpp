@@ -98,6 +98,9 @@ QString QtPrompter::pickFile(const QString& filter)
 
 bool QtPrompter::openWithShell(const QString& target)
 {
+    // An empty target names nothing; made absolute it would open the current folder.
+    if (target.isEmpty())
+        return false;
     QUrl url;
     if (target.contains(QLatin1String("://")))
         url = QUrl(target);
