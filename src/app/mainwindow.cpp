@@ -7,6 +7,7 @@
 #include "epub/cover.h"
 #include "epub/projectpaths.h"
 #include "icons.h"
+#include "markup/tagbuttons.h"
 #include "store/crlftext.h"
 #include "store/projectrecord.h"
 #include "store/prompter.h"
@@ -391,39 +392,10 @@ void MainWindow::applyTabView(int tab) {
 }
 
 void MainWindow::SetTagButtons(bool visible) {
-    // Hints in the order the buttons are handled.
-    static const std::pair<const char*, const char*> hints[] = {
-        {"CmdHyperlink", "Insert Hyperlink"},
-        {"CmdBookmark", "Insert Bookmark"},
-        {"CmdBold", "Bold Text"},
-        {"CmdFlushParagraph", "Flush Left Paragraph"},
-        {"CmdIndentParagraph", "Indented Paragraph"},
-        {"CmdItalic", "Italic Text"},
-        {"CmdPageBreak", "Page Break"},
-        {"CmdUnderline", "Underline Text"},
-        {"CmdAfterBlock", "Paragraph after Block Quote"},
-        {"CmdLeft", "Left Align Text"},
-        {"CmdCenter", "Center Text"},
-        {"CmdRight", "Right Align Text"},
-        {"CmdSmall", "Small Font"},
-        {"CmdMedium", "Medium Font"},
-        {"CmdLarge", "Large Font"},
-        {"CmdH2", "h2 Header"},
-        {"CmdH3", "h3 Header"},
-        {"CmdH1", "h1 Header"},
-        {"CmdBlockQuote", "Block Quote"},
-        {"CmdSuperscript", "Superscript"},
-        {"CmdComment", "Comment"},
-        {"CmdLineBreak", "Line Break"},
-        {"CmdBlankLine", "Insert Blank Line"},
-        {"CmdUserDef1", "User-defined Tag #1"},
-        {"CmdUserDef2", "User-defined Tag #2"},
-        {"CmdInsertImage", "Insert Image"},
-    };
-    for (const auto& [name, hint] : hints) {
-        if (QWidget* b = control(QLatin1String(name))) {
-            b->setVisible(visible);
-            b->setToolTip(QLatin1String(hint));
+    for (const markup::TagButton& b : markup::tagButtons()) {
+        if (QWidget* w = control(b.controlName)) {
+            w->setVisible(visible);
+            w->setToolTip(b.hint);
         }
     }
 }

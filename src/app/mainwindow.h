@@ -157,6 +157,15 @@ private:
     // The project list box: filled from the store, in table order.
     void refillProjectList();
 
+    // Command handlers' helpers (mainwindow_commands.cpp).
+    QString lineText(const char* controlName) const;
+    QString multiLineText(const char* controlName) const; // stored form
+    // A builder's text (stored form) into its long-text box, stored at once.
+    void putBuiltText(QPlainTextEdit* box, const QString& boxName, const QString& text);
+    // The view a tag button writes into, by PreviousControl; nullptr for none.
+    QPlainTextEdit* markupTarget() const;
+    void storePdfFileName(const QString& path);
+
     Paths m_paths;
     Prompter& m_prompter;
     const Clock& m_clock;
@@ -192,6 +201,8 @@ private:
     bool m_tableWindowClosed = false;
     bool m_activated = false;
     int m_fontSize = 0; // zFontSize
+    // Modifiers of the last mouse release on the font size button (mbCtrlKey).
+    Qt::KeyboardModifiers m_fontSizeModifiers = Qt::NoModifier;
 };
 
 } // namespace qs

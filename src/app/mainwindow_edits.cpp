@@ -1,5 +1,5 @@
 // Saving edits as the user moves between fields, chapter navigation, and the handlers whose
-// operations live in other parts of the program.
+// operations live in other parts of the program and are still to be wired.
 #include "app/ops/autosave.h"
 #include "app/ops/chapters.h"
 #include "app/ops/tabviews.h"
@@ -13,6 +13,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -33,6 +34,9 @@ QString columnOfBox(const QString& boxName) {
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    // The font size button learns from the mouse release whether a modifier was held.
+    if (type == QEvent::MouseButtonRelease && watched->objectName() == QLatin1String("CommandFontSize"))
+        m_fontSizeModifiers = static_cast<QMouseEvent*>(event)->modifiers();
     if (type != QEvent::FocusIn && type != QEvent::FocusOut)
         return QMainWindow::eventFilter(watched, event);
     const QString name = watched->objectName();
@@ -253,17 +257,10 @@ void MainWindow::CommandLast_Click() {
 
 // --- Operations wired as their subsystems land ---
 // Each button is connected already; the handler calls its subsystem's operation once that exists.
+// The builders, products, PDF link and markup tools are in mainwindow_commands.cpp.
 
 void MainWindow::CommandImport_Click() {
     // Wired to the import driver when it lands.
-}
-
-void MainWindow::CommandCreateHeader_Click() {
-    // Wired to the Header / ePUB title page builder when it lands.
-}
-
-void MainWindow::CommandCreateFrontMatter_Click() {
-    // Wired to the front matter builder when it lands.
 }
 
 void MainWindow::CommandTagParagraphs_Click() {
@@ -274,40 +271,12 @@ void MainWindow::CommandCursorNext_Click() {
     // Wired to the cursor advance of the tagging pass when it lands.
 }
 
-void MainWindow::CommandPagePreview_Click() {
-    // Wired to the page preview builder when it lands.
-}
-
-void MainWindow::CommandFontSize_Click() {
-    // Wired to the display font size step of the markup tools when it lands.
-}
-
-void MainWindow::CommandMakeHTML_Click() {
-    // Wired to the Kindle upload builder when it lands.
-}
-
-void MainWindow::CommandMakeEpubFiles_Click() {
-    // Wired to the ePUB build when it lands.
-}
-
-void MainWindow::CommandPreview_Click() {
-    // Wired to the print book document when it lands.
-}
-
 void MainWindow::CommandBrowse_Click() {
-    // Wired to the external-program operations when it lands.
-}
-
-void MainWindow::CommandBrowsePDF_Click() {
     // Wired to the external-program operations when it lands.
 }
 
 void MainWindow::CommandOpen_Click() {
     // Wired to the external-program operations when it lands.
-}
-
-void MainWindow::CommandOpenPDF_Click() {
-    // Wired to the print PDF link when it lands.
 }
 
 void MainWindow::CommandWebBrowser_Click() {
@@ -336,10 +305,6 @@ void MainWindow::HelpButton_Click() {
 
 void MainWindow::HelpTab_Show() {
     // Wired to the Help tab (load Help.htm into the Help page, else HelpButton_Click) when it lands.
-}
-
-void MainWindow::InsertTag() {
-    // Wired to the markup tools (the button is sender()) when it lands.
 }
 
 // Quit's question and the closing of the store come with the external-program operations;

@@ -514,7 +514,9 @@ QWidget* MainWindow::buildCommandRow() {
     h->addWidget(button("CommandCreateFrontMatter", QStringLiteral("&Build Front Matter")));
     h->addWidget(
         button("CommandTagParagraphs", QStringLiteral("&Add Paragraph Tags to all Untagged Paragraphs")));
-    h->addWidget(button("CommandFontSize", QStringLiteral(" Font Si&ze (+/-)"), "zoom-in"));
+    auto* fontSize = button("CommandFontSize", QStringLiteral(" Font Si&ze (+/-)"), "zoom-in");
+    fontSize->installEventFilter(this); // records the modifiers of the click
+    h->addWidget(fontSize);
     h->addStretch(1);
     m_quit = button("CommandQuit", QStringLiteral("&Quit"), "application-exit");
     m_quit->setMinimumWidth(90);

@@ -1,0 +1,279 @@
+// The command buttons whose work is done by the builders, the ePUB packager, the print book and
+// the markup tools: each handler reads the boxes, calls its operation and shows what came back.
+#include "app/ops/tabviews.h"
+#include "builders/frontmatter.h"
+#include "builders/header.h"
+#include "builders/kindleupload.h"
+#include "builders/pagepreview.h"
+#include "epub/epubbuild.h"
+#include "mainwindow.h"
+#include "markup/inserttag.h"
+#include "markup/tagbuttons.h"
+#include "markup/wrapselection.h"
+#include "print/pdflink.h"
+#include "print/printbook.h"
+#include "store/crlftext.h"
+#include "store/projectrecord.h"
+#include "store/prompter.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QTextCursor>
+
+namespace qs {
+
+namespace {
+
+// A box's text in its stored form (CR LF lines).
+QString storedText(const QPlainTextEdit* box) {
+    return crlf::toStored(box->toPlainText());
+}
+
+int selectionLength(const QPlainTextEdit* box) {
+    const QTextCursor c = box->textCursor();
+    return c.selectionEnd() - c.selectionStart();
+}
+
+} // namespace
+
+QString MainWindow::lineText(const char* controlName) const {
+    return qobject_cast<QLineEdit*>(control(QLatin1String(controlName)))->text();
+}
+
+QString MainWindow::multiLineText(const char* controlName) const {
+    return storedText(qobject_cast<QPlainTextEdit*>(control(QLatin1String(controlName))));
+}
+
+void MainWindow::putBuiltText(QPlainTextEdit* box, const QString& boxName, const QString& text) {
+    // The focus goes to Quit first, so that a box still being edited is saved as it was; the new
+    // text is then stored here rather than on a later focus change, before the handler returns.
+    m_quit->setFocus(Qt::OtherFocusReason);
+    box->setPlainText(crlf::toWidget(text));
+    m_changeFlag = true;
+    if (box == m_frontMatter)
+        m_previousControl = boxName; // as if the box had just lost the focus
+    saveLongTextBox(boxName);
+}
+
+// --- Builders of the tab texts ---
+
+void MainWindow::CommandCreateHeader_Click() {
+    HeaderInputs in;
+    in.projectType = projectType();
+    in.currentHeader = storedText(m_header);
+    in.title = lineText("Title");
+    in.subtitle = lineText("Subtitle");
+    in.author = lineText("Author");
+    in.publisher = multiLineText("Publisher");
+    const BuildOutcome r = createHeader(m_store, m_prompter, in);
+    if (r.changed)
+        putBuiltText(m_header, QStringLiteral("Header"), r.text);
+}
+
+void MainWindow::CommandCreateFrontMatter_Click() {
+    FrontMatterInputs in;
+    in.projectName = projectName();
+    in.projectType = projectType();
+    in.fields.title = lineText("Title");
+    in.fields.subtitle = lineText("Subtitle");
+    in.fields.author = lineText("Author");
+    in.fields.publisher = multiLineText("Publisher");
+    in.fields.copyright = lineText("Copyright");
+    in.fields.publisherNote = multiLineText("PublisherNote");
+    in.fields.authorNote = multiLineText("AuthorNote");
+    in.fields.edition = lineText("Edition");
+    in.fields.publicationDate = lineText("PublicationDate");
+    in.fields.isbn10 = lineText("ISBN10");
+    in.fields.isbn13 = lineText("ISBN13");
+    in.endMatter = storedText(m_endMatter);
+    // The contents are made from the stored chapters: the chapter on screen goes there first.
+    m_chapterToSave = m_currentChapter;
+    if (!saveChapterNow())
+        return;
+    const BuildOutcome r = createFrontMatter(m_store, m_prompter, in);
+    if (r.changed)
+        putBuiltText(m_frontMatter, QStringLiteral("Front_Matter"), r.text);
+}
+
+void MainWindow::CommandPagePreview_Click() {
+    PreviewInputs in;
+    in.projectName = projectName();
+    in.projectType = projectType();
+    in.header = storedText(m_header);
+    switch (m_tabs->currentIndex()) {
+    case TabHeader:
+        in.tab = PreviewTab::Header;
+        in.tabText = in.header;
+        break;
+    case TabFrontMatter:
+        in.tab = PreviewTab::FrontMatter;
+        in.tabText = storedText(m_frontMatter);
+        break;
+    case TabChapters:
+        in.tab = PreviewTab::Chapters;
+        in.tabText = storedText(m_chapter);
+        break;
+    case TabEndMatter:
+        in.tab = PreviewTab::EndMatter;
+        in.tabText = storedText(m_endMatter);
+        break;
+    default:
+        in.tab = PreviewTab::Other;
+        break;
+    }
+    makePagePreview(m_store, m_prompter, m_paths, in);
+}
+
+// --- Products ---
+
+void MainWindow::CommandMakeHTML_Click() {
+    // The file is made from the stored texts.
+    if (!flushPendingEdits())
+        return;
+    const KindleUploadResult r = makeKindleUpload(m_store, m_prompter, m_paths, m_clock, projectName());
+    if (r.written)
+        qobject_cast<QLineEdit*>(control(QStringLiteral("HTML_File_Name")))->setText(r.path);
+}
+
+void MainWindow::CommandMakeEpubFiles_Click() {
+    if (epubBuildRunning() || !flushPendingEdits())
+        return;
+    const std::optional<ProjectRecord> p = m_store.loadProject(projectName());
+    EpubBuildInput in;
+    in.projectName = projectName();
+    in.projectType = projectType();
+    in.header = storedText(m_header);
+    in.frontMatter = storedText(m_frontMatter);
+    in.endMatter = storedText(m_endMatter);
+    if (p)
+        in.chapters = p->chapters;
+    in.title = lineText("Title");
+    in.author = lineText("Author");
+    in.publisher = multiLineText("Publisher");
+    in.uuid = lineText("UUID");
+
+    // The packaging lets window events run; the button stays off until the build is over.
+    QWidget* button = control(QStringLiteral("CommandMakeEpubFiles"));
+    button->setEnabled(false);
+    const EpubBuildOutcome r = qs::CommandMakeEpubFiles_Click(in, m_paths, m_store, m_prompter, m_clock);
+    button->setEnabled(true);
+
+    // A generated identifier is already stored; the box shows it so that a later Project Info
+    // save keeps it. Filling the box is not an edit of the user's.
+    auto* uuid = qobject_cast<QLineEdit*>(control(QStringLiteral("UUID")));
+    if (!r.uuid.isEmpty() && uuid->text() != r.uuid) {
+        const QSignalBlocker block(uuid);
+        uuid->setText(r.uuid);
+    }
+    if (r.completed)
+        qobject_cast<QLineEdit*>(control(QStringLiteral("HTML_File_Name")))->setText(r.epubPath);
+}
+
+void MainWindow::CommandPreview_Click() {
+    // The book is laid out from the stored project row.
+    if (!flushPendingEdits())
+        return;
+    print::CreateBook(
+        m_store, m_paths, m_prompter, projectName(), {}, [this](const print::CreateBookResult& r) {
+            if (r.saved) {
+                auto* html = qobject_cast<QLineEdit*>(control(QStringLiteral("HTML_File_Name")));
+                html->setFocus(Qt::OtherFocusReason);
+                html->setText(r.documentPath);
+            }
+            if (r.pdfFileNameChanged)
+                qobject_cast<QLineEdit*>(control(QStringLiteral("PDF_File_Name")))->setText(r.pdfFileName);
+        });
+    showChapter(1);
+}
+
+void MainWindow::storePdfFileName(const QString& path) {
+    auto* box = qobject_cast<QLineEdit*>(control(QStringLiteral("PDF_File_Name")));
+    box->setText(path);
+    if (projectName().isEmpty())
+        return;
+    QString error;
+    if (!m_store.editProjectRow(projectName(), {{QStringLiteral("PDF File Name"), path}}, &error))
+        reportSaveFailure(QStringLiteral("PDF File Name"), error);
+}
+
+void MainWindow::CommandBrowsePDF_Click() {
+    storePdfFileName(print::CommandBrowsePDF_Click(m_prompter));
+}
+
+void MainWindow::CommandOpenPDF_Click() {
+    const QString before = lineText("PDF_File_Name");
+    const QString after = print::CommandOpenPDF_Click(before, m_prompter);
+    if (after != before)
+        storePdfFileName(after);
+}
+
+// --- Markup tools ---
+
+QPlainTextEdit* MainWindow::markupTarget() const {
+    switch (markup::targetViewFor(m_previousControl)) {
+    case markup::TargetView::Chapter:
+        return m_chapter;
+    case markup::TargetView::FrontMatter:
+        return m_frontMatter;
+    case markup::TargetView::EndMatter:
+        return m_endMatter;
+    case markup::TargetView::None:
+        break;
+    }
+    return nullptr;
+}
+
+void MainWindow::InsertTag() {
+    const auto* button = qobject_cast<QAbstractButton*>(sender());
+    if (!button)
+        return;
+    markup::MarkupContext ctx;
+    ctx.projectName = projectName();
+    ctx.projectType = projectType();
+    ctx.chapterNumberText = m_chapterNum->text();
+    ctx.selectedLengthTotal =
+        selectionLength(m_frontMatter) + selectionLength(m_chapter) + selectionLength(m_endMatter);
+    const markup::TagTexts texts = markup::InsertTag(button->objectName(), ctx, m_paths, m_store, m_prompter);
+
+    QPlainTextEdit* view = markupTarget();
+    markup::ViewSelection selection;
+    if (view) {
+        const QTextCursor c = view->textCursor();
+        selection.text = view->toPlainText();
+        selection.start = c.selectionStart();
+        selection.length = c.selectionEnd() - c.selectionStart();
+    }
+    const std::optional<markup::WidgetEdit> edit =
+        markup::WrapSelectionInView(texts, view ? &selection : nullptr, m_prompter);
+    if (!edit || !view)
+        return;
+
+    view->setFocus(Qt::OtherFocusReason);
+    // Replacing the whole text would show the top of the text; the author stays where he was.
+    const int scrolled = view->verticalScrollBar()->value();
+    view->setPlainText(edit->text);
+    view->verticalScrollBar()->setValue(scrolled);
+    QTextCursor caret = view->textCursor();
+    caret.setPosition(qBound(0, edit->caret, int(edit->text.size())));
+    view->setTextCursor(caret);
+    view->ensureCursorVisible();
+    if (view == m_chapter)
+        m_chapterChangeFlag = true;
+    else
+        m_changeFlag = true;
+}
+
+void MainWindow::CommandFontSize_Click() {
+    // The modifiers of the mouse release that made this click; a click from the keyboard has none.
+    const Qt::KeyboardModifiers held = m_fontSizeModifiers;
+    m_fontSizeModifiers = Qt::NoModifier;
+    setFontSize(markup::nextDisplayFontSize(m_fontSize, held));
+    m_prompter.processEvents();
+}
+
+} // namespace qs
