@@ -3,6 +3,7 @@
 #include "app/ops/projects.h"
 #include "app/ops/startup.h"
 #include "app/ops/tabviews.h"
+#include "app/settingstab.h"
 #include "coverbox.h"
 #include "epub/cover.h"
 #include "epub/projectpaths.h"
@@ -70,7 +71,11 @@ MainWindow::~MainWindow() = default;
 
 bool MainWindow::load() {
     m_tableWindowClosed = false;
-    return startSession(m_paths, m_store, m_prompter);
+    if (!startSession(m_paths, m_store, m_prompter))
+        return false;
+    // The Settings page was made before the database was open: show its first template now.
+    m_settingsTab->reload();
+    return true;
 }
 
 QString MainWindow::projectName() const {

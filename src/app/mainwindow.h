@@ -165,6 +165,9 @@ private:
     // The view a tag button writes into, by PreviousControl; nullptr for none.
     QPlainTextEdit* markupTarget() const;
     void storePdfFileName(const QString& path);
+    void storeHtmlFileName(const QString& path);
+    void embedSettingsAndHelp();
+    void focusBrowseIf(int focusAfter);
 
     Paths m_paths;
     Prompter& m_prompter;
@@ -172,6 +175,8 @@ private:
     Store m_store;
 
     QHash<QString, QWidget*> m_controls;
+    class SettingsTab* m_settingsTab = nullptr;
+    class HelpTab* m_helpTab = nullptr;
     QList<QToolButton*> m_markupButtons;
 
     QTabWidget* m_tabs = nullptr;

@@ -271,46 +271,4 @@ void MainWindow::CommandCursorNext_Click() {
     // Wired to the cursor advance of the tagging pass when it lands.
 }
 
-void MainWindow::CommandBrowse_Click() {
-    // Wired to the external-program operations when it lands.
-}
-
-void MainWindow::CommandOpen_Click() {
-    // Wired to the external-program operations when it lands.
-}
-
-void MainWindow::CommandWebBrowser_Click() {
-    // Wired to the external-program operations when it lands.
-}
-
-void MainWindow::CommandKindlePreviewer_Click() {
-    // Wired to the external-program operations when it lands.
-}
-
-void MainWindow::CommandAdobePreviewer_Click() {
-    // Wired to the external-program operations when it lands.
-}
-
-void MainWindow::CommandValidate1_Click() {
-    // Wired to the external-program operations when it lands.
-}
-
-void MainWindow::CommandUUID_Click() {
-    // Wired to the external-program operations when it lands.
-}
-
-void MainWindow::HelpButton_Click() {
-    // Wired to the Help tab when it lands.
-}
-
-void MainWindow::HelpTab_Show() {
-    // Wired to the Help tab (load Help.htm into the Help page, else HelpButton_Click) when it lands.
-}
-
-// Quit's question and the closing of the store come with the external-program operations;
-// until then the button closes the window, which saves what is still on screen.
-void MainWindow::CommandQuit_Click() {
-    close();
-}
-
 } // namespace qs

@@ -80,6 +80,7 @@ void MainWindow::buildWindow() {
     layout->addWidget(buildMarkupRow());
     layout->addWidget(buildCommandRow());
     setCentralWidget(central);
+    embedSettingsAndHelp();
 }
 
 QWidget* MainWindow::buildTopBar() {

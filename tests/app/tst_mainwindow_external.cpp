@@ -1,0 +1,144 @@
+// The Settings and Help pages inside the window, the hand-overs to other programs and Quit.
+#include "support/testenv.h"
+
+#include "app/mainwindow.h"
+#include "epub/projectfolders.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QtTest>
+
+using namespace qs;
+using namespace qs::test;
+
+class TestMainWindowExternal : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void settingsAndHelpPagesAreFilled();
+    void quitCancelChangesNothing();
+    void quitSavesWhatIsOnScreen();
+    void previewerMessagesAndFocus();
+    void browseStoresTheChosenFile();
+};
+
+namespace {
+
+struct Fixture {
+    TestEnv env;
+    std::unique_ptr<MainWindow> window;
+
+    MainWindow& open(const QString& name, const QString& type) {
+        env.addProject(name, type);
+        MakeProjectFolders(env.paths, env.prompter, name, type);
+        env.store->setCurrentProject(name);
+        window = std::make_unique<MainWindow>(env.paths, env.prompter, env.clock);
+        if (!window->load())
+            qWarning("load failed");
+        window->show();
+        if (!QTest::qWaitForWindowActive(window.get()))
+            qWarning("window not active");
+        window->activate();
+        env.prompter.clear();
+        return *window;
+    }
+    template <typename W = QWidget> W* get(const QString& name) const { return window->findChild<W*>(name); }
+    void click(const QString& name) { QTest::mouseClick(get(name), Qt::LeftButton); }
+};
+
+} // namespace
+
+void TestMainWindowExternal::settingsAndHelpPagesAreFilled()
+{
+    Fixture f;
+    f.open(QStringLiteral("Book"), typeEpub());
+    auto* tabs = f.get<QTabWidget>(QStringLiteral("SSTab"));
+    tabs->setCurrentIndex(6);
+    auto* setting = f.get<QPlainTextEdit>(QStringLiteral("Setting"));
+    QVERIFY(setting);
+    QVERIFY(setting->isVisible());
+    QVERIFY(setting->toPlainText().contains(QStringLiteral("charset=windows-1252")));
+    tabs->setCurrentIndex(7);
+    auto* browser = f.get<QTextBrowser>(QStringLiteral("WebBrowser1"));
+    QVERIFY(browser);
+    QVERIFY(browser->isVisible());
+    QVERIFY(!browser->toPlainText().isEmpty());
+    QVERIFY(f.env.prompter.shellOpened.isEmpty()); // the page was there: no fallback to the browser
+}
+
+void TestMainWindowExternal::quitCancelChangesNothing()
+{
+    Fixture f;
+    MainWindow& w = f.open(QStringLiteral("Book"), typeKindle());
+    f.env.prompter.answers.enqueue(Answer::Cancel);
+    f.click(QStringLiteral("CommandQuit"));
+    QCOMPARE(f.env.prompter.messages.size(), 1);
+    QCOMPARE(f.env.prompter.messages.first().text, QStringLiteral("Are you sure you want to exit this application?"));
+    QVERIFY(w.isVisible());
+    QVERIFY(w.store().isOpen());
+}
+
+void TestMainWindowExternal::quitSavesWhatIsOnScreen()
+{
+    Fixture f;
+    MainWindow& w = f.open(QStringLiteral("Book"), typeKindle());
+    f.get<QTabWidget>(QStringLiteral("SSTab"))->setCurrentIndex(4);
+    auto* end = f.get<QPlainTextEdit>(QStringLiteral("End_Matter"));
+    end->setFocus();
+    QTest::keyClicks(end, QStringLiteral("The end"));
+    f.env.prompter.answers.enqueue(Answer::Ok);
+    // Quit ends the event loop; there is none in this test, so only its effects are checked.
+    w.CommandQuit_Click();
+    QVERIFY(!w.isVisible());
+    QVERIFY(!w.store().isOpen());
+    Store again(f.env.prompter);
+    QVERIFY(again.open(f.env.paths.localDatabase()));
+    QCOMPARE(again.projectText(QStringLiteral("Book"), QStringLiteral("End Matter")), QStringLiteral("The end"));
+}
+
+void TestMainWindowExternal::previewerMessagesAndFocus()
+{
+    Fixture f;
+    f.open(QStringLiteral("Book"), typeKindle());
+    f.get<QTabWidget>(QStringLiteral("SSTab"))->setCurrentIndex(5);
+    // No previewer path set.
+    f.click(QStringLiteral("CommandKindlePreviewer"));
+    QVERIFY(f.env.prompter.lastMessage().startsWith(QStringLiteral("Unable to locate the Kindle Previewer")));
+    // A previewer that exists, and a product file name that does not.
+    const QString previewer = f.env.root() + QStringLiteral("/Kindle Previewer");
+    QVERIFY(TestEnv::writeAll(previewer, "#!/bin/sh\n"));
+    f.env.store->runSql(QStringLiteral("UPDATE [Settings] SET [Kindle Previewer] = ?"), {previewer});
+    f.get<QLineEdit>(QStringLiteral("HTML_File_Name"))->setText(QStringLiteral("/no/such book.html"));
+    f.click(QStringLiteral("CommandKindlePreviewer"));
+    QCOMPARE(f.env.prompter.lastMessage(), QStringLiteral("Unable to locate the specified ePUB file."));
+    QCOMPARE(QApplication::focusWidget(), f.get(QStringLiteral("CommandBrowse")));
+    // The file exists: the previewer is started with it as its one argument.
+    const QString book = f.env.root() + QStringLiteral("/My Book.html");
+    QVERIFY(TestEnv::writeAll(book, "<html/>"));
+    f.get<QLineEdit>(QStringLiteral("HTML_File_Name"))->setText(book);
+    f.click(QStringLiteral("CommandKindlePreviewer"));
+    QCOMPARE(f.env.prompter.programsStarted.size(), 1);
+    QCOMPARE(f.env.prompter.programsStarted.first(), qMakePair(previewer, book));
+}
+
+void TestMainWindowExternal::browseStoresTheChosenFile()
+{
+    Fixture f;
+    f.open(QStringLiteral("Book"), typeEpub());
+    f.get<QTabWidget>(QStringLiteral("SSTab"))->setCurrentIndex(5);
+    f.env.prompter.files.enqueue(QStringLiteral("/books/Book.epub"));
+    f.click(QStringLiteral("CommandBrowse"));
+    QCOMPARE(f.env.prompter.fileFilters.last(), QStringLiteral("ePUB Files (*.epub)|*.epub|"));
+    QCOMPARE(f.get<QLineEdit>(QStringLiteral("HTML_File_Name"))->text(), QStringLiteral("/books/Book.epub"));
+    QCOMPARE(f.env.store->projectText(QStringLiteral("Book"), QStringLiteral("HTML File Name")),
+             QStringLiteral("/books/Book.epub"));
+    // Cancelling the dialog empties the box and the stored name.
+    f.click(QStringLiteral("CommandBrowse"));
+    QCOMPARE(f.get<QLineEdit>(QStringLiteral("HTML_File_Name"))->text(), QString());
+    QCOMPARE(f.env.store->projectText(QStringLiteral("Book"), QStringLiteral("HTML File Name")), QString());
+}
+
+QTEST_MAIN(TestMainWindowExternal)
+#include "tst_mainwindow_external.moc"
