@@ -31,7 +31,7 @@ namespace {
 
 // A box's text in its stored form (CR LF lines).
 QString storedText(const QPlainTextEdit* box) {
-    return crlf::toStored(box->toPlainText());
+    return crlf::toStored(crlf::fromDocument(*box->document()));
 }
 
 int selectionLength(const QPlainTextEdit* box) {
@@ -244,7 +244,7 @@ void MainWindow::InsertTag() {
     markup::ViewSelection selection;
     if (view) {
         const QTextCursor c = view->textCursor();
-        selection.text = view->toPlainText();
+        selection.text = crlf::fromDocument(*view->document());
         selection.start = c.selectionStart();
         selection.length = c.selectionEnd() - c.selectionStart();
     }

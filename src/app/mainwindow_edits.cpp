@@ -90,7 +90,7 @@ bool MainWindow::saveLongTextBox(const QString& boxName) {
                                                                    : m_header;
     const QString column = columnOfBox(boxName);
     QString error;
-    if (!saveLongText(m_store, projectName(), column, crlf::toStored(box->toPlainText()), &error)) {
+    if (!saveLongText(m_store, projectName(), column, crlf::toStored(crlf::fromDocument(*box->document())), &error)) {
         reportSaveFailure(column, error);
         return false;
     }
@@ -111,7 +111,7 @@ bool MainWindow::saveProjectInfoNow() {
         return qobject_cast<QLineEdit*>(control(QLatin1String(name)))->text();
     };
     const auto multi = [this](const char* name) {
-        return crlf::toStored(qobject_cast<QPlainTextEdit*>(control(QLatin1String(name)))->toPlainText());
+        return crlf::toStored(crlf::fromDocument(*qobject_cast<QPlainTextEdit*>(control(QLatin1String(name)))->document()));
     };
     ProjectInfoTexts t;
     t.title = line("Title");
@@ -147,7 +147,7 @@ bool MainWindow::saveChapterNow() {
         return true;
     }
     QString error;
-    if (!saveChapter(m_store, projectName(), m_chapterToSave, crlf::toStored(m_chapter->toPlainText()),
+    if (!saveChapter(m_store, projectName(), m_chapterToSave, crlf::toStored(crlf::fromDocument(*m_chapter->document())),
                      &error)) {
         reportSaveFailure(QStringLiteral("chapter %1").arg(m_chapterToSave), error);
         return false;

@@ -156,7 +156,7 @@ void SettingsTab::Setting_LostFocus() {
     // Only an edited text is written, so that merely passing through the box changes nothing.
     if (!m_setting->document()->isModified())
         return;
-    if (writeSetting(m_store, m_column, crlf::toStored(m_setting->toPlainText())))
+    if (writeSetting(m_store, m_column, crlf::toStored(crlf::fromDocument(*m_setting->document()))))
         m_setting->document()->setModified(false);
 }
 

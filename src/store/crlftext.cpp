@@ -1,5 +1,7 @@
 #include "crlftext.h"
 
+#include <QTextDocument>
+
 #include <algorithm>
 
 namespace qs::crlf {
@@ -78,6 +80,16 @@ int toStoredPos(const QString& widgetText, int widgetPos)
         }
     }
     return pos;
+}
+
+QString fromDocument(const QTextDocument& document)
+{
+    QString text = document.toRawText();
+    for (QChar& c : text) {
+        if (c == QChar(QChar::ParagraphSeparator) || c == QChar(QChar::LineSeparator))
+            c = QLatin1Char('\n');
+    }
+    return text;
 }
 
 } // namespace qs::crlf

@@ -4,6 +4,8 @@
 // text and caret positions cross between the two forms.
 #include <QString>
 
+class QTextDocument;
+
 namespace qs::crlf {
 
 // Stored form -> widget form: CR LF becomes "\n"; a lone CR also becomes "\n".
@@ -15,5 +17,9 @@ QString toStored(const QString& widgetText);
 int toWidgetPos(const QString& stored, int storedPos);
 // Position in the widget text -> position in the stored text (toStored of the same text).
 int toStoredPos(const QString& widgetText, int widgetPos);
+
+// The widget form of a text box's document, exactly as typed: unlike toPlainText() it keeps
+// no-break spaces (which toPlainText() turns into blanks) and every other character.
+QString fromDocument(const QTextDocument& document);
 
 } // namespace qs::crlf

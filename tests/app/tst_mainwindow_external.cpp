@@ -22,6 +22,7 @@ private Q_SLOTS:
     void quitSavesWhatIsOnScreen();
     void previewerMessagesAndFocus();
     void browseStoresTheChosenFile();
+    void noBreakSpacesSurviveASave();
 };
 
 namespace {
@@ -138,6 +139,19 @@ void TestMainWindowExternal::browseStoresTheChosenFile()
     f.click(QStringLiteral("CommandBrowse"));
     QCOMPARE(f.get<QLineEdit>(QStringLiteral("HTML_File_Name"))->text(), QString());
     QCOMPARE(f.env.store->projectText(QStringLiteral("Book"), QStringLiteral("HTML File Name")), QString());
+}
+
+void TestMainWindowExternal::noBreakSpacesSurviveASave()
+{
+    Fixture f;
+    MainWindow& w = f.open(QStringLiteral("Book"), typeKindle());
+    f.get<QTabWidget>(QStringLiteral("SSTab"))->setCurrentIndex(4);
+    auto* end = f.get<QPlainTextEdit>(QStringLiteral("End_Matter"));
+    end->setFocus();
+    end->insertPlainText(QStringLiteral("10\u00A0km\nnext")); // as typed or pasted
+    QVERIFY(w.flushPendingEdits());
+    QCOMPARE(f.env.store->projectText(QStringLiteral("Book"), QStringLiteral("End Matter")),
+             QStringLiteral("10\u00A0km\r\nnext"));
 }
 
 QTEST_MAIN(TestMainWindowExternal)
