@@ -5,6 +5,10 @@
 #include "app/ops/tabviews.h"
 #include "mainwindow.h"
 #include "store/crlftext.h"
+#include <QTabBar>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPushButton>
 #include "store/prompter.h"
 
 #include <QAbstractButton>
@@ -37,6 +41,16 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     // The font size button learns from the mouse release whether a modifier was held.
     if (type == QEvent::MouseButtonRelease && watched->objectName() == QLatin1String("CommandFontSize"))
         m_fontSizeModifiers = static_cast<QMouseEvent*>(event)->modifiers();
+    // Before a tab change (a click on the tab bar, or Ctrl+Tab reaching the tab widget) the focus
+    // goes to Quit, so the box being left saves as it loses the focus. Otherwise Qt would move the
+    // focus into the new page's text box first, which would count as the user entering that box.
+    if ((type == QEvent::MouseButtonPress && watched == m_tabs->tabBar()) ||
+        (type == QEvent::KeyPress && watched == m_tabs &&
+         (static_cast<QKeyEvent*>(event)->modifiers() & Qt::ControlModifier))) {
+        if (QWidget* f = QApplication::focusWidget(); f && m_tabs->currentWidget() &&
+                                                          m_tabs->currentWidget()->isAncestorOf(f))
+            m_quit->setFocus(Qt::OtherFocusReason);
+    }
     if (type != QEvent::FocusIn && type != QEvent::FocusOut)
         return QMainWindow::eventFilter(watched, event);
     const QString name = watched->objectName();

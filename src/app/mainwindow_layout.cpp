@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -76,6 +77,9 @@ void MainWindow::buildWindow() {
     auto* help = named(new QWidget, QStringLiteral("HelpPage"));
     m_tabs->addTab(help, QStringLiteral("Help"));
     layout->addWidget(m_tabs, 1);
+    // A tab change takes the focus off the page first (see eventFilter).
+    m_tabs->tabBar()->installEventFilter(this);
+    m_tabs->installEventFilter(this);
 
     layout->addWidget(buildMarkupRow());
     layout->addWidget(buildCommandRow());

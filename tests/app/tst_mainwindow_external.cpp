@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QtTest>
@@ -23,6 +24,7 @@ private Q_SLOTS:
     void previewerMessagesAndFocus();
     void browseStoresTheChosenFile();
     void noBreakSpacesSurviveASave();
+    void tabChangeDoesNotEnterTheNewPagesBox();
 };
 
 namespace {
@@ -152,6 +154,24 @@ void TestMainWindowExternal::noBreakSpacesSurviveASave()
     QVERIFY(w.flushPendingEdits());
     QCOMPARE(f.env.store->projectText(QStringLiteral("Book"), QStringLiteral("End Matter")),
              QStringLiteral("10\u00A0km\r\nnext"));
+}
+
+void TestMainWindowExternal::tabChangeDoesNotEnterTheNewPagesBox()
+{
+    Fixture f;
+    MainWindow& w = f.open(QStringLiteral("Book"), typeKindle());
+    auto* tabs = f.get<QTabWidget>(QStringLiteral("SSTab"));
+    tabs->setCurrentIndex(2);
+    auto* front = f.get<QPlainTextEdit>(QStringLiteral("Front_Matter"));
+    front->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(front, QStringLiteral("Dedication"));
+    // The user clicks the Chapters tab.
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(3).center());
+    QCOMPARE(tabs->currentIndex(), 3);
+    QCOMPARE(w.previousControl(), QStringLiteral("Front_Matter"));
+    QVERIFY(!w.chapterChangeFlag());
+    QCOMPARE(f.env.store->projectText(QStringLiteral("Book"), QStringLiteral("Front Matter")),
+             QStringLiteral("Dedication"));
 }
 
 QTEST_MAIN(TestMainWindowExternal)
