@@ -1,0 +1,424 @@
+#include "segmentation.h"
+
+#include "store/projectrecord.h"
+#include "store/schema.h"
+#include "store/textcodec.h"
+
+#include <cmath>
+
+namespace qs {
+
+namespace {
+
+const QLatin1String kCrLf("\r\n");
+const QLatin1String kPageBreak("<p class=\"breakhere\"></p>\r\n");
+
+// Reads a text line by line. A line ends at CR LF, at a lone CR or at a lone LF; a line
+// end at the very end of the text does not start another (empty) line.
+class LineReader {
+public:
+    explicit LineReader(QStringView text) : m_text(text) {}
+    bool atEnd() const { return m_pos >= m_text.size(); }
+    QStringView next()
+    {
+        const qsizetype n = m_text.size();
+        const qsizetype start = m_pos;
+        while (m_pos < n && m_text[m_pos] != QLatin1Char('\r') && m_text[m_pos] != QLatin1Char('\n'))
+            ++m_pos;
+        const QStringView line = m_text.mid(start, m_pos - start);
+        if (m_pos < n) {
+            if (m_text[m_pos] == QLatin1Char('\r') && m_pos + 1 < n && m_text[m_pos + 1] == QLatin1Char('\n'))
+                m_pos += 2;
+            else
+                ++m_pos;
+        }
+        return line;
+    }
+
+private:
+    QStringView m_text;
+    qsizetype m_pos = 0;
+};
+
+// The first `width` characters of the text padded with blanks to at least that width.
+QString paddedLeft(QStringView text, qsizetype width)
+{
+    QString s = text.left(width).toString();
+    if (s.size() < width)
+        s.append(QString(width - s.size(), QLatin1Char(' ')));
+    return s;
+}
+
+bool isCapitalsLine(QStringView trimmed) { return IsAllUpper(paddedLeft(trimmed, 10)); }
+
+void appendRepeated(QString& out, QLatin1String piece, int times)
+{
+    for (int i = 0; i < times; ++i)
+        out.append(piece);
+}
+
+// The visible title of a chapter: the marker line without its "*C*".
+QStringView chapterTitle(QStringView markerLine)
+{
+    const QStringView t = trimBlanks(markerLine);
+    return t.startsWith(QLatin1String("*C*")) ? t.mid(3) : t;
+}
+
+} // namespace
+
+QString productWebAddress() { return QStringLiteral("https://quillstead.example.org/"); }
+
+ColumnValues SegmentResult::storedColumns() const
+{
+    ColumnValues values;
+    values.reserve(2 + kMaxChapters);
+    values.append({QStringLiteral("Front Matter"), trimBlanks(frontText).toString()});
+    values.append({QStringLiteral("End Matter"), trimBlanks(endText).toString()});
+    for (int k = 1; k <= kMaxChapters; ++k)
+        values.append({schema::chapterColumn(k), trimBlanks(chapters[k]).toString()});
+    return values;
+}
+
+bool pageHeadFromTemplate(const QString& contentPageTemplate, QString* pageHead)
+{
+    if (contentPageTemplate.isEmpty()) {
+        pageHead->clear();
+        return true;
+    }
+    const qsizetype cut = contentPageTemplate.indexOf(QLatin1String("@@@@@"));
+    if (cut < 0)
+        return false;
+    *pageHead = contentPageTemplate.left(cut);
+    return true;
+}
+
+bool pageHeadFor(const QString& pageHead, const QString& title, QString* page)
+{
+    const qsizetype at = pageHead.indexOf(QLatin1String("#####"));
+    if (at < 0)
+        return false;
+    *page = pageHead.left(at) + title + pageHead.mid(at + 5);
+    return true;
+}
+
+QStringView trimBlanks(QStringView s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && s[b] == QLatin1Char(' '))
+        ++b;
+    while (e > b && s[e - 1] == QLatin1Char(' '))
+        --e;
+    return s.mid(b, e - b);
+}
+
+bool IsAllUpper(QStringView text) { return text == text.toString().toUpper(); }
+
+bool isChapterMarker(QStringView line)
+{
+    const QStringView t = trimBlanks(line);
+    if (t.startsWith(QLatin1String("*C*")))
+        return true;
+    return paddedLeft(t, 8).toUpper() == QLatin1String("CHAPTER ");
+}
+
+bool isEndMarker(QStringView line) { return trimBlanks(line).startsWith(QLatin1String("*E*")); }
+
+QString EscapeChapterText(const QString& chapter, int chapterNumber, QString* flagged)
+{
+    // E is the 1-based position of the ">" that closes the heading: the first ">" from
+    // fifteen characters past the first "id=". Nothing up to it is touched, and every
+    // replacement below starts one character after it (at 1-based E + 2).
+    const qsizetype id = chapter.indexOf(QLatin1String("id="));
+    const qsizetype searchFrom = (id < 0 ? 0 : id + 1) + 15 - 1;
+    const qsizetype gt = chapter.indexOf(QLatin1Char('>'), searchFrom);
+    const qsizetype e = gt < 0 ? 0 : gt + 1;
+    const qsizetype from = qMin<qsizetype>(e + 1, chapter.size());
+
+    // Ampersands, up to the first one that is already escaped.
+    QString amp;
+    amp.reserve(chapter.size() + chapter.size() / 16);
+    amp.append(QStringView(chapter).left(from));
+    for (qsizetype i = from; i < chapter.size(); ++i) {
+        const QChar c = chapter[i];
+        if (c == QLatin1Char('&')) {
+            if (QStringView(chapter).mid(i, 5) == QLatin1String("&amp;")) {
+                amp.append(QStringView(chapter).mid(i));
+                break;
+            }
+            amp.append(QLatin1String("&amp;"));
+        } else {
+            amp.append(c);
+        }
+    }
+
+    // Less-than signs, up to the closing body or html tag.
+    QString lt;
+    lt.reserve(amp.size() + amp.size() / 16);
+    lt.append(QStringView(amp).left(from));
+    for (qsizetype i = from; i < amp.size(); ++i) {
+        const QChar c = amp[i];
+        if (c == QLatin1Char('<')) {
+            const QStringView ahead = QStringView(amp).mid(qMin(i + 2, amp.size()), 4);
+            if (ahead == QLatin1String("body") || ahead == QLatin1String("html")) {
+                lt.append(QStringView(amp).mid(i));
+                break;
+            }
+            lt.append(QLatin1String("&lt;"));
+        } else {
+            lt.append(c);
+        }
+    }
+
+    // Greater-than signs, up to the one that closes a body or html tag. The test looks
+    // at the text as already rewritten, as a step-by-step replacement would.
+    QString out;
+    out.reserve(lt.size() + lt.size() / 16);
+    out.append(QStringView(lt).left(from));
+    for (qsizetype i = from; i < lt.size(); ++i) {
+        const QChar c = lt[i];
+        if (c == QLatin1Char('>')) {
+            const QStringView before = out.size() >= 4 ? QStringView(out).right(4) : QStringView();
+            if (before == QLatin1String("body") || before == QLatin1String("html")) {
+                out.append(QStringView(lt).mid(i));
+                break;
+            }
+            out.append(QLatin1String("&gt;"));
+        } else {
+            out.append(c);
+        }
+    }
+
+    // "??" marks characters lost by an earlier conversion to a single-byte code page.
+    const qsizetype checkFrom = e > 0 ? e - 1 : 0;
+    if (flagged && out.indexOf(QLatin1String("??"), checkFrom) >= 0)
+        flagged->append(QLatin1Char(' ') + QString::number(chapterNumber) + QLatin1Char(','));
+
+    const QChar emDash(0x2014);
+    if (out.indexOf(emDash, checkFrom) < 0)
+        return out;
+    QString dashed;
+    dashed.reserve(out.size() + 64);
+    dashed.append(QStringView(out).left(checkFrom));
+    for (qsizetype i = checkFrom; i < out.size(); ++i) {
+        if (out[i] == emDash)
+            dashed.append(QLatin1String("&mdash;"));
+        else
+            dashed.append(out[i]);
+    }
+    return dashed;
+}
+
+SegmentResult SegmentManuscript(const QString& manuscript, const ImportOptions& options, const QString& pageHead,
+                                const QDateTime& now)
+{
+    SegmentResult r;
+    const bool kindle = options.projectType == typeKindle();
+    const bool epub = options.projectType == typeEpub();
+    const bool print = options.projectType == typePrint();
+    const int indent = print ? options.paragraphIndent : 0;
+    if (indent < 0) {
+        r.error = QStringLiteral("The paragraph indent is negative.");
+        return r;
+    }
+    const int blankLines = qMax(0, options.chapterBlankLines);
+    const bool spaced = !print && options.spaceChapters;
+    const QLatin1String blankAfter((print && indent == 0) || spaced ? "\r\n" : "");
+    const QString indentText(indent, QLatin1Char(' '));
+
+    LineReader in(manuscript);
+    QStringView last;
+
+    // Front matter: every line that is not empty, up to the first chapter marker.
+    QString& front = r.frontText;
+    while (!in.atEnd()) {
+        last = in.next();
+        if (isChapterMarker(last))
+            break;
+        const QStringView t = trimBlanks(last);
+        if (t.isEmpty())
+            continue;
+        front.append(t);
+        front.append(kCrLf);
+    }
+
+    // Chapters: each starts at the marker line that ended the section before it.
+    for (int k = 1; k <= kMaxChapters; ++k) {
+        if (in.atEnd())
+            break;
+        const QStringView title = chapterTitle(last);
+        QString ch;
+        if (print) {
+            appendRepeated(ch, kCrLf, blankLines);
+            ch.append(title);
+            ch.append(kCrLf);
+            ch.append(kCrLf);
+        } else {
+            ch.append(QLatin1String("<h2 id=\"chap"));
+            ch.append(QString::number(k));
+            ch.append(QLatin1String("\">"));
+            // A bare "&" would make the ePUB page ill-formed XML.
+            if (epub)
+                ch.append(escapeBareAmpersands(title.toString()));
+            else
+                ch.append(title);
+            ch.append(QLatin1String("</h2>\r\n"));
+            if (options.spaceChapters)
+                ch.append(kCrLf);
+        }
+
+        for (;;) {
+            const QStringView line = in.next();
+            last = line;
+            if (isChapterMarker(line) || isEndMarker(line))
+                break;
+            const QStringView t = trimBlanks(line);
+            if (!t.isEmpty()) {
+                if (t.size() == 1 && !in.atEnd()) {
+                    // A letter on a line of its own (a drop capital) belongs to the next line.
+                    const QStringView joined = in.next();
+                    last = joined;
+                    ch.append(t);
+                    ch.append(trimBlanks(joined));
+                    ch.append(kCrLf);
+                    ch.append(blankAfter);
+                } else if (isCapitalsLine(t)) {
+                    if (ch.size() >= 100)
+                        ch.append(kCrLf);
+                    ch.append(t);
+                    ch.append(kCrLf);
+                    ch.append(blankAfter);
+                } else {
+                    if (!spaced)
+                        ch.append(indentText);
+                    ch.append(t);
+                    ch.append(kCrLf);
+                    ch.append(blankAfter);
+                }
+            }
+            if (in.atEnd())
+                break;
+        }
+
+        if (kindle) {
+            ch.prepend(kPageBreak);
+        } else if (epub) {
+            const qsizetype gt = ch.indexOf(QLatin1Char('>'));
+            const qsizetype close = ch.indexOf(QLatin1String("</"));
+            const QString pageTitle = close > gt ? ch.mid(gt + 1, close - gt - 1) : QString();
+            QString head;
+            if (!pageHeadFor(pageHead, pageTitle, &head)) {
+                r.error = QStringLiteral("The content-page template has no title position (#####).");
+                return r;
+            }
+            QString page;
+            page.reserve(head.size() + ch.size() + 32);
+            page.append(head);
+            page.append(kCrLf);
+            page.append(ch);
+            page.append(QLatin1String("\r\n</body>\r\n</html>\r\n"));
+            ch = std::move(page);
+        }
+        if (!print)
+            ch = EscapeChapterText(ch, k, &r.flaggedChapters);
+        r.chapters[k] = std::move(ch);
+        r.chapterCount = k;
+        if (isEndMarker(last))
+            break;
+    }
+
+    // End matter, titled by the last line read. Without an end marker that line is either a
+    // chapter marker (the 100th, or a marker on the file's last line), which keeps its title,
+    // or text already used elsewhere, which gets no heading of its own.
+    const QStringView m = trimBlanks(last);
+    const bool endMarker = isEndMarker(m);
+    const bool withHeading = endMarker || isChapterMarker(m);
+    QString heading; // R
+    if (endMarker)
+        heading = m.size() > 3 ? m.mid(3).toString() : QString();
+    else if (withHeading)
+        heading = chapterTitle(m).toString();
+    const qsizetype space = heading.indexOf(QLatin1Char(' '));
+    QString id = space < 0 ? heading : heading.left(space);
+    if (epub) {
+        heading = escapeBareAmpersands(heading);
+        id = escapeBareAmpersands(id);
+    }
+    const QString headingLine = QStringLiteral("<h2 id=\"") + id + QStringLiteral("\">") + heading +
+                                QStringLiteral("</h2>\r\n");
+
+    QString& end = r.endText;
+    if (kindle) {
+        end.append(kPageBreak);
+        if (withHeading)
+            end.append(headingLine);
+    } else if (epub) {
+        QString head;
+        if (!pageHeadFor(pageHead, QStringLiteral("End Matter"), &head))
+            head = pageHead;
+        end.append(head);
+        end.append(kCrLf);
+        if (withHeading)
+            end.append(headingLine);
+        end.append(kCrLf);
+    } else if (print) {
+        appendRepeated(end, kCrLf, blankLines);
+        if (withHeading) {
+            end.append(heading);
+            end.append(QLatin1String("\r\n\r\n"));
+        }
+        QString newFront;
+        appendRepeated(newFront, kCrLf, blankLines);
+        newFront.append(trimBlanks(front));
+        newFront.append(kCrLf);
+        front = std::move(newFront);
+    }
+
+    while (!in.atEnd()) {
+        const QStringView t = trimBlanks(in.next());
+        if (t.isEmpty())
+            continue;
+        if (!spaced)
+            end.append(indentText);
+        if (epub)
+            end.append(escapeBareAmpersands(t.toString()));
+        else
+            end.append(t);
+        end.append(kCrLf);
+        end.append(blankAfter);
+    }
+
+    const QString creditParagraph = QStringLiteral("<p class=\"center\">") + compilationCredit() +
+                                    QStringLiteral("<br />") + options.webAddress + QStringLiteral("</p>\r\n");
+    if (print) {
+        end.append(QLatin1String("\r\n\r\n"));
+        end.append(compilationCredit());
+        end.append(kCrLf);
+        end.append(options.webAddress);
+        end.append(kCrLf);
+        end.append(options.locale.toString(now, QStringLiteral("d-MMM-yyyy HH:mm")));
+    } else if (kindle) {
+        end.append(QLatin1String("<br />\r\n<br />\r\n"));
+        end.append(creditParagraph);
+    } else {
+        end.append(QLatin1String("\r\n<p>&nbsp;</p>\r\n<p>&nbsp;</p>\r\n\r\n"));
+        end.append(creditParagraph);
+    }
+
+    r.ok = true;
+    return r;
+}
+
+bool parseImportNumber(const QString& text, int* value)
+{
+    bool ok = false;
+    const double d = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(d))
+        return false;
+    const double rounded = std::nearbyint(d); // the default rounding mode sends halves to the even neighbour
+    if (rounded > 32767 || rounded < -32768)
+        return false;
+    *value = int(rounded);
+    return true;
+}
+
+} // namespace qs
