@@ -70,7 +70,7 @@ void TestParagraphTagging::secondPass_data()
     QTest::newRow("single line ends: nothing changes")
         << false << "<h2 id=\"chap1\">T</h2>\r\nOne.\r\nTwo.\r\n"
         << "<h2 id=\"chap1\">T</h2>\r\n" + kIndent + "One.</p>\r\n" + kIndent + "Two.</p>\r\n";
-    // The last paragraph's empty line is taken by the opening tag that step 6 then removes.
+    // The last paragraph's empty line is taken by the opening tag that the pass then drops from the end of the text.
     QTest::newRow("empty-line separation: one more empty line")
         << true << "<h2 id=\"chap1\">T</h2>\r\n\r\nOne.\r\n\r\nTwo.\r\n\r\n"
         << "<h2 id=\"chap1\">T</h2>\r\n" + kIndent + "One.</p>\r\n\r\n\r\n" + kIndent + "Two.</p>\r\n\r\n";
