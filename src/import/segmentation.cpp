@@ -49,7 +49,21 @@ QString paddedLeft(QStringView text, qsizetype width)
     return s;
 }
 
-bool isCapitalsLine(QStringView trimmed) { return IsAllUpper(paddedLeft(trimmed, 10)); }
+bool isCapitalsLine(QStringView trimmed)
+{
+    // Plain ASCII needs no upper-casing to be judged: only a to z change.
+    const QStringView head = trimmed.left(10);
+    bool ascii = true;
+    for (const QChar c : head) {
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            return false;
+    }
+    return ascii || IsAllUpper(paddedLeft(trimmed, 10));
+}
 
 void appendRepeated(QString& out, QLatin1String piece, int times)
 {
@@ -68,14 +82,23 @@ QStringView chapterTitle(QStringView markerLine)
 
 QString productWebAddress() { return QStringLiteral("https://quillstead.example.org/"); }
 
+namespace {
+// The text without leading and trailing blanks; the same (shared) string when it has none.
+QString trimmedCopy(const QString& s)
+{
+    const QStringView t = trimBlanks(s);
+    return t.size() == s.size() ? s : t.toString();
+}
+} // namespace
+
 ColumnValues SegmentResult::storedColumns() const
 {
     ColumnValues values;
     values.reserve(2 + kMaxChapters);
-    values.append({QStringLiteral("Front Matter"), trimBlanks(frontText).toString()});
-    values.append({QStringLiteral("End Matter"), trimBlanks(endText).toString()});
+    values.append({QStringLiteral("Front Matter"), trimmedCopy(frontText)});
+    values.append({QStringLiteral("End Matter"), trimmedCopy(endText)});
     for (int k = 1; k <= kMaxChapters; ++k)
-        values.append({schema::chapterColumn(k), trimBlanks(chapters[k]).toString()});
+        values.append({schema::chapterColumn(k), trimmedCopy(chapters[k])});
     return values;
 }
 
@@ -118,6 +141,9 @@ bool isChapterMarker(QStringView line)
     const QStringView t = trimBlanks(line);
     if (t.startsWith(QLatin1String("*C*")))
         return true;
+    // Only "c" and "C" upper-case to the first letter of "CHAPTER".
+    if (t.isEmpty() || (t[0] != QLatin1Char('c') && t[0] != QLatin1Char('C')))
+        return false;
     return paddedLeft(t, 8).toUpper() == QLatin1String("CHAPTER ");
 }
 
@@ -134,39 +160,36 @@ QString EscapeChapterText(const QString& chapter, int chapterNumber, QString* fl
     const qsizetype e = gt < 0 ? 0 : gt + 1;
     const qsizetype from = qMin<qsizetype>(e + 1, chapter.size());
 
+    // Each pass copies the runs between the characters it looks for in one piece.
     // Ampersands, up to the first one that is already escaped.
     QString amp;
     amp.reserve(chapter.size() + chapter.size() / 16);
     amp.append(QStringView(chapter).left(from));
-    for (qsizetype i = from; i < chapter.size(); ++i) {
-        const QChar c = chapter[i];
-        if (c == QLatin1Char('&')) {
-            if (QStringView(chapter).mid(i, 5) == QLatin1String("&amp;")) {
-                amp.append(QStringView(chapter).mid(i));
-                break;
-            }
-            amp.append(QLatin1String("&amp;"));
-        } else {
-            amp.append(c);
+    for (qsizetype i = from;;) {
+        const qsizetype at = chapter.indexOf(QLatin1Char('&'), i);
+        if (at < 0 || QStringView(chapter).mid(at, 5) == QLatin1String("&amp;")) {
+            amp.append(QStringView(chapter).mid(i));
+            break;
         }
+        amp.append(QStringView(chapter).mid(i, at - i));
+        amp.append(QLatin1String("&amp;"));
+        i = at + 1;
     }
 
     // Less-than signs, up to the closing body or html tag.
     QString lt;
     lt.reserve(amp.size() + amp.size() / 16);
     lt.append(QStringView(amp).left(from));
-    for (qsizetype i = from; i < amp.size(); ++i) {
-        const QChar c = amp[i];
-        if (c == QLatin1Char('<')) {
-            const QStringView ahead = QStringView(amp).mid(qMin(i + 2, amp.size()), 4);
-            if (ahead == QLatin1String("body") || ahead == QLatin1String("html")) {
-                lt.append(QStringView(amp).mid(i));
-                break;
-            }
-            lt.append(QLatin1String("&lt;"));
-        } else {
-            lt.append(c);
+    for (qsizetype i = from;;) {
+        const qsizetype at = amp.indexOf(QLatin1Char('<'), i);
+        const QStringView ahead = at < 0 ? QStringView() : QStringView(amp).mid(qMin(at + 2, amp.size()), 4);
+        if (at < 0 || ahead == QLatin1String("body") || ahead == QLatin1String("html")) {
+            lt.append(QStringView(amp).mid(i));
+            break;
         }
+        lt.append(QStringView(amp).mid(i, at - i));
+        lt.append(QLatin1String("&lt;"));
+        i = at + 1;
     }
 
     // Greater-than signs, up to the one that closes a body or html tag. The test looks
@@ -174,18 +197,20 @@ QString EscapeChapterText(const QString& chapter, int chapterNumber, QString* fl
     QString out;
     out.reserve(lt.size() + lt.size() / 16);
     out.append(QStringView(lt).left(from));
-    for (qsizetype i = from; i < lt.size(); ++i) {
-        const QChar c = lt[i];
-        if (c == QLatin1Char('>')) {
-            const QStringView before = out.size() >= 4 ? QStringView(out).right(4) : QStringView();
-            if (before == QLatin1String("body") || before == QLatin1String("html")) {
-                out.append(QStringView(lt).mid(i));
-                break;
-            }
-            out.append(QLatin1String("&gt;"));
-        } else {
-            out.append(c);
+    for (qsizetype i = from;;) {
+        const qsizetype at = lt.indexOf(QLatin1Char('>'), i);
+        if (at < 0) {
+            out.append(QStringView(lt).mid(i));
+            break;
         }
+        out.append(QStringView(lt).mid(i, at - i));
+        const QStringView before = out.size() >= 4 ? QStringView(out).right(4) : QStringView();
+        if (before == QLatin1String("body") || before == QLatin1String("html")) {
+            out.append(QStringView(lt).mid(at));
+            break;
+        }
+        out.append(QLatin1String("&gt;"));
+        i = at + 1;
     }
 
     // "??" marks characters lost by an earlier conversion to a single-byte code page.
@@ -194,17 +219,19 @@ QString EscapeChapterText(const QString& chapter, int chapterNumber, QString* fl
         flagged->append(QLatin1Char(' ') + QString::number(chapterNumber) + QLatin1Char(','));
 
     const QChar emDash(0x2014);
-    if (out.indexOf(emDash, checkFrom) < 0)
+    qsizetype dash = out.indexOf(emDash, checkFrom);
+    if (dash < 0)
         return out;
     QString dashed;
     dashed.reserve(out.size() + 64);
-    dashed.append(QStringView(out).left(checkFrom));
-    for (qsizetype i = checkFrom; i < out.size(); ++i) {
-        if (out[i] == emDash)
-            dashed.append(QLatin1String("&mdash;"));
-        else
-            dashed.append(out[i]);
+    qsizetype copied = 0;
+    while (dash >= 0) {
+        dashed.append(QStringView(out).mid(copied, dash - copied));
+        dashed.append(QLatin1String("&mdash;"));
+        copied = dash + 1;
+        dash = out.indexOf(emDash, copied);
     }
+    dashed.append(QStringView(out).mid(copied));
     return dashed;
 }
 
