@@ -78,6 +78,18 @@ QStringView chapterTitle(QStringView markerLine)
     return t.startsWith(QLatin1String("*C*")) ? t.mid(3) : t;
 }
 
+// "??" at or after `from`, found with the single-character search, which is much faster on
+// long texts than a search for a two-character string.
+bool containsDoubleQuestionMark(const QString& text, qsizetype from)
+{
+    for (qsizetype at = text.indexOf(QLatin1Char('?'), from); at >= 0 && at + 1 < text.size();
+         at = text.indexOf(QLatin1Char('?'), at + 1)) {
+        if (text[at + 1] == QLatin1Char('?'))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QString productWebAddress() { return QStringLiteral("https://quillstead.example.org/"); }
@@ -215,7 +227,7 @@ QString EscapeChapterText(const QString& chapter, int chapterNumber, QString* fl
 
     // "??" marks characters lost by an earlier conversion to a single-byte code page.
     const qsizetype checkFrom = e > 0 ? e - 1 : 0;
-    if (flagged && out.indexOf(QLatin1String("??"), checkFrom) >= 0)
+    if (flagged && containsDoubleQuestionMark(out, checkFrom))
         flagged->append(QLatin1Char(' ') + QString::number(chapterNumber) + QLatin1Char(','));
 
     const QChar emDash(0x2014);

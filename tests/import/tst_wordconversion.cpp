@@ -43,6 +43,8 @@ QByteArray makeZip(const QList<QPair<QByteArray, QByteArray>>& members)
     return f.readAll();
 }
 
+// manuscript.docx and manuscript.doc were written by LibreOffice from manuscript.fodt
+// (soffice --headless --convert-to docx / doc).
 QString fixture(const char* name) { return QStringLiteral(QS_TEST_DATA_DIR "/import/") + QLatin1String(name); }
 
 bool writeFile(const QString& path, const QByteArray& bytes)
