@@ -74,10 +74,15 @@ int cmdTagParagraphs(Context& ctx, const QStringList& given)
     }
 
     for (const QString& column : columns) {
+        const QString text = ctx.store.projectText(name, column);
+        // The pass would give an empty text a lone closing tag.
+        if (text.isEmpty()) {
+            ctx.prompter.message(QStringLiteral("The %1 of '%2' is empty.").arg(column, name));
+            return Exit::Failed;
+        }
         // The pass asks for the style each time it runs, as the button does.
         ctx.prompter.planInputs({style});
-        const TagParagraphsOutcome r =
-            CommandTagParagraphs(ctx.store, ctx.prompter, name, ctx.store.projectText(name, column));
+        const TagParagraphsOutcome r = CommandTagParagraphs(ctx.store, ctx.prompter, name, text);
         if (!r.changed)
             return Exit::Failed;
         QString error;

@@ -497,6 +497,7 @@ void TestImportDriver::cliTagParagraphs_data()
     QTest::newRow("no target") << QStringList{} << 2 << QStringList{one, two, end};
     QTest::newRow("bad style") << QStringList{"--all", "--style", "i"} << 2 << QStringList{one, two, end};
     QTest::newRow("chapter 100") << QStringList{"--chapter", "100"} << 2 << QStringList{one, two, end};
+    QTest::newRow("empty chapter") << QStringList{"--chapter", "3"} << 1 << QStringList{one, two, end};
 }
 
 void TestImportDriver::cliTagParagraphs()
