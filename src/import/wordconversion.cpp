@@ -129,6 +129,17 @@ DocumentText readDocxFile(const QString& path)
     return readDocxText(bytes);
 }
 
+DocumentText readTextFile(const QString& path)
+{
+    DocumentText r;
+    QByteArray bytes;
+    if (!readWhole(path, &bytes, &r.error))
+        return r;
+    r.text = decodeTextFile(bytes);
+    r.ok = true;
+    return r;
+}
+
 // LibreOffice in its own process and profile, saving the document as UTF-8 text into a
 // private folder; the text is then ours to write where the import wants it.
 DocumentText runWordProcessor(const QString& inputPath, const ConversionSettings& settings, Prompter& prompter)
@@ -217,8 +228,12 @@ QString conversionFailedMessage()
 
 DocumentReader documentReaderFor(const QString& path)
 {
-    return FileNameOf(path).endsWith(QLatin1String(".docx"), Qt::CaseInsensitive) ? DocumentReader::Docx
-                                                                                  : DocumentReader::WordProcessor;
+    const QString name = FileNameOf(path);
+    if (name.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive))
+        return DocumentReader::PlainText;
+    if (name.endsWith(QLatin1String(".docx"), Qt::CaseInsensitive))
+        return DocumentReader::Docx;
+    return DocumentReader::WordProcessor;
 }
 
 QString findOfficeProgram(const ConversionSettings& settings)
@@ -250,9 +265,12 @@ bool wrdDoc(const QString& inputPath, const QString& outputPath, Prompter& promp
     if (QFileInfo::exists(outputPath))
         return failed();
 
-    const DocumentText doc = documentReaderFor(inputPath) == DocumentReader::Docx
-                                 ? readDocxFile(inputPath)
-                                 : runWordProcessor(inputPath, settings, prompter);
+    DocumentText doc;
+    switch (documentReaderFor(inputPath)) {
+    case DocumentReader::PlainText: doc = readTextFile(inputPath); break;
+    case DocumentReader::Docx: doc = readDocxFile(inputPath); break;
+    case DocumentReader::WordProcessor: doc = runWordProcessor(inputPath, settings, prompter); break;
+    }
     if (!doc.ok)
         return failed();
 

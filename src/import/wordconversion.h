@@ -2,8 +2,9 @@
 // Turning a word-processor document into the plain text file that the import reads:
 // one paragraph per line, CR LF line ends, UTF-8.
 //  - .docx: read by our own reader (no outside program needed);
-//  - anything else sent here (.doc, ...): LibreOffice run headless as a separate process,
-//    with its own temporary profile and a time limit, no shell in between.
+//  - .txt (a name such as "notes.doc.txt" is sent here too): read as a text file;
+//  - anything else (.doc, ...): LibreOffice run headless as a separate process, with its
+//    own temporary profile and a time limit, no shell in between.
 #include <QString>
 
 namespace qs {
@@ -21,9 +22,9 @@ struct ConversionSettings {
 QString wordImportFailedMessage();    // the save as text failed; the plain fallback follows
 QString conversionFailedMessage();    // nothing could be converted; the import ends
 
-enum class DocumentReader { Docx, WordProcessor };
-// Which reader handles a chosen file: ".docx" (any letter case) is ours, the rest goes to
-// the word processor.
+enum class DocumentReader { PlainText, Docx, WordProcessor };
+// Which reader handles a chosen file, by the end of its name in any letter case: ".txt" and
+// ".docx" are read by our own readers, the rest goes to the word processor.
 DocumentReader documentReaderFor(const QString& path);
 
 // The word processor to run: the configured one, or the one found on PATH; empty when none.

@@ -71,6 +71,7 @@ private Q_SLOTS:
     void readerChoice_data();
     void readerChoice();
     void docxConvertsWithoutLibreOffice();
+    void textFileConvertsWithoutLibreOffice();
     void staleOutputIsRemovedOnFailure();
     void unwritableOutputFallsBackThenFails();
     void docNeedsLibreOffice();
@@ -153,7 +154,6 @@ void TestWordConversion::readerChoice_data()
     QTest::newRow("docx") << "/a/Draft.docx" << true;
     QTest::newRow("DOCX") << "/a/Draft.DOCX" << true;
     QTest::newRow("doc") << "/a/Draft.doc" << false;
-    QTest::newRow("doc in the middle") << "/a/notes.doc.txt" << false;
     QTest::newRow("docx folder") << "/a/b.docx/notes.doc" << false;
 }
 
@@ -162,6 +162,9 @@ void TestWordConversion::readerChoice()
     QFETCH(QString, path);
     QFETCH(bool, docx);
     QCOMPARE(documentReaderFor(path) == DocumentReader::Docx, docx);
+    QCOMPARE(documentReaderFor(path) == DocumentReader::WordProcessor, !docx);
+    QCOMPARE(documentReaderFor(QStringLiteral("/a/notes.doc.txt")), DocumentReader::PlainText);
+    QCOMPARE(documentReaderFor(QStringLiteral("/a/NOTES.DOC.TXT")), DocumentReader::PlainText);
 }
 
 void TestWordConversion::docxConvertsWithoutLibreOffice()
@@ -178,6 +181,23 @@ void TestWordConversion::docxConvertsWithoutLibreOffice()
     const QByteArray bytes = f.readAll();
     QVERIFY(isValidUtf8(bytes));
     QCOMPARE(QString::fromUtf8(bytes), kFixtureText);
+}
+
+void TestWordConversion::textFileConvertsWithoutLibreOffice()
+{
+    // A text file whose name holds ".doc" comes here too; it is re-written as UTF-8 with CR LF.
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("notes.doc.txt"));
+    QVERIFY(writeFile(in, "caf\xE9 \x97 one\nsecond\rthird"));
+    const QString out = dir.filePath(QStringLiteral("Book.txt"));
+    test::ScriptedPrompter prompter;
+    ConversionSettings settings;
+    settings.officeProgram = QStringLiteral("/nonexistent/soffice");
+    QVERIFY(wrdDoc(in, out, prompter, settings));
+    QVERIFY(prompter.messages.isEmpty());
+    QFile f(out);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(f.readAll()), QStringLiteral("caf\u00E9 \u2014 one\r\nsecond\r\nthird\r\n"));
 }
 
 void TestWordConversion::staleOutputIsRemovedOnFailure()
