@@ -286,18 +286,35 @@ SegmentResult SegmentManuscript(const QString& manuscript, const ImportOptions& 
             break;
         const QStringView title = chapterTitle(last);
         QString ch;
+        // Characters of the page start (page break or page head) that come before the heading.
+        qsizetype pageStart = 0;
         if (print) {
             appendRepeated(ch, kCrLf, blankLines);
             ch.append(title);
             ch.append(kCrLf);
             ch.append(kCrLf);
         } else {
+            // A bare "&" would make the ePUB page ill-formed XML.
+            const QString shown = epub ? escapeBareAmpersands(title.toString()) : QString();
+            if (kindle) {
+                ch.append(kPageBreak);
+            } else if (epub) {
+                // The page title is the heading's text up to its first "</".
+                const qsizetype close = shown.indexOf(QLatin1String("</"));
+                QString head;
+                if (!pageHeadFor(pageHead, close < 0 ? shown : shown.left(close), &head)) {
+                    r.error = QStringLiteral("The content-page template has no title position (#####).");
+                    return r;
+                }
+                ch.append(head);
+                ch.append(kCrLf);
+            }
+            pageStart = ch.size();
             ch.append(QLatin1String("<h2 id=\"chap"));
             ch.append(QString::number(k));
             ch.append(QLatin1String("\">"));
-            // A bare "&" would make the ePUB page ill-formed XML.
             if (epub)
-                ch.append(escapeBareAmpersands(title.toString()));
+                ch.append(shown);
             else
                 ch.append(title);
             ch.append(QLatin1String("</h2>\r\n"));
@@ -321,7 +338,7 @@ SegmentResult SegmentManuscript(const QString& manuscript, const ImportOptions& 
                     ch.append(kCrLf);
                     ch.append(blankAfter);
                 } else if (isCapitalsLine(t)) {
-                    if (ch.size() >= 100)
+                    if (ch.size() - pageStart >= 100)
                         ch.append(kCrLf);
                     ch.append(t);
                     ch.append(kCrLf);
@@ -338,25 +355,8 @@ SegmentResult SegmentManuscript(const QString& manuscript, const ImportOptions& 
                 break;
         }
 
-        if (kindle) {
-            ch.prepend(kPageBreak);
-        } else if (epub) {
-            const qsizetype gt = ch.indexOf(QLatin1Char('>'));
-            const qsizetype close = ch.indexOf(QLatin1String("</"));
-            const QString pageTitle = close > gt ? ch.mid(gt + 1, close - gt - 1) : QString();
-            QString head;
-            if (!pageHeadFor(pageHead, pageTitle, &head)) {
-                r.error = QStringLiteral("The content-page template has no title position (#####).");
-                return r;
-            }
-            QString page;
-            page.reserve(head.size() + ch.size() + 32);
-            page.append(head);
-            page.append(kCrLf);
-            page.append(ch);
-            page.append(QLatin1String("\r\n</body>\r\n</html>\r\n"));
-            ch = std::move(page);
-        }
+        if (epub)
+            ch.append(QLatin1String("\r\n</body>\r\n</html>\r\n"));
         if (!print)
             ch = EscapeChapterText(ch, k, &r.flaggedChapters);
         r.chapters[k] = std::move(ch);

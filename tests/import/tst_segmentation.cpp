@@ -161,6 +161,18 @@ void TestSegmentation::segment_data()
         << QStringList{kBreak + crlf("<h2 id=\"chap1\">One</h2>\n* * *\n") + hundred + crlf("\n\nPART TWO\nmore.\n")}
         << kBreak + kindleCredit() << QString();
 
+    // The page break and the page head do not count towards the 100 characters.
+    const QString sixty(60, QLatin1Char('y'));
+    QTest::newRow("capitals line: page start not counted (kindle)")
+        << kindle << false << 0 << 0 << QStringLiteral("*C*One\n%1\nPART TWO\n").arg(sixty) << QString()
+        << QStringList{kBreak + crlf("<h2 id=\"chap1\">One</h2>\n") + sixty + crlf("\nPART TWO\n")}
+        << kBreak + kindleCredit() << QString();
+    QTest::newRow("capitals line: page start not counted (epub)")
+        << epub << false << 0 << 0 << QStringLiteral("*C*One\n%1\nPART TWO\n").arg(sixty) << QString()
+        << QStringList{crlf("<html><head><title>One</title></head>\n<body>\n<h2 id=\"chap1\">One</h2>\n") + sixty +
+                       crlf("\nPART TWO\n\n</body>\n</html>\n")}
+        << crlf("<html><head><title>End Matter</title></head>\n<body>\n\n") + epubCredit() << QString();
+
     QTest::newRow("kindle: title unescaped, body escaped")
         << kindle << false << 0 << 0
         << QStringLiteral("*C*Tom & Jerry\nTom & Jerry said a < b > c \u2014 yes\u2014no\u2014maybe.\n") << QString()
