@@ -2,7 +2,6 @@
 
 #include <QList>
 #include <array>
-#include <cstring>
 
 namespace qs {
 
@@ -99,16 +98,6 @@ bool isValidUtf8(const QByteArray& bytes)
     const qsizetype n = bytes.size();
     qsizetype i = 0;
     while (i < n) {
-        // Runs of plain ASCII, eight bytes at a time.
-        while (i + 8 <= n) {
-            quint64 word;
-            memcpy(&word, p + i, 8);
-            if (word & 0x8080808080808080ull)
-                break;
-            i += 8;
-        }
-        if (i >= n)
-            break;
         const unsigned char c = p[i];
         if (c < 0x80) {
             ++i;
