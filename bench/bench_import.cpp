@@ -42,6 +42,27 @@ BENCHMARK(BM_SegmentManuscript)
     ->Args({1, 0})->Args({8, 0})->Args({1, 1})->Args({8, 1})->Args({1, 2})->Args({8, 2})
     ->Unit(benchmark::kMillisecond);
 
+// Decoding and segmentation together from the file's bytes: decoded whole, then split
+// (argument 2 = 0), or decoded piece by piece while it is split (1), as the import does.
+void BM_SegmentFileBytes(benchmark::State& state)
+{
+    const QString text = bench::makeManuscript(state.range(0) * 1024 * 1024);
+    const QByteArray bytes = state.range(1) ? bench::toWindows1252Lossy(text) : text.toUtf8();
+    ImportOptions options;
+    options.projectType = typeKindle();
+    for (auto _ : state) {
+        const SegmentResult r = state.range(2) ? SegmentManuscriptFile(bytes, options, kHead, kNow)
+                                               : SegmentManuscript(decodeTextFile(bytes), options, kHead, kNow);
+        if (!r.ok || r.chapterCount != 99)
+            state.SkipWithError("segmentation failed");
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+BENCHMARK(BM_SegmentFileBytes)
+    ->Args({1, 0, 0})->Args({1, 0, 1})->Args({8, 0, 0})->Args({8, 0, 1})
+    ->Args({1, 1, 0})->Args({1, 1, 1})->Args({8, 1, 0})->Args({8, 1, 1})
+    ->Unit(benchmark::kMillisecond);
+
 // The pieces of the import around the segmentation: decoding the file's bytes and storing the texts.
 void BM_DecodeManuscript(benchmark::State& state)
 {

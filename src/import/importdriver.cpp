@@ -6,7 +6,6 @@
 #include "store/projectrecord.h"
 #include "store/prompter.h"
 #include "store/store.h"
-#include "store/textcodec.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,16 +32,13 @@ ImportOutcome importFailed(Prompter& prompter)
     return ended(Status::Failed);
 }
 
-bool readManuscript(const QString& path, QString* text)
+bool readManuscript(const QString& path, QByteArray* bytes)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxDocumentFileSize)
         return false;
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return false;
-    *text = decodeTextFile(bytes);
-    return true;
+    *bytes = f.readAll();
+    return f.error() == QFileDevice::NoError;
 }
 
 } // namespace
@@ -104,14 +100,25 @@ ImportOutcome importProjectSource(const ImportRequest& request, const Paths& pat
                               &pageHead))
         return importFailed(prompter);
 
+    // The answer to the type's question is kept in the project row whatever happens next. When
+    // the import goes through, it is written by the same row edit as the texts: a row holding a
+    // whole book is not rewritten twice to change one small value.
+    ColumnValues answer;
+    auto failedAfterAnswer = [&] {
+        if (!answer.isEmpty())
+            store.runSql(QStringLiteral("UPDATE [Books] SET %1 = ? WHERE [ProjectName] = ?")
+                             .arg(QLatin1Char('[') + answer.first().first + QLatin1Char(']')),
+                         {answer.first().second, name});
+        return importFailed(prompter);
+    };
+
     ImportOptions options;
     options.projectType = request.projectType;
     if (request.projectType != typePrint()) {
         const Answer a = prompter.message(QStringLiteral("Retain/add a blank line between paragraphs after import?"),
                                           Buttons::YesNo, Icon::Question, appTitle());
         options.spaceChapters = a == Answer::Yes;
-        store.runSql(QStringLiteral("UPDATE [Books] SET [SpaceChapters] = ? WHERE [ProjectName] = ?"),
-                     {options.spaceChapters, name});
+        answer.append({QStringLiteral("SpaceChapters"), options.spaceChapters});
     } else {
         const QString indent =
             prompter.input(QStringLiteral("Enter desired paragraph indent ( 0 - 12 )"), appTitle(), QStringLiteral("6"));
@@ -120,29 +127,31 @@ ImportOutcome importProjectSource(const ImportRequest& request, const Paths& pat
         const QString blankLines = prompter.input(
             QStringLiteral("Enter number of blank lines to add ahead of Chapter Titles ( 0 - 6 )"), appTitle(),
             QStringLiteral("4"));
+        // An empty answer ends the import with nothing stored (no number can be stored for it).
+        if (blankLines.isEmpty())
+            return ended(Status::Cancelled);
         int blankLinesValue = 0;
         const bool blankLinesOk = parseImportNumber(blankLines, &blankLinesValue);
         // Text that is no number cannot be stored in the number column; the store refuses it.
         if (blankLinesOk)
-            store.runSql(QStringLiteral("UPDATE [Books] SET [ChapterBlankLines] = ? WHERE [ProjectName] = ?"),
-                         {blankLinesValue, name});
-        if (blankLines.isEmpty())
-            return ended(Status::Cancelled);
+            answer.append({QStringLiteral("ChapterBlankLines"), blankLinesValue});
         int indentValue = 0;
         if (!blankLinesOk || !parseImportNumber(indent, &indentValue))
-            return importFailed(prompter);
+            return failedAfterAnswer();
         options.paragraphIndent = indentValue;
         options.chapterBlankLines = blankLinesValue;
         options.spaceChapters = false;
     }
 
-    QString manuscript;
+    QByteArray manuscript;
     if (!readManuscript(path, &manuscript))
-        return importFailed(prompter);
+        return failedAfterAnswer();
 
-    const SegmentResult seg = SegmentManuscript(manuscript, options, pageHead, clock.now());
+    // Decoded piece by piece as it is split: valid UTF-8 as UTF-8, anything else as Windows-1252.
+    const SegmentResult seg = SegmentManuscriptFile(manuscript, options, pageHead, clock.now());
+    manuscript.clear();
     if (!seg.ok)
-        return importFailed(prompter);
+        return failedAfterAnswer();
 
     if (!seg.flaggedChapters.isEmpty()) {
         prompter.message(QStringLiteral("Quillstead has identified potential character encoding problem in the "
@@ -153,8 +162,8 @@ ImportOutcome importProjectSource(const ImportRequest& request, const Paths& pat
                          Buttons::Ok, Icon::None, QStringLiteral("Import Issue(s) Identified"));
     }
 
-    if (!store.editProjectRow(name, seg.storedColumns()))
-        return importFailed(prompter);
+    if (!store.editProjectRow(name, answer + seg.storedColumns()))
+        return failedAfterAnswer();
 
     ImportOutcome o;
     o.status = Status::Completed;

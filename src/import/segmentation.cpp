@@ -40,6 +40,66 @@ private:
     qsizetype m_pos = 0;
 };
 
+// Reads the lines of a text file's bytes, decoding them a piece at a time so that the whole
+// text never has to exist as one string. The encoding is chosen for the whole file as
+// decodeTextFile chooses it (valid UTF-8, with or without a byte-order mark, or else
+// Windows-1252), and every piece ends just after an LF byte, which never falls inside a
+// UTF-8 sequence nor between the CR and LF of a line end; so the lines are exactly those
+// of the decoded text. The line returned last and the one before it stay valid.
+class ChunkedLineReader {
+public:
+    ChunkedLineReader(const QByteArray& bytes, qsizetype chunkBytes)
+        : m_bytes(bytes), m_chunkBytes(qMax<qsizetype>(1, chunkBytes))
+    {
+        m_utf8 = isValidUtf8(bytes);
+        if (m_utf8 && bytes.startsWith("\xEF\xBB\xBF"))
+            m_next = 3;
+    }
+    bool atEnd()
+    {
+        if (!m_lines.atEnd())
+            return false;
+        if (m_next >= m_bytes.size())
+            return true;
+        load();
+        return m_lines.atEnd();
+    }
+    QStringView next()
+    {
+        if (m_lines.atEnd())
+            load();
+        return m_lines.next();
+    }
+
+private:
+    void load()
+    {
+        const qsizetype size = m_bytes.size();
+        qsizetype end = qMin(m_next + m_chunkBytes, size);
+        const qsizetype lf = m_bytes.lastIndexOf('\n', end - 1);
+        if (lf >= m_next) {
+            end = lf + 1;
+        } else if (end < size) {
+            const qsizetype further = m_bytes.indexOf('\n', end);
+            end = further < 0 ? size : further + 1;
+        }
+        const char* data = m_bytes.constData() + m_next;
+        const qsizetype length = end - m_next;
+        m_previous = std::move(m_current);
+        m_current = m_utf8 ? QString::fromUtf8(data, length)
+                           : decodeWindows1252(QByteArray::fromRawData(data, length));
+        m_lines = LineReader(m_current);
+        m_next = end;
+    }
+
+    const QByteArray& m_bytes;
+    qsizetype m_chunkBytes;
+    bool m_utf8 = false;
+    qsizetype m_next = 0;
+    QString m_current, m_previous;
+    LineReader m_lines{QStringView()};
+};
+
 // The first `width` characters of the text padded with blanks to at least that width.
 QString paddedLeft(QStringView text, qsizetype width)
 {
@@ -247,8 +307,10 @@ QString EscapeChapterText(const QString& chapter, int chapterNumber, QString* fl
     return dashed;
 }
 
-SegmentResult SegmentManuscript(const QString& manuscript, const ImportOptions& options, const QString& pageHead,
-                                const QDateTime& now)
+namespace {
+
+template <typename Reader>
+SegmentResult segmentLines(Reader& in, const ImportOptions& options, const QString& pageHead, const QDateTime& now)
 {
     SegmentResult r;
     const bool kindle = options.projectType == typeKindle();
@@ -264,7 +326,6 @@ SegmentResult SegmentManuscript(const QString& manuscript, const ImportOptions& 
     const QLatin1String blankAfter((print && indent == 0) || spaced ? "\r\n" : "");
     const QString indentText(indent, QLatin1Char(' '));
 
-    LineReader in(manuscript);
     QStringView last;
 
     // Front matter: every line that is not empty, up to the first chapter marker.
@@ -445,6 +506,22 @@ SegmentResult SegmentManuscript(const QString& manuscript, const ImportOptions& 
 
     r.ok = true;
     return r;
+}
+
+} // namespace
+
+SegmentResult SegmentManuscript(const QString& manuscript, const ImportOptions& options, const QString& pageHead,
+                                const QDateTime& now)
+{
+    LineReader in(manuscript);
+    return segmentLines(in, options, pageHead, now);
+}
+
+SegmentResult SegmentManuscriptFile(const QByteArray& fileBytes, const ImportOptions& options,
+                                    const QString& pageHead, const QDateTime& now, qsizetype chunkBytes)
+{
+    ChunkedLineReader in(fileBytes, chunkBytes);
+    return segmentLines(in, options, pageHead, now);
 }
 
 bool parseImportNumber(const QString& text, int* value)

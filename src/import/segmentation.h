@@ -69,6 +69,12 @@ bool isEndMarker(QStringView line);
 SegmentResult SegmentManuscript(const QString& manuscript, const ImportOptions& options, const QString& pageHead,
                                 const QDateTime& now);
 
+// The same for the bytes of a text file, decoded as decodeTextFile decodes them (valid UTF-8,
+// else Windows-1252) but a piece of about `chunkBytes` at a time, so that a large manuscript
+// is never held as one decoded string.
+SegmentResult SegmentManuscriptFile(const QByteArray& fileBytes, const ImportOptions& options,
+                                    const QString& pageHead, const QDateTime& now, qsizetype chunkBytes = 64 * 1024);
+
 // The escaping of one chapter text (the part after its heading): ampersands up to the first
 // one already escaped, "<" and ">" up to the closing body or html tag, em dashes. Appends
 // " k," to *flagged when the text after the heading holds "??". Exposed for tests.

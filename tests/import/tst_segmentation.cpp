@@ -1,6 +1,7 @@
 // Splitting a manuscript into front matter, chapters and end matter, with its markup.
 #include "import/segmentation.h"
 #include "store/projectrecord.h"
+#include "store/textcodec.h"
 
 #include <QtTest>
 
@@ -53,6 +54,8 @@ private Q_SLOTS:
     void lineTests();
     void segment_data();
     void segment();
+    void fileBytesInPiecesGiveTheSameTexts_data();
+    void fileBytesInPiecesGiveTheSameTexts();
     void hundredthMarkerOpensTheEndMatter();
     void epubWithoutTitlePositionFails();
     void escapingMatchesTheStepByStepRules_data();
@@ -255,6 +258,46 @@ void TestSegmentation::segment()
     for (int k = chapters.size() + 1; k <= kMaxChapters; ++k)
         QVERIFY(r.chapters[k].isEmpty());
     QCOMPARE(r.endText, end);
+}
+
+void TestSegmentation::fileBytesInPiecesGiveTheSameTexts_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QByteArray>("bytes");
+    const QString text = QStringLiteral("Front \u201Cquoted\u201D\r\n*C*One & \u00C9t\u00E9\r\nT\r\nhe storm \u2014 "
+                                        "broke.\r\n\r\n* * *\nLine\rNext ??\r\n*C*Two\r\n\u0141\u00F3d\u017A "
+                                        "\u2260\r\n*E*About & Co\r\nA note.\r\n");
+    const QByteArray utf8 = text.toUtf8();
+    QByteArray cp1252 = encodeWindows1252(text);
+    QTest::newRow("utf-8") << typeKindle() << utf8;
+    QTest::newRow("utf-8 with bom, epub") << typeEpub() << QByteArray("\xEF\xBB\xBF" + utf8);
+    QTest::newRow("windows-1252, print") << typePrint() << cp1252;
+    QTest::newRow("lone CR only") << typeKindle() << QByteArray("Front\r*C*One\rText one\rX\r*E*End\rLast");
+    QTest::newRow("ends with CR") << typeKindle() << QByteArray("*C*One\r\nText\r");
+    QTest::newRow("empty") << typeKindle() << QByteArray();
+    QTest::newRow("bom only") << typeKindle() << QByteArray("\xEF\xBB\xBF");
+    QByteArray many;
+    for (int k = 1; k <= 105; ++k)
+        many += "*C*Chapter " + QByteArray::number(k) + "\nBody \xE2\x80\x94 " + QByteArray::number(k) + "\n\n";
+    QTest::newRow("more than 99 chapters") << QString() << many;
+}
+
+void TestSegmentation::fileBytesInPiecesGiveTheSameTexts()
+{
+    QFETCH(QString, type);
+    QFETCH(QByteArray, bytes);
+    const ImportOptions o = options(type, true, 2, 1);
+    const SegmentResult whole = SegmentManuscript(decodeTextFile(bytes), o, kHead, kNow);
+    for (const qsizetype chunk : {1, 2, 3, 5, 8, 13, 64, 64 * 1024}) {
+        const SegmentResult pieces = SegmentManuscriptFile(bytes, o, kHead, kNow, chunk);
+        QCOMPARE(pieces.ok, whole.ok);
+        QCOMPARE(pieces.frontText, whole.frontText);
+        QCOMPARE(pieces.endText, whole.endText);
+        QCOMPARE(pieces.chapterCount, whole.chapterCount);
+        QCOMPARE(pieces.flaggedChapters, whole.flaggedChapters);
+        for (int k = 1; k <= kMaxChapters; ++k)
+            QCOMPARE(pieces.chapters[k], whole.chapters[k]);
+    }
 }
 
 void TestSegmentation::hundredthMarkerOpensTheEndMatter()
