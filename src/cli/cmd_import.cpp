@@ -1,0 +1,102 @@
+// Manuscript commands: import, tag-paragraphs.
+#include "commands.h"
+#include "import/importdriver.h"
+#include "import/paragraphtagging.h"
+#include "store/schema.h"
+
+#include <QFileInfo>
+
+namespace qs::cli {
+namespace {
+
+// import NAME FILE [--blank-line yes|no] [--indent N] [--blank-lines N]
+// The flags answer the import questions; which of them are asked depends on the project's type.
+int cmdImport(Context& ctx, const QStringList& given)
+{
+    QStringList args = given;
+    bool bad = false;
+    const QString blankLine = takeOption(args, QStringLiteral("--blank-line"), QString(), &bad);
+    const QString indent = takeOption(args, QStringLiteral("--indent"), QStringLiteral("6"), &bad);
+    const QString blankLines = takeOption(args, QStringLiteral("--blank-lines"), QStringLiteral("4"), &bad);
+    if (bad || args.size() != 2 || args.at(1).isEmpty() ||
+        (!blankLine.isEmpty() && blankLine != QLatin1String("yes") && blankLine != QLatin1String("no")))
+        return usage("import");
+    const QString& name = args.at(0);
+    if (!requireProject(ctx, name))
+        return Exit::Failed;
+
+    ctx.prompter.planFile(QFileInfo(args.at(1)).absoluteFilePath());
+    if (!blankLine.isEmpty())
+        ctx.prompter.planAnswer(QStringLiteral("Retain/add a blank line"),
+                                blankLine == QLatin1String("yes") ? Answer::Yes : Answer::No);
+    ctx.prompter.planInputs({indent, blankLines});
+
+    ImportRequest request;
+    request.projectName = name;
+    request.projectType = ctx.store.projectText(name, QStringLiteral("ProjectType"));
+    const ImportOutcome o = importProjectSource(request, ctx.paths, ctx.store, ctx.prompter, ctx.clock);
+    if (!o.completed())
+        return Exit::Failed;
+    ctx.out << "Imported " << o.chapterCount << (o.chapterCount == 1 ? " chapter" : " chapters") << " into '"
+            << name << "'.\n";
+    return Exit::Ok;
+}
+
+// tag-paragraphs NAME (--chapter N | --all | --end-matter) [--style I|B]
+int cmdTagParagraphs(Context& ctx, const QStringList& given)
+{
+    QStringList args = given;
+    bool bad = false;
+    const QString chapter = takeOption(args, QStringLiteral("--chapter"), QString(), &bad);
+    const QString style = takeOption(args, QStringLiteral("--style"), QStringLiteral("I"), &bad);
+    const bool all = takeFlag(args, QStringLiteral("--all"));
+    const bool endMatter = takeFlag(args, QStringLiteral("--end-matter"));
+    bool chapterOk = false;
+    const int chapterNumber = chapter.toInt(&chapterOk);
+    const int targets = int(!chapter.isEmpty()) + int(all) + int(endMatter);
+    if (bad || args.size() != 1 || targets != 1 || (style != QLatin1String("I") && style != QLatin1String("B")) ||
+        (!chapter.isEmpty() && (!chapterOk || chapterNumber < 1 || chapterNumber > 99)))
+        return usage("tag-paragraphs");
+    const QString& name = args.at(0);
+    if (!requireProject(ctx, name))
+        return Exit::Failed;
+
+    QStringList columns;
+    if (endMatter) {
+        columns << QStringLiteral("End Matter");
+    } else if (all) {
+        const auto project = ctx.store.loadProject(name);
+        const int last = project ? project->lastChapter() : 0;
+        for (int k = 1; k <= last; ++k)
+            columns << schema::chapterColumn(k);
+    } else {
+        columns << schema::chapterColumn(chapterNumber);
+    }
+
+    for (const QString& column : columns) {
+        const QString text = ctx.store.projectText(name, column);
+        // The pass would give an empty text a lone closing tag.
+        if (text.isEmpty()) {
+            ctx.prompter.message(QStringLiteral("The %1 of '%2' is empty.").arg(column, name));
+            return Exit::Failed;
+        }
+        // The pass asks for the style each time it runs, as the button does.
+        ctx.prompter.planInputs({style});
+        const TagParagraphsOutcome r = CommandTagParagraphs(ctx.store, ctx.prompter, name, text);
+        if (!r.changed)
+            return Exit::Failed;
+        QString error;
+        if (!ctx.store.editProjectRow(name, {{column, r.text}}, &error)) {
+            ctx.prompter.message(QStringLiteral("Unable to save the project: ") + error);
+            return Exit::Failed;
+        }
+    }
+    return Exit::Ok;
+}
+
+} // namespace
+
+QS_CLI_COMMAND("import", "NAME FILE [--blank-line yes|no] [--indent N] [--blank-lines N]", cmdImport);
+QS_CLI_COMMAND("tag-paragraphs", "NAME (--chapter N | --all | --end-matter) [--style I|B]", cmdTagParagraphs);
+
+} // namespace qs::cli

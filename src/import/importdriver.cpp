@@ -1,0 +1,179 @@
+#include "importdriver.h"
+
+#include "docxreader.h"
+#include "store/clock.h"
+#include "store/paths.h"
+#include "store/projectrecord.h"
+#include "store/prompter.h"
+#include "store/store.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace qs {
+
+namespace {
+
+using Status = ImportOutcome::Status;
+
+QString importErrorMessage() { return QStringLiteral("An error occurred during the import process."); }
+
+ImportOutcome ended(Status status)
+{
+    ImportOutcome o;
+    o.status = status;
+    return o;
+}
+
+ImportOutcome importFailed(Prompter& prompter)
+{
+    prompter.setBusy(false);
+    prompter.message(importErrorMessage(), Buttons::Ok, Icon::None, appTitle());
+    return ended(Status::Failed);
+}
+
+bool readManuscript(const QString& path, QByteArray* bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxDocumentFileSize)
+        return false;
+    *bytes = f.readAll();
+    return f.error() == QFileDevice::NoError;
+}
+
+} // namespace
+
+QString importFileFilter()
+{
+    return QStringLiteral(
+        "All files (*.*)|*.*|Text files (*.txt)|*.txt|MS Word files (*.doc;*.docx)|*.doc;*.docx|");
+}
+
+QString convertedTextPath(const Paths& paths, const QString& projectName)
+{
+    return paths.textFilesFolder() + QLatin1Char('/') + projectName + QStringLiteral(".txt");
+}
+
+bool needsConversion(const QString& path) { return FileNameOf(path).contains(QLatin1String(".doc")); }
+
+ImportOutcome importProjectSource(const ImportRequest& request, const Paths& paths, Store& store,
+                                  Prompter& prompter, const Clock& clock)
+{
+    const QString& name = request.projectName;
+
+    QString path = prompter.pickFile(importFileFilter());
+    if (path.isEmpty())
+        return ended(Status::Cancelled);
+
+    const Answer confirm = prompter.message(QStringLiteral("This operation will overwrite any existing Front "
+                                                           "Matter,\r\nChapters and End Matter for this project."),
+                                            Buttons::OkCancel, Icon::None, QStringLiteral("Import Document Draft"));
+    if (confirm != Answer::Ok)
+        return ended(Status::Cancelled);
+
+    if (needsConversion(path)) {
+        // The project name becomes a file name in the Text Files folder; a name that could
+        // point elsewhere is refused (new names cannot hold these characters anyway).
+        if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
+            name == QLatin1String("..") || name == QLatin1String("."))
+            return importFailed(prompter);
+        prompter.setBusy(true);
+        const QString converted = convertedTextPath(paths, name);
+        if (!wrdDoc(path, converted, prompter, request.conversion)) {
+            prompter.setBusy(false);
+            return ended(Status::Failed);
+        }
+        path = converted;
+        prompter.setBusy(false);
+    }
+
+    if (!FileExists(path)) {
+        prompter.message(QStringLiteral("Unable to locate source file ") + path +
+                             QStringLiteral(". Import operation cancelled."),
+                         Buttons::Ok, Icon::None, appTitle());
+        return ended(Status::Failed);
+    }
+
+    // The page head is cut before any question, whatever the type.
+    QString pageHead;
+    if (!pageHeadFromTemplate(store.lookupText(QStringLiteral("[ePub Content Pages]"), QStringLiteral("Settings")),
+                              &pageHead))
+        return importFailed(prompter);
+
+    // The answer to the type's question is kept in the project row whatever happens next. When
+    // the import goes through, it is written by the same row edit as the texts: a row holding a
+    // whole book is not rewritten twice to change one small value.
+    ColumnValues answer;
+    auto failedAfterAnswer = [&] {
+        if (!answer.isEmpty())
+            store.runSql(QStringLiteral("UPDATE [Books] SET %1 = ? WHERE [ProjectName] = ?")
+                             .arg(QLatin1Char('[') + answer.first().first + QLatin1Char(']')),
+                         {answer.first().second, name});
+        return importFailed(prompter);
+    };
+
+    ImportOptions options;
+    options.projectType = request.projectType;
+    if (request.projectType != typePrint()) {
+        const Answer a = prompter.message(QStringLiteral("Retain/add a blank line between paragraphs after import?"),
+                                          Buttons::YesNo, Icon::Question, appTitle());
+        options.spaceChapters = a == Answer::Yes;
+        answer.append({QStringLiteral("SpaceChapters"), options.spaceChapters});
+    } else {
+        const QString indent =
+            prompter.input(QStringLiteral("Enter desired paragraph indent ( 0 - 12 )"), appTitle(), QStringLiteral("6"));
+        if (indent.isEmpty())
+            return ended(Status::Cancelled);
+        const QString blankLines = prompter.input(
+            QStringLiteral("Enter number of blank lines to add ahead of Chapter Titles ( 0 - 6 )"), appTitle(),
+            QStringLiteral("4"));
+        // An empty answer ends the import with nothing stored (no number can be stored for it).
+        if (blankLines.isEmpty())
+            return ended(Status::Cancelled);
+        int blankLinesValue = 0;
+        const bool blankLinesOk = parseImportNumber(blankLines, &blankLinesValue);
+        // Text that is no number cannot be stored in the number column; the store refuses it.
+        if (blankLinesOk)
+            answer.append({QStringLiteral("ChapterBlankLines"), blankLinesValue});
+        int indentValue = 0;
+        if (!blankLinesOk || !parseImportNumber(indent, &indentValue))
+            return failedAfterAnswer();
+        options.paragraphIndent = indentValue;
+        options.chapterBlankLines = blankLinesValue;
+        options.spaceChapters = false;
+    }
+
+    QByteArray manuscript;
+    if (!readManuscript(path, &manuscript))
+        return failedAfterAnswer();
+
+    // Decoded piece by piece as it is split: valid UTF-8 as UTF-8, anything else as Windows-1252.
+    const SegmentResult seg = SegmentManuscriptFile(manuscript, options, pageHead, clock.now());
+    manuscript.clear();
+    if (!seg.ok)
+        return failedAfterAnswer();
+
+    if (!seg.flaggedChapters.isEmpty()) {
+        prompter.message(QStringLiteral("Quillstead has identified potential character encoding problem in the "
+                                        "source file for the following chapters:\r\n\r\n") +
+                             seg.flaggedChapters +
+                             QStringLiteral("\r\n\r\nLook for double question marks ' ?? ' in the text file or in "
+                                            "the Chapters Tab to correct."),
+                         Buttons::Ok, Icon::None, QStringLiteral("Import Issue(s) Identified"));
+    }
+
+    if (!store.editProjectRow(name, answer + seg.storedColumns()))
+        return failedAfterAnswer();
+
+    ImportOutcome o;
+    o.status = Status::Completed;
+    o.chapterToShow = 1;
+    o.frontText = seg.frontText;
+    o.endText = seg.endText;
+    o.chapterCount = seg.chapterCount;
+    o.flaggedChapters = seg.flaggedChapters;
+    prompter.message(QStringLiteral("Import Complete."), Buttons::Ok, Icon::None, appTitle());
+    return o;
+}
+
+} // namespace qs

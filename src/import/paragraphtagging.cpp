@@ -1,0 +1,161 @@
+#include "paragraphtagging.h"
+
+#include "store/prompter.h"
+#include "store/store.h"
+
+namespace qs {
+
+namespace {
+
+const QLatin1String kCrLf("\r\n");
+const QLatin1String kCrLfCrLf("\r\n\r\n");
+const QLatin1String kClose("</p>");
+
+// Every "</p>" CR LF becomes "</p>" CR LF CR LF, from the start of the text to its end.
+QString spaceAfterClosingTags(const QString& s)
+{
+    const QLatin1String closeLine("</p>\r\n");
+    qsizetype at = s.indexOf(closeLine);
+    if (at < 0)
+        return s;
+    QString out;
+    out.reserve(s.size() + s.size() / 16);
+    qsizetype copied = 0;
+    while (at >= 0) {
+        out.append(QStringView(s).mid(copied, at + closeLine.size() - copied));
+        out.append(kCrLf);
+        copied = at + closeLine.size();
+        at = s.indexOf(closeLine, copied);
+    }
+    out.append(QStringView(s).mid(copied));
+    return out;
+}
+
+bool onlyLineEnds(QStringView s)
+{
+    for (const QChar c : s) {
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QList<qsizetype> paragraphEnds(const QString& text, bool spaced)
+{
+    const QLatin1String separator = spaced ? kCrLfCrLf : kCrLf;
+    QList<qsizetype> ends;
+    qsizetype start = 0;
+    while (ends.size() < kMaxParagraphEnds) {
+        const qsizetype p = text.indexOf(separator, start);
+        if (p < 0)
+            break;
+        // Only a paragraph of at least two characters since the previous end counts.
+        if (p > start + 1)
+            ends.append(p);
+        start = p + 1;
+    }
+    return ends;
+}
+
+QString tagParagraphs(const QString& text, bool spaced, const QString& openingTag)
+{
+    const QList<qsizetype> ends = paragraphEnds(text, spaced);
+    const qsizetype width = spaced ? 6 : 4;
+    // The opening tag replaces the empty line of a double separator; the empty lines come back below.
+    const qsizetype dropped = spaced ? 2 : 0;
+
+    // Every end is judged on the text before the pass, so that a closing tag given to a short
+    // paragraph cannot hide its start from the opening test.
+    QString s;
+    s.reserve(text.size() + ends.size() * (openingTag.size() + 4) + 16);
+    qsizetype copied = 0;
+    for (const qsizetype p : ends) {
+        const QStringView next = QStringView(text).mid(p + 2, width);
+        const QStringView before = QStringView(text).mid(qMax<qsizetype>(0, p - 4), qMin<qsizetype>(4, p));
+        const bool open = !next.contains(QLatin1Char('<'));
+        const bool close = !before.contains(QLatin1Char('>')) && !next.contains(QLatin1String("<b")) &&
+                           !next.contains(QLatin1String("<i")) && !next.contains(QLatin1String("<u"));
+        s.append(QStringView(text).mid(copied, p - copied));
+        copied = p;
+        if (close)
+            s.append(kClose);
+        if (open) {
+            s.append(QStringView(text).mid(p, 2));
+            s.append(openingTag);
+            copied = p + 2 + dropped;
+        }
+    }
+    s.append(QStringView(text).mid(copied));
+
+    if (spaced)
+        s = spaceAfterClosingTags(s);
+
+    // An opening tag after the text's final line end opens nothing.
+    if (!openingTag.isEmpty() && s.endsWith(openingTag))
+        s.chop(openingTag.size());
+
+    // Close the last paragraph, unless its end is already closed (or is the end of a page).
+    const QStringView last9 = QStringView(s).right(9);
+    if (!last9.contains(kClose) && !last9.contains(QLatin1String("</html>"))) {
+        const qsizetype inTail = last9.indexOf(kCrLf);
+        const qsizetype at = inTail < 0 ? -1 : s.size() - last9.size() + inTail;
+        if (at >= 0 && onlyLineEnds(QStringView(s).mid(at + 2)))
+            s.truncate(at);
+        s.append(kClose);
+        s.append(kCrLf);
+    }
+    return s;
+}
+
+qsizetype nextParagraphCaret(const QString& text, qsizetype caret)
+{
+    qsizetype next = 0;
+    if (caret == 0) {
+        const qsizetype i = text.indexOf(kCrLf);
+        next = i < 0 ? 1 : i + 2;
+    } else {
+        // Past the line end and the empty line after it.
+        const qsizetype j = caret + 1 <= text.size() ? text.indexOf(kCrLf, caret + 1) : -1;
+        next = j < 0 ? 0 : j + 4;
+    }
+    return qBound<qsizetype>(0, next, text.size());
+}
+
+QString paragraphStylePrompt()
+{
+    return QStringLiteral("( I )ndented or ( B )locked Paragraphs?\r\n\r\nEnter  I  or  B   >");
+}
+
+QString paragraphStyleTitle() { return QStringLiteral("Select Final Paragraph Style . . ."); }
+
+bool projectSpaceChapters(Store& store, const QString& projectName)
+{
+    const QVariant v = store.LookupValue(QStringLiteral("[SpaceChapters]"), QStringLiteral("Books"),
+                                         QStringLiteral("ProjectName"), projectName);
+    const QString t = NullToEmpty(v).trimmed();
+    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
+        t.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0)
+        return true;
+    bool ok = false;
+    const double d = t.toDouble(&ok);
+    return ok && d != 0;
+}
+
+TagParagraphsOutcome CommandTagParagraphs(Store& store, Prompter& prompter, const QString& projectName,
+                                          const QString& text)
+{
+    const bool spaced = projectSpaceChapters(store, projectName);
+    const QString answer = prompter.input(paragraphStylePrompt(), paragraphStyleTitle(), QStringLiteral("I"));
+    if (answer.isEmpty())
+        return {false, text};
+    // Only a capital I means indented; every other answer is the flush style.
+    const QString control =
+        answer == QLatin1String("I") ? QStringLiteral("CmdIndentParagraph") : QStringLiteral("CmdFlushParagraph");
+    const QString tag =
+        store.lookupText(QStringLiteral("[Tag]"), QStringLiteral("HTML Tags"), QStringLiteral("Control Name"), control);
+    return {true, tagParagraphs(text, spaced, tag)};
+}
+
+} // namespace qs

@@ -1,0 +1,46 @@
+#pragma once
+// Adding paragraph tags to the untagged paragraphs of a chapter in one pass, and
+// stepping the caret to the next paragraph. The texts are in their stored form (CR LF
+// line ends) and caret positions count characters of that form; the window converts
+// with qs::crlf.
+#include <QList>
+#include <QString>
+
+namespace qs {
+
+class Prompter;
+class Store;
+
+// At most this many paragraph ends are tagged in one pass.
+inline constexpr int kMaxParagraphEnds = 500;
+
+// 0-based positions of the separators (CR LF, or CR LF CR LF when `spaced`) that end a
+// paragraph of at least two characters; at most kMaxParagraphEnds of them.
+QList<qsizetype> paragraphEnds(const QString& text, bool spaced);
+
+// The tagging pass with the opening tag `openingTag` (the closing tag is "</p>").
+// Whether a paragraph gets its opening and its closing tag is decided on the text as it
+// was before the pass, and the last paragraph is closed without losing any text.
+QString tagParagraphs(const QString& text, bool spaced, const QString& openingTag);
+
+// The caret position after "Advance Cursor to Next Paragraph" (0-based, stored form).
+qsizetype nextParagraphCaret(const QString& text, qsizetype caret);
+
+// The style question of the pass: its prompt, title and proposed answer.
+QString paragraphStylePrompt();
+QString paragraphStyleTitle();
+
+struct TagParagraphsOutcome {
+    bool changed = false; // false: the question was cancelled and the text is unchanged
+    QString text;         // the tagged text (the given text when unchanged)
+};
+
+// The whole command on one text of a project: reads the project's SpaceChapters, asks for the
+// style, reads the opening tag of the chosen style from table HTML Tags and runs the pass.
+TagParagraphsOutcome CommandTagParagraphs(Store& store, Prompter& prompter, const QString& projectName,
+                                          const QString& text);
+
+// The stored SpaceChapters of a project (1, -1, "True", "Yes" count as true).
+bool projectSpaceChapters(Store& store, const QString& projectName);
+
+} // namespace qs

@@ -1,0 +1,540 @@
+#include "segmentation.h"
+
+#include "store/projectrecord.h"
+#include "store/schema.h"
+#include "store/textcodec.h"
+
+#include <cmath>
+
+namespace qs {
+
+namespace {
+
+const QLatin1String kCrLf("\r\n");
+const QLatin1String kPageBreak("<p class=\"breakhere\"></p>\r\n");
+
+// Reads a text line by line. A line ends at CR LF, at a lone CR or at a lone LF; a line
+// end at the very end of the text does not start another (empty) line.
+class LineReader {
+public:
+    explicit LineReader(QStringView text) : m_text(text) {}
+    bool atEnd() const { return m_pos >= m_text.size(); }
+    QStringView next()
+    {
+        const qsizetype n = m_text.size();
+        const qsizetype start = m_pos;
+        while (m_pos < n && m_text[m_pos] != QLatin1Char('\r') && m_text[m_pos] != QLatin1Char('\n'))
+            ++m_pos;
+        const QStringView line = m_text.mid(start, m_pos - start);
+        if (m_pos < n) {
+            if (m_text[m_pos] == QLatin1Char('\r') && m_pos + 1 < n && m_text[m_pos + 1] == QLatin1Char('\n'))
+                m_pos += 2;
+            else
+                ++m_pos;
+        }
+        return line;
+    }
+
+private:
+    QStringView m_text;
+    qsizetype m_pos = 0;
+};
+
+// Reads the lines of a text file's bytes, decoding them a piece at a time so that the whole
+// text never has to exist as one string. The encoding is chosen for the whole file as
+// decodeTextFile chooses it (valid UTF-8, with or without a byte-order mark, or else
+// Windows-1252), and every piece ends just after an LF byte, which never falls inside a
+// UTF-8 sequence nor between the CR and LF of a line end; so the lines are exactly those
+// of the decoded text. The line returned last and the one before it stay valid.
+class ChunkedLineReader {
+public:
+    ChunkedLineReader(const QByteArray& bytes, qsizetype chunkBytes)
+        : m_bytes(bytes), m_chunkBytes(qMax<qsizetype>(1, chunkBytes))
+    {
+        m_utf8 = isValidUtf8(bytes);
+        if (m_utf8 && bytes.startsWith("\xEF\xBB\xBF"))
+            m_next = 3;
+    }
+    bool atEnd()
+    {
+        if (!m_lines.atEnd())
+            return false;
+        if (m_next >= m_bytes.size())
+            return true;
+        load();
+        return m_lines.atEnd();
+    }
+    QStringView next()
+    {
+        if (m_lines.atEnd())
+            load();
+        return m_lines.next();
+    }
+
+private:
+    void load()
+    {
+        const qsizetype size = m_bytes.size();
+        qsizetype end = qMin(m_next + m_chunkBytes, size);
+        const qsizetype lf = m_bytes.lastIndexOf('\n', end - 1);
+        if (lf >= m_next) {
+            end = lf + 1;
+        } else if (end < size) {
+            const qsizetype further = m_bytes.indexOf('\n', end);
+            end = further < 0 ? size : further + 1;
+        }
+        const char* data = m_bytes.constData() + m_next;
+        const qsizetype length = end - m_next;
+        m_previous = std::move(m_current);
+        m_current = m_utf8 ? QString::fromUtf8(data, length)
+                           : decodeWindows1252(QByteArray::fromRawData(data, length));
+        m_lines = LineReader(m_current);
+        m_next = end;
+    }
+
+    const QByteArray& m_bytes;
+    qsizetype m_chunkBytes;
+    bool m_utf8 = false;
+    qsizetype m_next = 0;
+    QString m_current, m_previous;
+    LineReader m_lines{QStringView()};
+};
+
+// The first `width` characters of the text padded with blanks to at least that width.
+QString paddedLeft(QStringView text, qsizetype width)
+{
+    QString s = text.left(width).toString();
+    if (s.size() < width)
+        s.append(QString(width - s.size(), QLatin1Char(' ')));
+    return s;
+}
+
+bool isCapitalsLine(QStringView trimmed)
+{
+    // Plain ASCII needs no upper-casing to be judged: only a to z change.
+    const QStringView head = trimmed.left(10);
+    bool ascii = true;
+    for (const QChar c : head) {
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            return false;
+    }
+    return ascii || IsAllUpper(paddedLeft(trimmed, 10));
+}
+
+void appendRepeated(QString& out, QLatin1String piece, int times)
+{
+    for (int i = 0; i < times; ++i)
+        out.append(piece);
+}
+
+// The visible title of a chapter: the marker line without its "*C*".
+QStringView chapterTitle(QStringView markerLine)
+{
+    const QStringView t = trimBlanks(markerLine);
+    return t.startsWith(QLatin1String("*C*")) ? t.mid(3) : t;
+}
+
+// "??" at or after `from`, found with the single-character search, which is much faster on
+// long texts than a search for a two-character string.
+bool containsDoubleQuestionMark(const QString& text, qsizetype from)
+{
+    for (qsizetype at = text.indexOf(QLatin1Char('?'), from); at >= 0 && at + 1 < text.size();
+         at = text.indexOf(QLatin1Char('?'), at + 1)) {
+        if (text[at + 1] == QLatin1Char('?'))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QString productWebAddress() { return QStringLiteral("https://quillstead.example.org/"); }
+
+namespace {
+// The text without leading and trailing blanks; the same (shared) string when it has none.
+QString trimmedCopy(const QString& s)
+{
+    const QStringView t = trimBlanks(s);
+    return t.size() == s.size() ? s : t.toString();
+}
+} // namespace
+
+ColumnValues SegmentResult::storedColumns() const
+{
+    ColumnValues values;
+    values.reserve(2 + kMaxChapters);
+    values.append({QStringLiteral("Front Matter"), trimmedCopy(frontText)});
+    values.append({QStringLiteral("End Matter"), trimmedCopy(endText)});
+    for (int k = 1; k <= kMaxChapters; ++k)
+        values.append({schema::chapterColumn(k), trimmedCopy(chapters[k])});
+    return values;
+}
+
+bool pageHeadFromTemplate(const QString& contentPageTemplate, QString* pageHead)
+{
+    if (contentPageTemplate.isEmpty()) {
+        pageHead->clear();
+        return true;
+    }
+    const qsizetype cut = contentPageTemplate.indexOf(QLatin1String("@@@@@"));
+    if (cut < 0)
+        return false;
+    *pageHead = contentPageTemplate.left(cut);
+    return true;
+}
+
+bool pageHeadFor(const QString& pageHead, const QString& title, QString* page)
+{
+    const qsizetype at = pageHead.indexOf(QLatin1String("#####"));
+    if (at < 0)
+        return false;
+    *page = pageHead.left(at) + title + pageHead.mid(at + 5);
+    return true;
+}
+
+QStringView trimBlanks(QStringView s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && s[b] == QLatin1Char(' '))
+        ++b;
+    while (e > b && s[e - 1] == QLatin1Char(' '))
+        --e;
+    return s.mid(b, e - b);
+}
+
+bool IsAllUpper(QStringView text) { return text == text.toString().toUpper(); }
+
+bool isChapterMarker(QStringView line)
+{
+    const QStringView t = trimBlanks(line);
+    if (t.startsWith(QLatin1String("*C*")))
+        return true;
+    // Only "c" and "C" upper-case to the first letter of "CHAPTER".
+    if (t.isEmpty() || (t[0] != QLatin1Char('c') && t[0] != QLatin1Char('C')))
+        return false;
+    return paddedLeft(t, 8).toUpper() == QLatin1String("CHAPTER ");
+}
+
+bool isEndMarker(QStringView line) { return trimBlanks(line).startsWith(QLatin1String("*E*")); }
+
+QString EscapeChapterText(const QString& chapter, int chapterNumber, QString* flagged)
+{
+    // E is the 1-based position of the ">" that closes the heading: the first ">" from
+    // fifteen characters past the first "id=". Nothing up to it is touched, and every
+    // replacement below starts one character after it (at 1-based E + 2).
+    const qsizetype id = chapter.indexOf(QLatin1String("id="));
+    const qsizetype searchFrom = (id < 0 ? 0 : id + 1) + 15 - 1;
+    const qsizetype gt = chapter.indexOf(QLatin1Char('>'), searchFrom);
+    const qsizetype e = gt < 0 ? 0 : gt + 1;
+    const qsizetype from = qMin<qsizetype>(e + 1, chapter.size());
+
+    // Each pass copies the runs between the characters it looks for in one piece.
+    // Ampersands, up to the first one that is already escaped.
+    QString amp;
+    amp.reserve(chapter.size() + chapter.size() / 16);
+    amp.append(QStringView(chapter).left(from));
+    for (qsizetype i = from;;) {
+        const qsizetype at = chapter.indexOf(QLatin1Char('&'), i);
+        if (at < 0 || QStringView(chapter).mid(at, 5) == QLatin1String("&amp;")) {
+            amp.append(QStringView(chapter).mid(i));
+            break;
+        }
+        amp.append(QStringView(chapter).mid(i, at - i));
+        amp.append(QLatin1String("&amp;"));
+        i = at + 1;
+    }
+
+    // Less-than signs, up to the closing body or html tag.
+    QString lt;
+    lt.reserve(amp.size() + amp.size() / 16);
+    lt.append(QStringView(amp).left(from));
+    for (qsizetype i = from;;) {
+        const qsizetype at = amp.indexOf(QLatin1Char('<'), i);
+        const QStringView ahead = at < 0 ? QStringView() : QStringView(amp).mid(qMin(at + 2, amp.size()), 4);
+        if (at < 0 || ahead == QLatin1String("body") || ahead == QLatin1String("html")) {
+            lt.append(QStringView(amp).mid(i));
+            break;
+        }
+        lt.append(QStringView(amp).mid(i, at - i));
+        lt.append(QLatin1String("&lt;"));
+        i = at + 1;
+    }
+
+    // Greater-than signs, up to the one that closes a body or html tag. The test looks
+    // at the text as already rewritten, as a step-by-step replacement would.
+    QString out;
+    out.reserve(lt.size() + lt.size() / 16);
+    out.append(QStringView(lt).left(from));
+    for (qsizetype i = from;;) {
+        const qsizetype at = lt.indexOf(QLatin1Char('>'), i);
+        if (at < 0) {
+            out.append(QStringView(lt).mid(i));
+            break;
+        }
+        out.append(QStringView(lt).mid(i, at - i));
+        const QStringView before = out.size() >= 4 ? QStringView(out).right(4) : QStringView();
+        if (before == QLatin1String("body") || before == QLatin1String("html")) {
+            out.append(QStringView(lt).mid(at));
+            break;
+        }
+        out.append(QLatin1String("&gt;"));
+        i = at + 1;
+    }
+
+    // "??" marks characters lost by an earlier conversion to a single-byte code page.
+    const qsizetype checkFrom = e > 0 ? e - 1 : 0;
+    if (flagged && containsDoubleQuestionMark(out, checkFrom))
+        flagged->append(QLatin1Char(' ') + QString::number(chapterNumber) + QLatin1Char(','));
+
+    const QChar emDash(0x2014);
+    qsizetype dash = out.indexOf(emDash, checkFrom);
+    if (dash < 0)
+        return out;
+    QString dashed;
+    dashed.reserve(out.size() + 64);
+    qsizetype copied = 0;
+    while (dash >= 0) {
+        dashed.append(QStringView(out).mid(copied, dash - copied));
+        dashed.append(QLatin1String("&mdash;"));
+        copied = dash + 1;
+        dash = out.indexOf(emDash, copied);
+    }
+    dashed.append(QStringView(out).mid(copied));
+    return dashed;
+}
+
+namespace {
+
+template <typename Reader>
+SegmentResult segmentLines(Reader& in, const ImportOptions& options, const QString& pageHead, const QDateTime& now)
+{
+    SegmentResult r;
+    const bool kindle = options.projectType == typeKindle();
+    const bool epub = options.projectType == typeEpub();
+    const bool print = options.projectType == typePrint();
+    const int indent = print ? options.paragraphIndent : 0;
+    if (indent < 0) {
+        r.error = QStringLiteral("The paragraph indent is negative.");
+        return r;
+    }
+    const int blankLines = qMax(0, options.chapterBlankLines);
+    const bool spaced = !print && options.spaceChapters;
+    const QLatin1String blankAfter((print && indent == 0) || spaced ? "\r\n" : "");
+    const QString indentText(indent, QLatin1Char(' '));
+
+    QStringView last;
+
+    // Front matter: every line that is not empty, up to the first chapter marker.
+    QString& front = r.frontText;
+    while (!in.atEnd()) {
+        last = in.next();
+        if (isChapterMarker(last))
+            break;
+        const QStringView t = trimBlanks(last);
+        if (t.isEmpty())
+            continue;
+        front.append(t);
+        front.append(kCrLf);
+    }
+
+    // Chapters: each starts at the marker line that ended the section before it.
+    for (int k = 1; k <= kMaxChapters; ++k) {
+        if (in.atEnd())
+            break;
+        const QStringView title = chapterTitle(last);
+        QString ch;
+        // Characters of the page start (page break or page head) that come before the heading.
+        qsizetype pageStart = 0;
+        if (print) {
+            appendRepeated(ch, kCrLf, blankLines);
+            ch.append(title);
+            ch.append(kCrLf);
+            ch.append(kCrLf);
+        } else {
+            // A bare "&" would make the ePUB page ill-formed XML.
+            const QString shown = epub ? escapeBareAmpersands(title.toString()) : QString();
+            if (kindle) {
+                ch.append(kPageBreak);
+            } else if (epub) {
+                // The page title is the heading's text up to its first "</".
+                const qsizetype close = shown.indexOf(QLatin1String("</"));
+                QString head;
+                if (!pageHeadFor(pageHead, close < 0 ? shown : shown.left(close), &head)) {
+                    r.error = QStringLiteral("The content-page template has no title position (#####).");
+                    return r;
+                }
+                ch.append(head);
+                ch.append(kCrLf);
+            }
+            pageStart = ch.size();
+            ch.append(QLatin1String("<h2 id=\"chap"));
+            ch.append(QString::number(k));
+            ch.append(QLatin1String("\">"));
+            if (epub)
+                ch.append(shown);
+            else
+                ch.append(title);
+            ch.append(QLatin1String("</h2>\r\n"));
+            if (options.spaceChapters)
+                ch.append(kCrLf);
+        }
+
+        for (;;) {
+            const QStringView line = in.next();
+            last = line;
+            if (isChapterMarker(line) || isEndMarker(line))
+                break;
+            const QStringView t = trimBlanks(line);
+            if (!t.isEmpty()) {
+                if (t.size() == 1 && !in.atEnd()) {
+                    // A letter on a line of its own (a drop capital) belongs to the next line.
+                    const QStringView joined = in.next();
+                    last = joined;
+                    ch.append(t);
+                    ch.append(trimBlanks(joined));
+                    ch.append(kCrLf);
+                    ch.append(blankAfter);
+                } else if (isCapitalsLine(t)) {
+                    if (ch.size() - pageStart >= 100)
+                        ch.append(kCrLf);
+                    ch.append(t);
+                    ch.append(kCrLf);
+                    ch.append(blankAfter);
+                } else {
+                    if (!spaced)
+                        ch.append(indentText);
+                    ch.append(t);
+                    ch.append(kCrLf);
+                    ch.append(blankAfter);
+                }
+            }
+            if (in.atEnd())
+                break;
+        }
+
+        if (epub)
+            ch.append(QLatin1String("\r\n</body>\r\n</html>\r\n"));
+        if (!print)
+            ch = EscapeChapterText(ch, k, &r.flaggedChapters);
+        r.chapters[k] = std::move(ch);
+        r.chapterCount = k;
+        if (isEndMarker(last))
+            break;
+    }
+
+    // End matter, titled by the last line read. Without an end marker that line is either a
+    // chapter marker (the 100th, or a marker on the file's last line), which keeps its title,
+    // or text already used elsewhere, which gets no heading of its own.
+    const QStringView m = trimBlanks(last);
+    const bool endMarker = isEndMarker(m);
+    const bool withHeading = endMarker || isChapterMarker(m);
+    QString heading; // R
+    if (endMarker)
+        heading = m.size() > 3 ? m.mid(3).toString() : QString();
+    else if (withHeading)
+        heading = chapterTitle(m).toString();
+    const qsizetype space = heading.indexOf(QLatin1Char(' '));
+    QString id = space < 0 ? heading : heading.left(space);
+    if (epub) {
+        heading = escapeBareAmpersands(heading);
+        id = escapeBareAmpersands(id);
+    }
+    const QString headingLine = QStringLiteral("<h2 id=\"") + id + QStringLiteral("\">") + heading +
+                                QStringLiteral("</h2>\r\n");
+
+    QString& end = r.endText;
+    if (kindle) {
+        end.append(kPageBreak);
+        if (withHeading)
+            end.append(headingLine);
+    } else if (epub) {
+        QString head;
+        if (!pageHeadFor(pageHead, QStringLiteral("End Matter"), &head))
+            head = pageHead;
+        end.append(head);
+        end.append(kCrLf);
+        if (withHeading)
+            end.append(headingLine);
+        end.append(kCrLf);
+    } else if (print) {
+        appendRepeated(end, kCrLf, blankLines);
+        if (withHeading) {
+            end.append(heading);
+            end.append(QLatin1String("\r\n\r\n"));
+        }
+        QString newFront;
+        appendRepeated(newFront, kCrLf, blankLines);
+        newFront.append(trimBlanks(front));
+        newFront.append(kCrLf);
+        front = std::move(newFront);
+    }
+
+    while (!in.atEnd()) {
+        const QStringView t = trimBlanks(in.next());
+        if (t.isEmpty())
+            continue;
+        if (!spaced)
+            end.append(indentText);
+        if (epub)
+            end.append(escapeBareAmpersands(t.toString()));
+        else
+            end.append(t);
+        end.append(kCrLf);
+        end.append(blankAfter);
+    }
+
+    const QString creditParagraph = QStringLiteral("<p class=\"center\">") + compilationCredit() +
+                                    QStringLiteral("<br />") + options.webAddress + QStringLiteral("</p>\r\n");
+    if (print) {
+        end.append(QLatin1String("\r\n\r\n"));
+        end.append(compilationCredit());
+        end.append(kCrLf);
+        end.append(options.webAddress);
+        end.append(kCrLf);
+        end.append(options.locale.toString(now, QStringLiteral("d-MMM-yyyy HH:mm")));
+    } else if (kindle) {
+        end.append(QLatin1String("<br />\r\n<br />\r\n"));
+        end.append(creditParagraph);
+    } else {
+        end.append(QLatin1String("\r\n<p>&nbsp;</p>\r\n<p>&nbsp;</p>\r\n\r\n"));
+        end.append(creditParagraph);
+    }
+
+    r.ok = true;
+    return r;
+}
+
+} // namespace
+
+SegmentResult SegmentManuscript(const QString& manuscript, const ImportOptions& options, const QString& pageHead,
+                                const QDateTime& now)
+{
+    LineReader in(manuscript);
+    return segmentLines(in, options, pageHead, now);
+}
+
+SegmentResult SegmentManuscriptFile(const QByteArray& fileBytes, const ImportOptions& options,
+                                    const QString& pageHead, const QDateTime& now, qsizetype chunkBytes)
+{
+    ChunkedLineReader in(fileBytes, chunkBytes);
+    return segmentLines(in, options, pageHead, now);
+}
+
+bool parseImportNumber(const QString& text, int* value)
+{
+    bool ok = false;
+    const double d = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(d))
+        return false;
+    const double rounded = std::nearbyint(d); // the default rounding mode sends halves to the even neighbour
+    if (rounded > 32767 || rounded < -32768)
+        return false;
+    *value = int(rounded);
+    return true;
+}
+
+} // namespace qs

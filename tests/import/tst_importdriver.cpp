@@ -1,0 +1,524 @@
+// The import of a manuscript into a project: questions, messages, stored answers and texts,
+// and the headless commands import and tag-paragraphs.
+#include "import/importdriver.h"
+#include "import/paragraphtagging.h"
+#include "store/textcodec.h"
+#include "support/testenv.h"
+#include "testpaths.h"
+
+#include <QProcess>
+#include <QtTest>
+
+using namespace qs;
+
+namespace {
+
+const QString kBook = QStringLiteral("Book");
+const QString kTemplate =
+    QStringLiteral("<html><head><title>#####</title></head>\r\n<body>\r\n@@@@@\r\n</body>\r\n</html>\r\n");
+const QString kConfirm =
+    QStringLiteral("This operation will overwrite any existing Front Matter,\r\nChapters and End Matter for this project.");
+const QString kBlankLineQuestion = QStringLiteral("Retain/add a blank line between paragraphs after import?");
+const QString kError = QStringLiteral("An error occurred during the import process.");
+const QString kComplete = QStringLiteral("Import Complete.");
+const QString kBreak = QStringLiteral("<p class=\"breakhere\"></p>\r\n");
+
+QString fixture(const char* name) { return QStringLiteral(QS_TEST_DATA_DIR "/import/") + QLatin1String(name); }
+
+struct Env : test::TestEnv {
+    explicit Env(const QString& type, const QString& contentPages = kTemplate)
+    {
+        addProject(kBook, type);
+        store->runSql(QStringLiteral("UPDATE [Settings] SET [ePUB Content Pages] = ?"), {contentPages});
+        // Texts of an earlier import, to see what is replaced.
+        store->editProjectRow(kBook, {{QStringLiteral("Front Matter"), QStringLiteral("old front")},
+                                      {QStringLiteral("Chapter1"), QStringLiteral("old one")},
+                                      {QStringLiteral("Chapter7"), QStringLiteral("old seven")},
+                                      {QStringLiteral("End Matter"), QStringLiteral("old end")}});
+        request.projectName = kBook;
+        request.projectType = type;
+        request.conversion.officeProgram = QStringLiteral("/nonexistent/soffice");
+    }
+    QString file(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = root() + QStringLiteral("/in/") + name;
+        writeAll(path, bytes);
+        return path;
+    }
+    ImportOutcome run(const QString& path)
+    {
+        if (!path.isEmpty())
+            prompter.files.enqueue(path);
+        return importProjectSource(request, paths, *store, prompter, clock);
+    }
+    ProjectRecord project() { return store->loadProject(kBook).value_or(ProjectRecord{}); }
+    QVariant column(const char* c)
+    {
+        return store->LookupValue(QLatin1String(c), QStringLiteral("Books"), QStringLiteral("ProjectName"), kBook);
+    }
+    ImportRequest request;
+};
+
+bool unchanged(const ProjectRecord& p)
+{
+    return p.frontMatter == QLatin1String("old front") && p.chapters[1] == QLatin1String("old one") &&
+           p.chapters[7] == QLatin1String("old seven") && p.endMatter == QLatin1String("old end");
+}
+
+const QByteArray kManuscript = "My Book\r\n"
+                               "*C*One\r\n"
+                               "First & second.\r\n"
+                               "\r\n"
+                               "*C*Two\r\n"
+                               "A < B.\r\n"
+                               "*E*Notes\r\n"
+                               "A note.\r\n";
+
+QString kindleCredit()
+{
+    return QStringLiteral("<br />\r\n<br />\r\n<p class=\"center\">Compilation created by Bramblecote Quillstead v4.0"
+                          "<br />") +
+           productWebAddress() + QStringLiteral("</p>\r\n");
+}
+
+} // namespace
+
+class TestImportDriver : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cancelling_data();
+    void cancelling();
+    void kindleImportReplacesEveryText();
+    void windows1252AndUtf8GiveTheSameTexts();
+    void missingSourceFile();
+    void templateWithoutMarkerFailsBeforeAnyQuestion_data();
+    void templateWithoutMarkerFailsBeforeAnyQuestion();
+    void epubWithoutTitlePositionFailsAfterStoringTheAnswer();
+    void printImport();
+    void printAnswerThatIsNoNumber();
+    void encodingReport();
+    void emptyTypeImportsAsPlainEbook();
+    void conversionChoice_data();
+    void conversionChoice();
+    void docxImportsThroughTheBuiltInReader();
+    void upperCaseDocxIsReadAsText();
+    void damagedDocumentEndsWithTheConversionMessage();
+    void docImportsThroughLibreOffice();
+    void cliImport_data();
+    void cliImport();
+    void cliTagParagraphs_data();
+    void cliTagParagraphs();
+};
+
+void TestImportDriver::initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+void TestImportDriver::cancelling_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<bool>("pickFile");
+    QTest::addColumn<bool>("confirm");
+    QTest::addColumn<QStringList>("inputs");
+    QTest::addColumn<int>("messages");
+    QTest::addColumn<int>("questions");
+    QTest::newRow("file dialog") << typeKindle() << false << true << QStringList{} << 0 << 0;
+    QTest::newRow("confirmation") << typeKindle() << true << false << QStringList{} << 1 << 0;
+    QTest::newRow("first print question") << typePrint() << true << true << QStringList{} << 1 << 1;
+    QTest::newRow("second print question") << typePrint() << true << true << QStringList{"6"} << 1 << 2;
+}
+
+void TestImportDriver::cancelling()
+{
+    QFETCH(QString, type);
+    QFETCH(bool, pickFile);
+    QFETCH(bool, confirm);
+    QFETCH(QStringList, inputs);
+    QFETCH(int, messages);
+    QFETCH(int, questions);
+    Env env(type);
+    env.prompter.answers.enqueue(confirm ? Answer::Ok : Answer::Cancel);
+    for (const QString& i : inputs)
+        env.prompter.inputs.enqueue(i);
+    const ImportOutcome o = env.run(pickFile ? env.file(QStringLiteral("m.txt"), kManuscript) : QString());
+    QCOMPARE(o.status, ImportOutcome::Status::Cancelled);
+    QCOMPARE(o.chapterToShow, 0);
+    QCOMPARE(env.prompter.messages.size(), messages); // the confirmation at most: no message of its own
+    QCOMPARE(env.prompter.inputPrompts.size(), questions);
+    QVERIFY(unchanged(env.project()));
+    QVERIFY(env.column("ChapterBlankLines").isNull());
+}
+
+void TestImportDriver::kindleImportReplacesEveryText()
+{
+    Env env(typeKindle());
+    env.store->runSql(QStringLiteral("UPDATE [Books] SET [SpaceChapters] = ?"), {true});
+    env.prompter.answers << Answer::Ok << Answer::No;
+    const ImportOutcome o = env.run(env.file(QStringLiteral("m.txt"), kManuscript));
+    QVERIFY(o.completed());
+    QCOMPARE(o.chapterToShow, 1);
+    QCOMPARE(o.chapterCount, 2);
+
+    QCOMPARE(env.prompter.fileFilters, QStringList{importFileFilter()});
+    const auto& m = env.prompter.messages;
+    QCOMPARE(m.size(), 3);
+    QCOMPARE(m[0].text, kConfirm);
+    QCOMPARE(m[0].buttons, Buttons::OkCancel);
+    QCOMPARE(m[0].title, QStringLiteral("Import Document Draft"));
+    QCOMPARE(m[1].text, kBlankLineQuestion);
+    QCOMPARE(m[1].buttons, Buttons::YesNo);
+    QCOMPARE(m[1].icon, Icon::Question);
+    QCOMPARE(m[1].title, QStringLiteral("Bramblecote Quillstead"));
+    QCOMPARE(m[2].text, kComplete);
+    QCOMPARE(m[2].buttons, Buttons::Ok);
+    QCOMPARE(m[2].title, QStringLiteral("Bramblecote Quillstead"));
+
+    const ProjectRecord p = env.project();
+    QCOMPARE(p.spaceChapters, false);
+    QCOMPARE(p.frontMatter, QStringLiteral("My Book\r\n"));
+    QCOMPARE(p.chapters[1], kBreak + QStringLiteral("<h2 id=\"chap1\">One</h2>\r\nFirst &amp; second.\r\n"));
+    QCOMPARE(p.chapters[2], kBreak + QStringLiteral("<h2 id=\"chap2\">Two</h2>\r\nA &lt; B.\r\n"));
+    QCOMPARE(p.chapters[7], QString()); // every chapter is replaced
+    QCOMPARE(p.endMatter, kBreak + QStringLiteral("<h2 id=\"Notes\">Notes</h2>\r\nA note.\r\n") + kindleCredit());
+    QCOMPARE(o.frontText, p.frontMatter);
+    QCOMPARE(o.endText, p.endMatter);
+}
+
+void TestImportDriver::windows1252AndUtf8GiveTheSameTexts()
+{
+    const QString text = QStringLiteral("\u201CThe Title\u201D\r\n*C*\u2018One\u2019\r\nShe said \u2014 "
+                                        "\u201Cno\u201D\u2014and left. Caf\u00E9 \u20AC5.\r\n*E*Notes\r\n\u2014 end\r\n");
+    const QByteArray cp1252 = encodeWindows1252(text);
+    QVERIFY(!isValidUtf8(cp1252));
+    QMap<QString, ProjectRecord> results;
+    for (const auto& [label, bytes] :
+         {std::pair{QStringLiteral("1252"), cp1252}, std::pair{QStringLiteral("utf8"), text.toUtf8()},
+          std::pair{QStringLiteral("bom"), QByteArray(QByteArray("\xEF\xBB\xBF") + text.toUtf8())}}) {
+        Env env(typeKindle());
+        env.prompter.answers << Answer::Ok << Answer::No;
+        QVERIFY(env.run(env.file(QStringLiteral("m.txt"), bytes)).completed());
+        results.insert(label, env.project());
+    }
+    const ProjectRecord& p = results.value(QStringLiteral("1252"));
+    QCOMPARE(p.frontMatter, QStringLiteral("\u201CThe Title\u201D\r\n"));
+    QCOMPARE(p.chapters[1], kBreak + QStringLiteral("<h2 id=\"chap1\">\u2018One\u2019</h2>\r\nShe said &mdash; "
+                                                    "\u201Cno\u201D&mdash;and left. Caf\u00E9 \u20AC5.\r\n"));
+    QVERIFY(p.endMatter.contains(QStringLiteral("\r\n\u2014 end\r\n")));
+    for (const QString& label : {QStringLiteral("utf8"), QStringLiteral("bom")}) {
+        const ProjectRecord& q = results.value(label);
+        QCOMPARE(q.frontMatter, p.frontMatter);
+        QCOMPARE(q.chapters[1], p.chapters[1]);
+        QCOMPARE(q.endMatter, p.endMatter);
+    }
+
+    // UTF-8 keeps characters that Windows-1252 lacks.
+    Env env(typeKindle());
+    env.prompter.answers << Answer::Ok << Answer::No;
+    QVERIFY(env.run(env.file(QStringLiteral("m.txt"), QStringLiteral("*C*\u0141\u00F3d\u017A\r\n\u03B1 \u2260 "
+                                                                     "\u03B2\r\n")
+                                                          .toUtf8()))
+                .completed());
+    QCOMPARE(env.project().chapters[1],
+             kBreak + QStringLiteral("<h2 id=\"chap1\">\u0141\u00F3d\u017A</h2>\r\n\u03B1 \u2260 \u03B2\r\n"));
+}
+
+void TestImportDriver::missingSourceFile()
+{
+    Env env(typeKindle());
+    const QString path = env.root() + QStringLiteral("/nowhere.txt");
+    const ImportOutcome o = env.run(path);
+    QCOMPARE(o.status, ImportOutcome::Status::Failed);
+    QCOMPARE(env.prompter.messageTexts(),
+             (QStringList{kConfirm, QStringLiteral("Unable to locate source file ") + path +
+                                        QStringLiteral(". Import operation cancelled.")}));
+    QCOMPARE(env.prompter.messages.last().title, appTitle());
+    QVERIFY(unchanged(env.project()));
+}
+
+void TestImportDriver::templateWithoutMarkerFailsBeforeAnyQuestion_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::newRow("kindle") << typeKindle();
+    QTest::newRow("print") << typePrint();
+}
+
+void TestImportDriver::templateWithoutMarkerFailsBeforeAnyQuestion()
+{
+    QFETCH(QString, type);
+    Env env(type, QStringLiteral("<html><title>#####</title><body>"));
+    const ImportOutcome o = env.run(env.file(QStringLiteral("m.txt"), kManuscript));
+    QCOMPARE(o.status, ImportOutcome::Status::Failed);
+    QCOMPARE(env.prompter.messageTexts(), (QStringList{kConfirm, kError}));
+    QCOMPARE(env.prompter.messages.last().title, QStringLiteral("Bramblecote Quillstead"));
+    QVERIFY(env.prompter.inputPrompts.isEmpty());
+    QVERIFY(unchanged(env.project()));
+}
+
+void TestImportDriver::epubWithoutTitlePositionFailsAfterStoringTheAnswer()
+{
+    Env env(typeEpub(), QString());
+    env.store->runSql(QStringLiteral("UPDATE [Books] SET [SpaceChapters] = ?"), {true});
+    env.prompter.answers << Answer::Ok << Answer::No;
+    const ImportOutcome o = env.run(env.file(QStringLiteral("m.txt"), kManuscript));
+    QCOMPARE(o.status, ImportOutcome::Status::Failed);
+    QCOMPARE(env.prompter.messageTexts(), (QStringList{kConfirm, kBlankLineQuestion, kError}));
+    const ProjectRecord p = env.project();
+    QCOMPARE(p.spaceChapters, false);
+    QVERIFY(unchanged(p));
+}
+
+void TestImportDriver::printImport()
+{
+    Env env(typePrint());
+    env.prompter.inputs << QStringLiteral("5") << QStringLiteral("2");
+    const ImportOutcome o = env.run(env.file(QStringLiteral("m.txt"), kManuscript));
+    QVERIFY(o.completed());
+    QCOMPARE(env.prompter.inputPrompts,
+             (QStringList{QStringLiteral("Enter desired paragraph indent ( 0 - 12 )"),
+                          QStringLiteral("Enter number of blank lines to add ahead of Chapter Titles ( 0 - 6 )")}));
+    QCOMPARE(env.prompter.inputProposals, (QStringList{QStringLiteral("6"), QStringLiteral("4")}));
+    QCOMPARE(env.prompter.inputTitles, (QStringList{appTitle(), appTitle()}));
+    QCOMPARE(env.prompter.messageTexts(), (QStringList{kConfirm, kComplete}));
+
+    const ProjectRecord p = env.project();
+    QCOMPARE(p.chapterBlankLines.toInt(), 2);
+    QCOMPARE(p.frontMatter, QStringLiteral("\r\n\r\nMy Book\r\n\r\n"));
+    QCOMPARE(p.chapters[1], QStringLiteral("\r\n\r\nOne\r\n\r\n     First & second.\r\n"));
+    // "A < B." holds no lower case: a capitals line, never indented.
+    QCOMPARE(p.chapters[2], QStringLiteral("\r\n\r\nTwo\r\n\r\nA < B.\r\n"));
+    QCOMPARE(p.endMatter, QStringLiteral("\r\n\r\nNotes\r\n\r\n     A note.\r\n\r\n\r\nCompilation created by "
+                                         "Bramblecote Quillstead v4.0\r\n") +
+                              productWebAddress() + QStringLiteral("\r\n14-Mar-2026 09:26"));
+}
+
+void TestImportDriver::printAnswerThatIsNoNumber()
+{
+    Env env(typePrint());
+    env.prompter.inputs << QStringLiteral("six") << QStringLiteral("3");
+    const ImportOutcome o = env.run(env.file(QStringLiteral("m.txt"), kManuscript));
+    QCOMPARE(o.status, ImportOutcome::Status::Failed);
+    QCOMPARE(env.prompter.messageTexts(), (QStringList{kConfirm, kError}));
+    QCOMPARE(env.column("ChapterBlankLines").toInt(), 3); // stored before the import failed
+    QVERIFY(unchanged(env.project()));
+}
+
+void TestImportDriver::encodingReport()
+{
+    Env env(typeKindle());
+    const ImportOutcome o =
+        env.run(env.file(QStringLiteral("m.txt"), "*C*One\r\nLost ?? here.\r\n*C*Two\r\nFine.\r\n*C*Three\r\n??\r\n"));
+    QVERIFY(o.completed());
+    QCOMPARE(o.flaggedChapters, QStringLiteral(" 1, 3,"));
+    const auto& m = env.prompter.messages;
+    QCOMPARE(m.size(), 4);
+    QCOMPARE(m[2].text, QStringLiteral("Quillstead has identified potential character encoding problem in the source "
+                                       "file for the following chapters:\r\n\r\n 1, 3,\r\n\r\nLook for double "
+                                       "question marks ' ?? ' in the text file or in the Chapters Tab to correct."));
+    QCOMPARE(m[2].title, QStringLiteral("Import Issue(s) Identified"));
+    QCOMPARE(m[2].buttons, Buttons::Ok);
+    QCOMPARE(m[3].text, kComplete);
+    QVERIFY(env.project().chapters[3].contains(QStringLiteral("??")));
+}
+
+void TestImportDriver::emptyTypeImportsAsPlainEbook()
+{
+    Env env{QString()};
+    env.prompter.answers << Answer::Ok << Answer::Yes;
+    QVERIFY(env.run(env.file(QStringLiteral("m.txt"), kManuscript)).completed());
+    QCOMPARE(env.prompter.messageTexts(), (QStringList{kConfirm, kBlankLineQuestion, kComplete}));
+    const ProjectRecord p = env.project();
+    QCOMPARE(p.spaceChapters, true);
+    QCOMPARE(p.chapters[1], QStringLiteral("<h2 id=\"chap1\">One</h2>\r\n\r\nFirst &amp; second.\r\n\r\n"));
+}
+
+void TestImportDriver::conversionChoice_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("convert");
+    QTest::newRow("doc") << "/in/Draft.doc" << true;
+    QTest::newRow("docx") << "/in/Draft.docx" << true;
+    QTest::newRow("upper-case DOCX") << "/in/Chapter.DOCX" << false;
+    QTest::newRow("upper-case DOC") << "/in/A.DOC" << false;
+    QTest::newRow(".doc in the middle") << "/in/notes.doc.txt" << true;
+    QTest::newRow("word inside") << "/in/my.document.txt" << true;
+    QTest::newRow("folder named .doc") << "/in/x.doc/plain.txt" << false;
+    QTest::newRow("text") << "/in/plain.txt" << false;
+}
+
+void TestImportDriver::conversionChoice()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, convert);
+    QCOMPARE(needsConversion(path), convert);
+}
+
+void TestImportDriver::docxImportsThroughTheBuiltInReader()
+{
+    Env env(typeEpub());
+    QFile f(fixture("manuscript.docx"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    env.prompter.answers << Answer::Ok << Answer::No;
+    const ImportOutcome o = env.run(env.file(QStringLiteral("Draft.docx"), f.readAll()));
+    QVERIFY(o.completed());
+    QCOMPARE(env.prompter.messageTexts(), (QStringList{kConfirm, kBlankLineQuestion, kComplete}));
+    QCOMPARE(env.prompter.busyOn, 1);
+    QVERIFY(FileExists(convertedTextPath(env.paths, kBook)));
+
+    const ProjectRecord p = env.project();
+    QCOMPARE(p.frontMatter, QStringLiteral("The Little Book\r\nby A. Writer\r\n"));
+    QCOMPARE(p.chapters[1],
+             QStringLiteral("<html><head><title>The Storm</title></head>\r\n<body>\r\n\r\n<h2 id=\"chap1\">The "
+                            "Storm</h2>\r\n\u201CIt\u2019s coming,\u201D she said &mdash; and it came.\r\nName\r\n"
+                            "Value\r\nFirst line\r\nsecond line\r\nTom &amp; Jerry &lt;3 \u2260 caf\u00E9\r\n\r\n"
+                            "</body>\r\n</html>\r\n"));
+    QCOMPARE(p.chapters[2], QStringLiteral("<html><head><title>Calm</title></head>\r\n<body>\r\n\r\n<h2 "
+                                           "id=\"chap2\">Calm</h2>\r\nThe storm broke.\r\n\r\n</body>\r\n</html>\r\n"));
+    QVERIFY(p.endMatter.startsWith(QStringLiteral("<html><head><title>End Matter</title></head>\r\n<body>\r\n\r\n<h2 "
+                                                  "id=\"About\">About the Author</h2>\r\n\r\nLives by the sea.\r\n")));
+}
+
+void TestImportDriver::upperCaseDocxIsReadAsText()
+{
+    Env env(typeKindle());
+    env.prompter.answers << Answer::Ok << Answer::No;
+    QVERIFY(env.run(env.file(QStringLiteral("Chapter.DOCX"), "*C*One\r\nPlain text.\r\n")).completed());
+    QVERIFY(!FileExists(convertedTextPath(env.paths, kBook)));
+    QCOMPARE(env.project().chapters[1], kBreak + QStringLiteral("<h2 id=\"chap1\">One</h2>\r\nPlain text.\r\n"));
+}
+
+void TestImportDriver::damagedDocumentEndsWithTheConversionMessage()
+{
+    Env env(typeKindle());
+    // Text of an earlier conversion must not be imported in its place.
+    QVERIFY(test::TestEnv::writeAll(convertedTextPath(env.paths, kBook), "*C*Stale\r\nOld text.\r\n"));
+    const ImportOutcome o = env.run(env.file(QStringLiteral("Draft.docx"), "PK\x03\x04 damaged"));
+    QCOMPARE(o.status, ImportOutcome::Status::Failed);
+    QCOMPARE(env.prompter.messageTexts(), (QStringList{kConfirm, conversionFailedMessage()}));
+    QCOMPARE(env.prompter.busyOn, 1);
+    QVERIFY(env.prompter.busyOff >= 1);
+    QVERIFY(!FileExists(convertedTextPath(env.paths, kBook)));
+    QVERIFY(unchanged(env.project()));
+}
+
+void TestImportDriver::docImportsThroughLibreOffice()
+{
+    if (findOfficeProgram({}).isEmpty())
+        QSKIP("LibreOffice is not installed");
+    Env env(typeKindle());
+    env.request.conversion = {};
+    QFile f(fixture("manuscript.doc"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    env.prompter.answers << Answer::Ok << Answer::No;
+    QVERIFY(env.run(env.file(QStringLiteral("Draft.doc"), f.readAll())).completed());
+    const ProjectRecord p = env.project();
+    QCOMPARE(p.frontMatter, QStringLiteral("The Little Book\r\nby A. Writer\r\n"));
+    QCOMPARE(p.chapters[1], kBreak + QStringLiteral("<h2 id=\"chap1\">The Storm</h2>\r\n\u201CIt\u2019s coming,\u201D "
+                                                    "she said &mdash; and it came.\r\nName\tValue\r\nFirst line\r\n"
+                                                    "second line\r\nTom &amp; Jerry &lt;3 \u2260 caf\u00E9\r\n"));
+    QCOMPARE(p.chapters[2], kBreak + QStringLiteral("<h2 id=\"chap2\">Calm</h2>\r\nThe storm broke.\r\n"));
+}
+
+namespace {
+int runCli(const QStringList& args, QString* err = nullptr)
+{
+    QProcess p;
+    p.start(QStringLiteral(QS_BIN_DIR "/quillstead-cli"), args);
+    if (!p.waitForFinished(120000))
+        return -1;
+    if (err)
+        *err = QString::fromUtf8(p.readAllStandardError());
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+} // namespace
+
+void TestImportDriver::cliImport_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QStringList>("flags");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("chapter1");
+    QTest::newRow("kindle, no blank line")
+        << typeKindle() << QStringList{"--blank-line", "no"} << 0
+        << kBreak + QStringLiteral("<h2 id=\"chap1\">One</h2>\r\nFirst &amp; second.\r\n");
+    QTest::newRow("kindle, blank line")
+        << typeKindle() << QStringList{"--blank-line", "yes"} << 0
+        << kBreak + QStringLiteral("<h2 id=\"chap1\">One</h2>\r\n\r\nFirst &amp; second.\r\n\r\n");
+    QTest::newRow("print answers") << typePrint() << QStringList{"--indent", "2", "--blank-lines", "1"} << 0
+                                   << QStringLiteral("\r\nOne\r\n\r\n  First & second.\r\n");
+    QTest::newRow("print, bad number") << typePrint() << QStringList{"--indent", "x"} << 1 << QStringLiteral("old one");
+    QTest::newRow("declined") << typeKindle() << QStringList{"--no"} << 1 << QStringLiteral("old one");
+    QTest::newRow("bad flag value") << typeKindle() << QStringList{"--blank-line", "maybe"} << 2
+                                    << QStringLiteral("old one");
+    QTest::newRow("missing file") << typeKindle() << QStringList{"MISSING"} << 1 << QStringLiteral("old one");
+}
+
+void TestImportDriver::cliImport()
+{
+    QFETCH(QString, type);
+    QFETCH(QStringList, flags);
+    QFETCH(int, exitCode);
+    QFETCH(QString, chapter1);
+    Env env(type);
+    QString file = env.file(QStringLiteral("m.txt"), kManuscript);
+    QStringList args;
+    if (flags.removeAll(QStringLiteral("--no")))
+        args << QStringLiteral("--no");
+    if (flags.removeAll(QStringLiteral("MISSING")))
+        file = env.root() + QStringLiteral("/missing.txt");
+    args << QStringLiteral("import") << kBook << file << flags;
+    QString err;
+    QCOMPARE(runCli(args, &err), exitCode);
+    QCOMPARE(env.project().chapters[1], chapter1);
+}
+
+void TestImportDriver::cliTagParagraphs_data()
+{
+    QTest::addColumn<QStringList>("flags");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("texts"); // Chapter1, Chapter2, End Matter afterwards
+    const QString one = kBreak + QStringLiteral("<h2 id=\"chap1\">One</h2>\r\nFirst &amp; second.\r\n");
+    const QString two = kBreak + QStringLiteral("<h2 id=\"chap2\">Two</h2>\r\nA &lt; B.\r\n");
+    const QString oneTagged =
+        kBreak + QStringLiteral("<h2 id=\"chap1\">One</h2>\r\n<p class=\"flush\">First &amp; second.</p>\r\n");
+    const QString twoTagged = kBreak + QStringLiteral("<h2 id=\"chap2\">Two</h2>\r\n<p class=\"indent\">A &lt; "
+                                                      "B.</p>\r\n");
+    const QString end = QStringLiteral("End line one.\r\nEnd line two.\r\n");
+    QTest::newRow("one chapter, blocked") << QStringList{"--chapter", "1", "--style", "B"} << 0
+                                          << QStringList{oneTagged, two, end};
+    QTest::newRow("all chapters")
+        << QStringList{"--all"} << 0
+        << QStringList{kBreak + QStringLiteral("<h2 id=\"chap1\">One</h2>\r\n<p class=\"indent\">First &amp; "
+                                               "second.</p>\r\n"),
+                       twoTagged, end};
+    QTest::newRow("end matter") << QStringList{"--end-matter"} << 0
+                                << QStringList{one, two,
+                                               QStringLiteral("End line one.</p>\r\n<p class=\"indent\">End line "
+                                                              "two.</p>\r\n")};
+    QTest::newRow("two targets") << QStringList{"--all", "--end-matter"} << 2 << QStringList{one, two, end};
+    QTest::newRow("no target") << QStringList{} << 2 << QStringList{one, two, end};
+    QTest::newRow("bad style") << QStringList{"--all", "--style", "i"} << 2 << QStringList{one, two, end};
+    QTest::newRow("chapter 100") << QStringList{"--chapter", "100"} << 2 << QStringList{one, two, end};
+    QTest::newRow("empty chapter") << QStringList{"--chapter", "3"} << 1 << QStringList{one, two, end};
+}
+
+void TestImportDriver::cliTagParagraphs()
+{
+    QFETCH(QStringList, flags);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, texts);
+    Env env(typeKindle());
+    env.prompter.answers << Answer::Ok << Answer::No;
+    QVERIFY(env.run(env.file(QStringLiteral("m.txt"), kManuscript)).completed());
+    env.store->editProjectRow(kBook, {{QStringLiteral("End Matter"), QStringLiteral("End line one.\r\nEnd line two.\r\n")}});
+    env.store->runSql(QStringLiteral("UPDATE [HTML Tags] SET [Tag] = ? WHERE [Control Name] = ?"),
+                      {QStringLiteral("<p class=\"indent\">"), QStringLiteral("CmdIndentParagraph")});
+    env.store->runSql(QStringLiteral("UPDATE [HTML Tags] SET [Tag] = ? WHERE [Control Name] = ?"),
+                      {QStringLiteral("<p class=\"flush\">"), QStringLiteral("CmdFlushParagraph")});
+    QCOMPARE(runCli(QStringList{QStringLiteral("tag-paragraphs"), kBook} + flags), exitCode);
+    const ProjectRecord p = env.project();
+    QCOMPARE(p.chapters[1], texts[0]);
+    QCOMPARE(p.chapters[2], texts[1]);
+    QCOMPARE(p.endMatter, texts[2]);
+}
+
+QTEST_GUILESS_MAIN(TestImportDriver)
+#include "tst_importdriver.moc"

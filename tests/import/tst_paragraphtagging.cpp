@@ -1,0 +1,162 @@
+// The paragraph-tagging pass and the caret step to the next paragraph.
+#include "import/paragraphtagging.h"
+#include "support/testenv.h"
+
+#include <QtTest>
+
+using namespace qs;
+
+namespace {
+const QString kIndent = QStringLiteral("<p class=\"in\">");
+const QString kFlush = QStringLiteral("<p class=\"fl\">");
+} // namespace
+
+class TestParagraphTagging : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void pass_data();
+    void pass();
+    void secondPass_data();
+    void secondPass();
+    void onlyTheFirst500EndsAreTagged();
+    void cursorAdvance_data();
+    void cursorAdvance();
+    void commandAsksForTheStyle_data();
+    void commandAsksForTheStyle();
+};
+
+void TestParagraphTagging::pass_data()
+{
+    QTest::addColumn<bool>("spaced");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("tagged");
+
+    QTest::newRow("heading and two paragraphs")
+        << false << "<h2 id=\"chap1\">Title</h2>\r\nFirst paragraph.\r\nSecond one.\r\n"
+        << "<h2 id=\"chap1\">Title</h2>\r\n" + kIndent + "First paragraph.</p>\r\n" + kIndent + "Second one.</p>\r\n";
+    QTest::newRow("first line is never opened")
+        << false << "First.\r\nSecond.\r\n" << "First.</p>\r\n" + kIndent + "Second.</p>\r\n";
+    // A short paragraph keeps its opening tag although its closing tag comes first in the pass.
+    QTest::newRow("short paragraphs get both tags")
+        << false << "Para one.\r\n***\r\nNo.\r\nPara two.\r\n"
+        << "Para one.</p>\r\n" + kIndent + "***</p>\r\n" + kIndent + "No.</p>\r\n" + kIndent + "Para two.</p>\r\n";
+    QTest::newRow("paragraph starting with <i> is not closed before it")
+        << false << "Intro.\r\n<i>Last</i>\r\n" << "Intro.\r\n<i>Last</i></p>\r\n";
+    // The text after the last line end stays; the closing tag goes after it.
+    QTest::newRow("text after the last line end is kept")
+        << false << "Line one.\r\n<b>Hey" << "Line one.\r\n<b>Hey</p>\r\n";
+    QTest::newRow("no line end at all") << false << "Text" << "Text</p>\r\n";
+    QTest::newRow("page end untouched")
+        << false << "<body>\r\n<h2 id=\"chap1\">T</h2>\r\nBody.\r\n</body>\r\n</html>\r\n"
+        << "<body>\r\n<h2 id=\"chap1\">T</h2>\r\n" + kIndent + "Body.</p>\r\n</body>\r\n</html>\r\n";
+    QTest::newRow("spaced: empty lines kept after closing tags")
+        << true << "<h2 id=\"chap1\">T</h2>\r\n\r\nFirst para.\r\n\r\nSecond para.\r\n\r\n"
+        << "<h2 id=\"chap1\">T</h2>\r\n" + kIndent + "First para.</p>\r\n\r\n" + kIndent + "Second para.</p>\r\n\r\n";
+}
+
+void TestParagraphTagging::pass()
+{
+    QFETCH(bool, spaced);
+    QFETCH(QString, text);
+    QFETCH(QString, tagged);
+    QCOMPARE(tagParagraphs(text, spaced, kIndent), tagged);
+}
+
+void TestParagraphTagging::secondPass_data()
+{
+    QTest::addColumn<bool>("spaced");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("twice");
+    QTest::newRow("single line ends: nothing changes")
+        << false << "<h2 id=\"chap1\">T</h2>\r\nOne.\r\nTwo.\r\n"
+        << "<h2 id=\"chap1\">T</h2>\r\n" + kIndent + "One.</p>\r\n" + kIndent + "Two.</p>\r\n";
+    // The last paragraph's empty line is taken by the opening tag that the pass then drops from the end of the text.
+    QTest::newRow("empty-line separation: one more empty line")
+        << true << "<h2 id=\"chap1\">T</h2>\r\n\r\nOne.\r\n\r\nTwo.\r\n\r\n"
+        << "<h2 id=\"chap1\">T</h2>\r\n" + kIndent + "One.</p>\r\n\r\n\r\n" + kIndent + "Two.</p>\r\n\r\n";
+}
+
+void TestParagraphTagging::secondPass()
+{
+    QFETCH(bool, spaced);
+    QFETCH(QString, text);
+    QFETCH(QString, twice);
+    QCOMPARE(tagParagraphs(tagParagraphs(text, spaced, kIndent), spaced, kIndent), twice);
+}
+
+void TestParagraphTagging::onlyTheFirst500EndsAreTagged()
+{
+    QString text;
+    for (int k = 1; k <= 600; ++k)
+        text += QStringLiteral("Line %1.\r\n").arg(k);
+    QCOMPARE(paragraphEnds(text, false).size(), kMaxParagraphEnds);
+    const QString tagged = tagParagraphs(text, false, kIndent);
+    QCOMPARE(tagged.count(kIndent), 500);
+    QVERIFY(tagged.contains(kIndent + QStringLiteral("Line 501.\r\n")));
+    QVERIFY(tagged.contains(QStringLiteral("\r\nLine 502.\r\n")));
+    QVERIFY(tagged.endsWith(QStringLiteral("\r\nLine 600.</p>\r\n")));
+}
+
+void TestParagraphTagging::cursorAdvance_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<int>("next");
+    const QString t = QStringLiteral("Line one\r\n\r\nLine two\r\n\r\nLast");
+    QTest::newRow("from the start to the second line") << t << 0 << 10;
+    QTest::newRow("inside the first paragraph") << t << 3 << 12;
+    QTest::newRow("second paragraph to the last") << t << 12 << 24;
+    QTest::newRow("last paragraph wraps") << t << 24 << 0;
+    QTest::newRow("no line end, from the start") << QStringLiteral("abc") << 0 << 1;
+    QTest::newRow("empty text") << QString() << 0 << 0;
+}
+
+void TestParagraphTagging::cursorAdvance()
+{
+    QFETCH(QString, text);
+    QFETCH(int, caret);
+    QFETCH(int, next);
+    QCOMPARE(nextParagraphCaret(text, caret), qsizetype(next));
+}
+
+void TestParagraphTagging::commandAsksForTheStyle_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<QString>("tag");
+    QTest::newRow("I") << "I" << true << kIndent;
+    QTest::newRow("B") << "B" << true << kFlush;
+    QTest::newRow("lower-case i is flush") << "i" << true << kFlush;
+    QTest::newRow("cancelled") << QString() << false << QString();
+}
+
+void TestParagraphTagging::commandAsksForTheStyle()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, changed);
+    QFETCH(QString, tag);
+
+    test::TestEnv env;
+    env.addProject(QStringLiteral("Book"), typeKindle());
+    QVERIFY(env.store->runSql(QStringLiteral("UPDATE [HTML Tags] SET [Tag] = ? WHERE [Control Name] = ?"),
+                              {kIndent, QStringLiteral("CmdIndentParagraph")}));
+    QVERIFY(env.store->runSql(QStringLiteral("UPDATE [HTML Tags] SET [Tag] = ? WHERE [Control Name] = ?"),
+                              {kFlush, QStringLiteral("CmdFlushParagraph")}));
+    QVERIFY(env.store->runSql(QStringLiteral("UPDATE [Books] SET [SpaceChapters] = ? WHERE [ProjectName] = ?"),
+                              {true, QStringLiteral("Book")}));
+    if (!answer.isEmpty())
+        env.prompter.inputs.enqueue(answer);
+
+    const QString text = QStringLiteral("A.\r\n\r\nSecond.\r\n\r\n");
+    const TagParagraphsOutcome r = CommandTagParagraphs(*env.store, env.prompter, QStringLiteral("Book"), text);
+    QCOMPARE(env.prompter.inputPrompts, QStringList{paragraphStylePrompt()});
+    QCOMPARE(env.prompter.inputTitles, QStringList{QStringLiteral("Select Final Paragraph Style . . .")});
+    QCOMPARE(env.prompter.inputProposals, QStringList{QStringLiteral("I")});
+    QCOMPARE(r.changed, changed);
+    // The stored SpaceChapters makes the empty line the separator.
+    QCOMPARE(r.text, changed ? "A.</p>\r\n\r\n" + tag + "Second.</p>\r\n\r\n" : text);
+    QVERIFY(env.prompter.messages.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestParagraphTagging)
+#include "tst_paragraphtagging.moc"

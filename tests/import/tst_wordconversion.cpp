@@ -1,0 +1,309 @@
+// Reading .docx documents and converting word-processor documents to text.
+#include "import/docxreader.h"
+#include "import/wordconversion.h"
+#include "store/textcodec.h"
+#include "support/scriptedprompter.h"
+#include "testpaths.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <zip.h>
+
+using namespace qs;
+
+namespace {
+
+const char* kDocStart = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                        "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+                        "xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\"><w:body>";
+const char* kDocEnd = "</w:body></w:document>";
+
+QByteArray document(const QByteArray& body) { return kDocStart + body + kDocEnd; }
+
+// A zip archive with the given members, built with libzip in a temporary file.
+QByteArray makeZip(const QList<QPair<QByteArray, QByteArray>>& members)
+{
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("a.zip")));
+    int err = 0;
+    zip_t* z = zip_open(path.constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    if (!z)
+        return {};
+    QList<QByteArray> keep; // the buffers must live until zip_close
+    for (const auto& [name, data] : members) {
+        keep.append(data);
+        zip_source_t* s = zip_source_buffer(z, keep.last().constData(), zip_uint64_t(keep.last().size()), 0);
+        zip_file_add(z, name.constData(), s, ZIP_FL_OVERWRITE);
+    }
+    zip_close(z);
+    QFile f(QFile::decodeName(path));
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+// manuscript.docx and manuscript.doc were written by LibreOffice from manuscript.fodt
+// (soffice --headless --convert-to docx / doc).
+QString fixture(const char* name) { return QStringLiteral(QS_TEST_DATA_DIR "/import/") + QLatin1String(name); }
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+const QString kFixtureText = QStringLiteral(
+    "The Little Book\r\nby A. Writer\r\n*C*The Storm\r\n\u201CIt\u2019s coming,\u201D she said \u2014 and it "
+    "came.\r\nName\r\nValue\r\nFirst line\r\nsecond line\r\n\r\nTom & Jerry <3 \u2260 caf\u00E9\r\n*C*Calm\r\nT\r\n"
+    "he storm broke.\r\n*E*About the Author\r\nLives by the sea.\r\n");
+
+} // namespace
+
+class TestWordConversion : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void bodyText_data();
+    void bodyText();
+    void fixtureMadeByLibreOffice();
+    void hostileArchives_data();
+    void hostileArchives();
+    void readerChoice_data();
+    void readerChoice();
+    void docxConvertsWithoutLibreOffice();
+    void textFileConvertsWithoutLibreOffice();
+    void staleOutputIsRemovedOnFailure();
+    void unwritableOutputFallsBackThenFails();
+    void docNeedsLibreOffice();
+    void wordProcessorRunsWithItsOwnProfile();
+    void wordProcessorIsStoppedAfterTheTimeLimit();
+    void realLibreOfficeConvertsDoc();
+};
+
+void TestWordConversion::bodyText_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("paragraphs and runs") << QByteArray("<w:p><w:r><w:t>Hello </w:t></w:r><w:r><w:t>world</w:t></w:r>"
+                                                       "</w:p><w:p/><w:p><w:r><w:t>Two</w:t></w:r></w:p>")
+                                         << QStringLiteral("Hello world\r\n\r\nTwo\r\n");
+    QTest::newRow("tab and line break start new lines")
+        << QByteArray("<w:p><w:pPr><w:tabs><w:tab w:val=\"left\" w:pos=\"720\"/></w:tabs></w:pPr><w:r><w:t>Name</w:t>"
+                      "<w:tab/><w:t>Value</w:t><w:br/><w:t>Next</w:t></w:r></w:p>")
+        << QStringLiteral("Name\r\nValue\r\nNext\r\n");
+    QTest::newRow("entities and deleted text")
+        << QByteArray("<w:p><w:r><w:t>a &amp; b &lt;c&gt;</w:t></w:r><w:del><w:r><w:delText>gone</w:delText></w:r>"
+                      "</w:del><w:r><w:instrText>PAGE</w:instrText></w:r></w:p>")
+        << QStringLiteral("a & b <c>\r\n");
+    QTest::newRow("fallback copies are skipped")
+        << QByteArray("<w:p><w:r><mc:AlternateContent><mc:Choice><w:p><w:r><w:t>Box</w:t></w:r></w:p></mc:Choice>"
+                      "<mc:Fallback><w:p><w:r><w:t>Box</w:t></w:r></w:p></mc:Fallback></mc:AlternateContent>"
+                      "<w:t>Outer</w:t></w:r></w:p>")
+        << QStringLiteral("Box\r\nOuter\r\n");
+}
+
+void TestWordConversion::bodyText()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, text);
+    const DocumentText r = docxBodyText(document(body));
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.text, text);
+}
+
+void TestWordConversion::fixtureMadeByLibreOffice()
+{
+    QFile f(fixture("manuscript.docx"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const DocumentText r = readDocxText(f.readAll());
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.text, kFixtureText);
+}
+
+void TestWordConversion::hostileArchives_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("not a zip") << QByteArray("This is plain text, not a document.");
+    QTest::newRow("empty file") << QByteArray();
+    QFile f(fixture("manuscript.docx"));
+    f.open(QIODevice::ReadOnly);
+    const QByteArray good = f.readAll();
+    QTest::newRow("truncated zip") << good.left(good.size() / 2);
+    QTest::newRow("no document part") << makeZip({{"hello.txt", "hi"}});
+    QTest::newRow("broken XML") << makeZip({{"word/document.xml", document("<w:p><w:r><w:t>open")}});
+    QTest::newRow("document type declaration")
+        << makeZip({{"word/document.xml", "<?xml version=\"1.0\"?><!DOCTYPE w [<!ENTITY a \"aaaa\">]><w/>"}});
+    // Highly compressible: a few kilobytes in the archive, far more than the limit unpacked.
+    QByteArray huge = document(QByteArray("<w:p/>").repeated(700000));
+    QTest::newRow("zip bomb") << makeZip({{"word/document.xml", huge}});
+}
+
+void TestWordConversion::hostileArchives()
+{
+    QFETCH(QByteArray, bytes);
+    const DocumentText r = readDocxText(bytes, 1024 * 1024);
+    QVERIFY(!r.ok);
+    QVERIFY(!r.error.isEmpty());
+    QVERIFY(r.text.isEmpty());
+}
+
+void TestWordConversion::readerChoice_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("docx");
+    QTest::newRow("docx") << "/a/Draft.docx" << true;
+    QTest::newRow("DOCX") << "/a/Draft.DOCX" << true;
+    QTest::newRow("doc") << "/a/Draft.doc" << false;
+    QTest::newRow("docx folder") << "/a/b.docx/notes.doc" << false;
+}
+
+void TestWordConversion::readerChoice()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, docx);
+    QCOMPARE(documentReaderFor(path) == DocumentReader::Docx, docx);
+    QCOMPARE(documentReaderFor(path) == DocumentReader::WordProcessor, !docx);
+    QCOMPARE(documentReaderFor(QStringLiteral("/a/notes.doc.txt")), DocumentReader::PlainText);
+    QCOMPARE(documentReaderFor(QStringLiteral("/a/NOTES.DOC.TXT")), DocumentReader::PlainText);
+}
+
+void TestWordConversion::docxConvertsWithoutLibreOffice()
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("Book.txt"));
+    test::ScriptedPrompter prompter;
+    ConversionSettings settings;
+    settings.officeProgram = QStringLiteral("/nonexistent/soffice");
+    QVERIFY(wrdDoc(fixture("manuscript.docx"), out, prompter, settings));
+    QVERIFY(prompter.messages.isEmpty());
+    QFile f(out);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    QVERIFY(isValidUtf8(bytes));
+    QCOMPARE(QString::fromUtf8(bytes), kFixtureText);
+}
+
+void TestWordConversion::textFileConvertsWithoutLibreOffice()
+{
+    // A text file whose name holds ".doc" comes here too; it is re-written as UTF-8 with CR LF.
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("notes.doc.txt"));
+    QVERIFY(writeFile(in, "caf\xE9 \x97 one\nsecond\rthird"));
+    const QString out = dir.filePath(QStringLiteral("Book.txt"));
+    test::ScriptedPrompter prompter;
+    ConversionSettings settings;
+    settings.officeProgram = QStringLiteral("/nonexistent/soffice");
+    QVERIFY(wrdDoc(in, out, prompter, settings));
+    QVERIFY(prompter.messages.isEmpty());
+    QFile f(out);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(f.readAll()), QStringLiteral("caf\u00E9 \u2014 one\r\nsecond\r\nthird\r\n"));
+}
+
+void TestWordConversion::staleOutputIsRemovedOnFailure()
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("Book.txt"));
+    const QString bad = dir.filePath(QStringLiteral("bad.docx"));
+    QVERIFY(writeFile(out, "text of an earlier import"));
+    QVERIFY(writeFile(bad, "not a zip"));
+    test::ScriptedPrompter prompter;
+    QVERIFY(!wrdDoc(bad, out, prompter));
+    QVERIFY(!QFile::exists(out));
+    QCOMPARE(prompter.messageTexts(), QStringList{conversionFailedMessage()});
+    QCOMPARE(prompter.messages.first().title, appTitle());
+}
+
+void TestWordConversion::unwritableOutputFallsBackThenFails()
+{
+    QTemporaryDir dir;
+    test::ScriptedPrompter prompter;
+    QVERIFY(!wrdDoc(fixture("manuscript.docx"), dir.filePath(QStringLiteral("missing/Book.txt")), prompter));
+    QCOMPARE(prompter.messageTexts(), (QStringList{wordImportFailedMessage(), conversionFailedMessage()}));
+}
+
+void TestWordConversion::docNeedsLibreOffice()
+{
+    QTemporaryDir dir;
+    test::ScriptedPrompter prompter;
+    ConversionSettings settings;
+    settings.officeProgram = QStringLiteral("/nonexistent/soffice");
+    QVERIFY(!wrdDoc(fixture("manuscript.doc"), dir.filePath(QStringLiteral("Book.txt")), prompter, settings));
+    QCOMPARE(prompter.messageTexts(), QStringList{conversionFailedMessage()});
+}
+
+void TestWordConversion::wordProcessorRunsWithItsOwnProfile()
+{
+    // A stand-in for LibreOffice that records its arguments and writes a text file into --outdir.
+    QTemporaryDir dir;
+    const QString argsFile = dir.filePath(QStringLiteral("args.txt"));
+    const QString script = dir.filePath(QStringLiteral("fake-office"));
+    QVERIFY(writeFile(script, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + QFile::encodeName(argsFile) +
+                                  "'\nprev=\nfor a in \"$@\"; do\n  if [ \"$prev\" = --outdir ]; then out=\"$a\"; fi\n"
+                                  "  prev=\"$a\"\ndone\nprintf '\\357\\273\\277Front\\n*C*One\\nText\\n' > "
+                                  "\"$out/x.txt\"\n"));
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString input = dir.filePath(QStringLiteral("-draft.doc"));
+    QVERIFY(writeFile(input, "whatever"));
+
+    test::ScriptedPrompter prompter;
+    ConversionSettings settings;
+    settings.officeProgram = script;
+    const QString out = dir.filePath(QStringLiteral("Book.txt"));
+    QVERIFY(wrdDoc(input, out, prompter, settings));
+    QVERIFY(prompter.messages.isEmpty());
+    QFile o(out);
+    QVERIFY(o.open(QIODevice::ReadOnly));
+    QCOMPARE(o.readAll(), QByteArray("Front\r\n*C*One\r\nText\r\n"));
+
+    QFile a(argsFile);
+    QVERIFY(a.open(QIODevice::ReadOnly));
+    const QStringList args = QString::fromUtf8(a.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY(args.first().startsWith(QStringLiteral("-env:UserInstallation=file:///")));
+    QVERIFY(!args.first().contains(QDir::homePath() + QStringLiteral("/.config")));
+    QVERIFY(args.contains(QStringLiteral("--headless")));
+    QVERIFY(args.contains(QStringLiteral("txt:Text (encoded):UTF8")));
+    // The document's absolute path, so a name starting with "-" is never read as an option.
+    QCOMPARE(args.last(), input);
+}
+
+void TestWordConversion::wordProcessorIsStoppedAfterTheTimeLimit()
+{
+    QTemporaryDir dir;
+    const QString script = dir.filePath(QStringLiteral("slow-office"));
+    QVERIFY(writeFile(script, "#!/bin/sh\nsleep 60\n"));
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString input = dir.filePath(QStringLiteral("draft.doc"));
+    QVERIFY(writeFile(input, "whatever"));
+
+    test::ScriptedPrompter prompter;
+    ConversionSettings settings;
+    settings.officeProgram = script;
+    settings.timeLimitMs = 500;
+    QElapsedTimer t;
+    t.start();
+    QVERIFY(!wrdDoc(input, dir.filePath(QStringLiteral("Book.txt")), prompter, settings));
+    QVERIFY(t.elapsed() < 30000);
+    QCOMPARE(prompter.messageTexts(), QStringList{conversionFailedMessage()});
+}
+
+void TestWordConversion::realLibreOfficeConvertsDoc()
+{
+    if (findOfficeProgram({}).isEmpty())
+        QSKIP("LibreOffice is not installed");
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("Book.txt"));
+    test::ScriptedPrompter prompter;
+    QVERIFY(wrdDoc(fixture("manuscript.doc"), out, prompter));
+    QVERIFY(prompter.messages.isEmpty());
+    QFile f(out);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString text = decodeTextFile(f.readAll());
+    // LibreOffice keeps a tab inside its paragraph; the rest matches the .docx reader line for line.
+    QString expected = kFixtureText;
+    expected.replace(QStringLiteral("Name\r\nValue"), QStringLiteral("Name\tValue"));
+    QCOMPARE(text, expected);
+}
+
+QTEST_GUILESS_MAIN(TestWordConversion)
+#include "tst_wordconversion.moc"
