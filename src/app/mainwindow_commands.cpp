@@ -6,6 +6,8 @@
 #include "builders/kindleupload.h"
 #include "builders/pagepreview.h"
 #include "epub/epubbuild.h"
+#include "import/importdriver.h"
+#include "import/paragraphtagging.h"
 #include "mainwindow.h"
 #include "markup/inserttag.h"
 #include "markup/tagbuttons.h"
@@ -274,6 +276,47 @@ void MainWindow::CommandFontSize_Click() {
     m_fontSizeModifiers = Qt::NoModifier;
     setFontSize(markup::nextDisplayFontSize(m_fontSize, held));
     m_prompter.processEvents();
+}
+
+// --- Import and paragraph tagging ---
+
+void MainWindow::CommandImport_Click() {
+    // The import rewrites the project's texts: what is on screen is stored first, so that
+    // nothing typed is lost and no later save puts an old text back over the imported one.
+    if (!flushPendingEdits())
+        return;
+    const ImportOutcome r =
+        importProjectSource(ImportRequest{projectName(), projectType(), {}}, m_paths, m_store, m_prompter, m_clock);
+    if (!r.completed())
+        return;
+    m_loading = true;
+    m_frontMatter->setPlainText(crlf::toWidget(m_store.projectText(projectName(), QStringLiteral("Front Matter"))));
+    m_endMatter->setPlainText(crlf::toWidget(m_store.projectText(projectName(), QStringLiteral("End Matter"))));
+    m_loading = false;
+    m_changeFlag = false; // the boxes show what is stored
+    m_chapterChangeFlag = false;
+    showChapter(r.chapterToShow > 0 ? r.chapterToShow : 1);
+}
+
+void MainWindow::CommandTagParagraphs_Click() {
+    const QString before = crlf::toStored(crlf::fromDocument(*m_chapter->document()));
+    const TagParagraphsOutcome r = CommandTagParagraphs(m_store, m_prompter, projectName(), before);
+    if (!r.changed)
+        return;
+    m_chapter->setFocus(Qt::OtherFocusReason);
+    m_chapter->setPlainText(crlf::toWidget(r.text));
+    m_chapterChangeFlag = true;
+    m_quit->setFocus(Qt::OtherFocusReason); // the chapter is stored by the navigation rules
+}
+
+void MainWindow::CommandCursorNext_Click() {
+    m_chapter->setFocus(Qt::OtherFocusReason);
+    const QString widget = crlf::fromDocument(*m_chapter->document());
+    const QString stored = crlf::toStored(widget);
+    const int caret = crlf::toStoredPos(widget, m_chapter->textCursor().position());
+    QTextCursor c = m_chapter->textCursor();
+    c.setPosition(crlf::toWidgetPos(stored, int(nextParagraphCaret(stored, caret))));
+    m_chapter->setTextCursor(c);
 }
 
 } // namespace qs

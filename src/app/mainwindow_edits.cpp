@@ -269,20 +269,7 @@ void MainWindow::CommandLast_Click() {
     moveChapter(int(ChapterMove::Last));
 }
 
-// --- Operations wired as their subsystems land ---
-// Each button is connected already; the handler calls its subsystem's operation once that exists.
-// The builders, products, PDF link and markup tools are in mainwindow_commands.cpp.
-
-void MainWindow::CommandImport_Click() {
-    // Wired to the import driver when it lands.
-}
-
-void MainWindow::CommandTagParagraphs_Click() {
-    // Wired to the paragraph tagging pass when it lands.
-}
-
-void MainWindow::CommandCursorNext_Click() {
-    // Wired to the cursor advance of the tagging pass when it lands.
-}
+// The import, builders, products, PDF link and markup tools are in mainwindow_commands.cpp;
+// the hand-overs to other programs, help and Quit in mainwindow_external.cpp.
 
 } // namespace qs

@@ -1,0 +1,128 @@
+// The import and paragraph buttons through the window: what the boxes show afterwards and
+// that the window never writes an old text back over an imported one.
+#include "support/testenv.h"
+
+#include "app/mainwindow.h"
+#include "epub/projectfolders.h"
+#include "store/crlftext.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest>
+
+using namespace qs;
+using namespace qs::test;
+
+class TestMainWindowImport : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void importShowsAndKeepsTheNewTexts();
+    void tagParagraphsThenNavigationStoresTheChapter();
+    void cursorNextStepsThroughParagraphs();
+};
+
+namespace {
+
+struct Fixture {
+    TestEnv env;
+    std::unique_ptr<MainWindow> window;
+
+    MainWindow& open(const QString& name, const QString& type, const ColumnValues& values = {}) {
+        env.addProject(name, type);
+        MakeProjectFolders(env.paths, env.prompter, name, type);
+        if (!values.isEmpty())
+            env.store->editProjectRow(name, values);
+        env.store->setCurrentProject(name);
+        window = std::make_unique<MainWindow>(env.paths, env.prompter, env.clock);
+        if (!window->load())
+            qWarning("load failed");
+        window->show();
+        if (!QTest::qWaitForWindowActive(window.get()))
+            qWarning("window not active");
+        window->activate();
+        env.prompter.clear();
+        return *window;
+    }
+    template <typename W = QWidget> W* get(const QString& name) const { return window->findChild<W*>(name); }
+    QString box(const QString& name) const { return get<QPlainTextEdit>(name)->toPlainText(); }
+};
+
+const QByteArray kManuscript = "My Book\r\nby Someone\r\n"
+                               "Chapter 1\r\nThe first line.\r\nThe second line.\r\n"
+                               "Chapter 2\r\nMore text here.\r\n"
+                               "*E*\r\nAbout the Author\r\nShe writes.\r\n";
+
+} // namespace
+
+void TestMainWindowImport::importShowsAndKeepsTheNewTexts()
+{
+    Fixture f;
+    MainWindow& w = f.open(QStringLiteral("Book"), typeKindle(),
+                           {{QStringLiteral("Chapter1"), QStringLiteral("old chapter")},
+                            {QStringLiteral("Front Matter"), QStringLiteral("old front")}});
+    const QString file = f.env.root() + QStringLiteral("/book.txt");
+    QVERIFY(TestEnv::writeAll(file, kManuscript));
+    // An edit of chapter 1 that is still only on screen.
+    f.get<QTabWidget>(QStringLiteral("SSTab"))->setCurrentIndex(3);
+    auto* chapter = f.get<QPlainTextEdit>(QStringLiteral("Chapter"));
+    chapter->setFocus();
+    QTest::keyClicks(chapter, QStringLiteral(" edited"));
+    f.env.prompter.files.enqueue(file);
+    f.get<QAbstractButton>(QStringLiteral("CommandImport"))->click();
+    QCOMPARE(f.env.prompter.lastMessage(), QStringLiteral("Import Complete."));
+    const QString stored1 = f.env.store->projectText(QStringLiteral("Book"), QStringLiteral("Chapter1"));
+    QVERIFY(stored1.contains(QStringLiteral("The first line.")));
+    QCOMPARE(crlf::toStored(f.box(QStringLiteral("Chapter"))), stored1);
+    QCOMPARE(f.get<QLineEdit>(QStringLiteral("ChapterNum"))->text(), QStringLiteral("1"));
+    QCOMPARE(crlf::toStored(f.box(QStringLiteral("Front_Matter"))),
+             f.env.store->projectText(QStringLiteral("Book"), QStringLiteral("Front Matter")));
+    QVERIFY(f.box(QStringLiteral("End_Matter")).contains(QStringLiteral("About the Author")));
+    // Moving on stores nothing old over the import.
+    QVERIFY(w.flushPendingEdits());
+    f.get<QAbstractButton>(QStringLiteral("CommandNext"))->click();
+    QCOMPARE(f.env.store->projectText(QStringLiteral("Book"), QStringLiteral("Chapter1")), stored1);
+    QVERIFY(f.box(QStringLiteral("Chapter")).contains(QStringLiteral("More text here.")));
+}
+
+void TestMainWindowImport::tagParagraphsThenNavigationStoresTheChapter()
+{
+    Fixture f;
+    f.open(QStringLiteral("Book"), typeKindle(),
+           {{QStringLiteral("Chapter1"), QStringLiteral("<h2 id=\"chap1\">One</h2>\r\nFirst para.\r\nSecond para.")},
+            {QStringLiteral("Chapter2"), QStringLiteral("two")},
+            {QStringLiteral("SpaceChapters"), false}});
+    f.get<QTabWidget>(QStringLiteral("SSTab"))->setCurrentIndex(3);
+    f.env.prompter.inputs.enqueue(QStringLiteral("I"));
+    f.get<QAbstractButton>(QStringLiteral("CommandTagParagraphs"))->click();
+    QCOMPARE(f.env.prompter.inputTitles.value(0), QStringLiteral("Select Final Paragraph Style . . ."));
+    const QString tagged = f.box(QStringLiteral("Chapter"));
+    QVERIFY2(tagged.contains(QStringLiteral("First para.</p>")), qPrintable(tagged));
+    QVERIFY(tagged.contains(QStringLiteral("<p class=\"indent\">Second para.</p>")));
+    f.get<QAbstractButton>(QStringLiteral("CommandNext"))->click();
+    QCOMPARE(f.env.store->projectText(QStringLiteral("Book"), QStringLiteral("Chapter1")), crlf::toStored(tagged));
+}
+
+void TestMainWindowImport::cursorNextStepsThroughParagraphs()
+{
+    Fixture f;
+    f.open(QStringLiteral("Book"), typeEpub(),
+           {{QStringLiteral("Chapter1"), QStringLiteral("ab\r\n\r\ncd\r\n\r\nef")}});
+    f.get<QTabWidget>(QStringLiteral("SSTab"))->setCurrentIndex(3);
+    auto* chapter = f.get<QPlainTextEdit>(QStringLiteral("Chapter"));
+    QTextCursor c = chapter->textCursor();
+    c.setPosition(1); // inside the first paragraph
+    chapter->setTextCursor(c);
+    auto* next = f.get<QAbstractButton>(QStringLiteral("CommandCursorNext"));
+    QList<int> carets;
+    for (int i = 0; i < 4; ++i) {
+        next->click();
+        carets << chapter->textCursor().position();
+    }
+    // Widget text "ab\n\ncd\n\nef": "cd", "ef", back to the start, then the start of the second line.
+    QCOMPARE(carets, (QList<int>{4, 8, 0, 3}));
+}
+
+QTEST_MAIN(TestMainWindowImport)
+#include "tst_mainwindow_import.moc"
