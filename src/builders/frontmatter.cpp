@@ -1,5 +1,7 @@
 #include "frontmatter.h"
 
+#include "store/textcodec.h"
+
 #include "store/prompter.h"
 #include "store/store.h"
 
@@ -206,8 +208,14 @@ QString BuildFrontMatter(const QString& projectType, const FrontMatterFields& fi
 {
     if (projectType == typeKindle())
         return kindleLayout(fields, alignment, titles, endMatterTitle);
-    if (projectType == typeEpub())
-        return epubLayout(fields, alignment, titles, contentPageTemplate);
+    if (projectType == typeEpub()) {
+        // The front matter page is XHTML: bare "&"s in the typed fields become "&amp;".
+        FrontMatterFields x = fields;
+        for (QString* v : {&x.title, &x.subtitle, &x.author, &x.publisher, &x.copyright, &x.publisherNote,
+                           &x.authorNote, &x.edition, &x.publicationDate, &x.isbn10, &x.isbn13})
+            *v = escapeBareAmpersands(*v);
+        return epubLayout(x, alignment, titles, contentPageTemplate);
+    }
     if (projectType == typePrint())
         return printLayout(fields, locale);
     return {};

@@ -1,5 +1,7 @@
 #include "header.h"
 
+#include "store/textcodec.h"
+
 #include "store/projectrecord.h"
 #include "store/prompter.h"
 #include "store/store.h"
@@ -20,11 +22,13 @@ QString BuildKindleHeader(const QString& title, const QString& kindleStyleSheet)
 QString BuildEpubTitlePage(const QString& titlePageTemplate, const QString& title, const QString& subtitle,
                            const QString& author, const QString& publisher)
 {
+    // The title page is an XHTML document: a bare "&" (as in "Smith & Sons") would make it
+    // unreadable, so it is written "&amp;"; markup and entities the author typed stay as typed.
     const QList<TemplateField> fields = {
-        {QStringLiteral("<!--tit"), title, false},
-        {QStringLiteral("<!--sub"), subtitle, true},
-        {QStringLiteral("<!--aut"), author, true},
-        {QStringLiteral("<!--pub"), publisher, true},
+        {QStringLiteral("<!--tit"), escapeBareAmpersands(title), false},
+        {QStringLiteral("<!--sub"), escapeBareAmpersands(subtitle), true},
+        {QStringLiteral("<!--aut"), escapeBareAmpersands(author), true},
+        {QStringLiteral("<!--pub"), escapeBareAmpersands(publisher), true},
     };
     // Lenient filling: a line with "#####" but no marker is copied as it is, and long
     // templates are filled whole rather than refused.

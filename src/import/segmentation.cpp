@@ -10,6 +10,19 @@ namespace qs {
 
 namespace {
 
+// A name that XML accepts as an id (no colon): a letter or '_' first, then letters, digits,
+// '-', '.' or '_'.
+bool isXmlName(QStringView n)
+{
+    if (n.isEmpty() || !(n.front().isLetter() || n.front() == QLatin1Char('_')))
+        return false;
+    for (const QChar c : n) {
+        if (!(c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('.') || c == QLatin1Char('_')))
+            return false;
+    }
+    return true;
+}
+
 const QLatin1String kCrLf("\r\n");
 const QLatin1String kPageBreak("<p class=\"breakhere\"></p>\r\n");
 
@@ -441,7 +454,9 @@ SegmentResult segmentLines(Reader& in, const ImportOptions& options, const QStri
     QString id = space < 0 ? heading : heading.left(space);
     if (epub) {
         heading = escapeBareAmpersands(heading);
-        id = escapeBareAmpersands(id);
+        // An id must be an XML name in an ePUB page: "*E*", "*E* Notes" or "*E*1984" would give
+        // id="" or id="1984" and a page that no reader accepts.
+        id = isXmlName(id) ? id : QStringLiteral("end_matter");
     }
     const QString headingLine = QStringLiteral("<h2 id=\"") + id + QStringLiteral("\">") + heading +
                                 QStringLiteral("</h2>\r\n");

@@ -23,6 +23,7 @@ private Q_SLOTS:
     void button_data();
     void button();
     void epubWithoutTemplate();
+    void bareAmpersandsInEpubOnly();
 };
 
 // The table from chapter texts 1, 2, 3 ...; the rest empty.
@@ -382,6 +383,23 @@ void TestFrontMatter::epubWithoutTemplate()
     QCOMPARE(env.prompter.messages.size(), 2);
     QCOMPARE(env.prompter.messages[1].text, QStringLiteral("No ePUB Content Page Template found"));
     QCOMPARE(env.prompter.messages[1].buttons, Buttons::Ok);
+}
+
+void TestFrontMatter::bareAmpersandsInEpubOnly()
+{
+    FrontMatterFields f = fullFields();
+    f.copyright = QStringLiteral("2025 Smith & Sons");
+    f.publisherNote = QStringLiteral("Printed by A&amp;B &copy; <i>Press</i>");
+    const QLocale en(QLocale::English, QLocale::UnitedStates);
+    const QString epub = BuildFrontMatter(typeEpub(), f, QStringLiteral("center"), titlesOf({}), QString(),
+                                          kTemplate, en);
+    QVERIFY2(epub.contains(QStringLiteral("2025 Smith &amp; Sons")), qPrintable(epub));
+    QVERIFY(!epub.contains(QStringLiteral("Smith & Sons")));
+    QVERIFY(epub.contains(QStringLiteral("Printed by A&amp;B &copy; <i>Press</i>")));
+    // HTML allows a bare "&": the Kindle layout keeps what was typed.
+    const QString kindle = BuildFrontMatter(typeKindle(), f, QStringLiteral("center"), titlesOf({}), QString(),
+                                            kTemplate, en);
+    QVERIFY(kindle.contains(QStringLiteral("2025 Smith & Sons")));
 }
 
 QTEST_GUILESS_MAIN(TestFrontMatter)

@@ -57,14 +57,16 @@ void TestHeader::epubTitlePage_data()
     QTest::addColumn<QString>("templ");
     QTest::addColumn<QStringList>("fields");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("all fields") << kTitlePage << QStringList{"Tide & Time", "A Novel", "Ann Lee", "Larkmoor"}
+    // A bare "&" becomes "&amp;" (the page is XHTML); entities and markup stay as typed.
+    QTest::newRow("all fields") << kTitlePage
+                                << QStringList{"Tide & Time", "A <i>Novel</i>", "Ann &amp; Lee", "Larkmoor & Sons"}
                                 << QStringLiteral("<?xml version=\"1.0\"?><!--tit #####-->\r\n"
                                                   "<html>\r\n"
-                                                  "<title>Tide & Time</title><!--tit-->\r\n"
-                                                  "<p class=\"large\">Tide & Time</p><!--tit--> #####\r\n"
-                                                  "<p class=\"medium\">A Novel</p><!--sub-->\r\n"
-                                                  "<p class=\"small\">Ann Lee</p><!--aut-->\r\n"
-                                                  "<p class=\"center\">Larkmoor</p><!--pub-->\r\n"
+                                                  "<title>Tide &amp; Time</title><!--tit-->\r\n"
+                                                  "<p class=\"large\">Tide &amp; Time</p><!--tit--> #####\r\n"
+                                                  "<p class=\"medium\">A <i>Novel</i></p><!--sub-->\r\n"
+                                                  "<p class=\"small\">Ann &amp; Lee</p><!--aut-->\r\n"
+                                                  "<p class=\"center\">Larkmoor &amp; Sons</p><!--pub-->\r\n"
                                                   "<p>#####</p><!--uui-->\r\n"
                                                   "</html>\r\n");
     QTest::newRow("optional fields empty") << kTitlePage << QStringList{"", "", "", ""}

@@ -217,6 +217,15 @@ void TestSegmentation::segment_data()
         << QStringList{kBreak + crlf("<h2 id=\"chap1\">One</h2>\nx.\n")}
         << kBreak + crlf("<h2 id=\"\"> Notes</h2>\n") + kindleCredit() << QString();
 
+    QTest::newRow("epub: end marker without a usable word gets a valid id")
+        << epub << false << 0 << 0 << "*C*One\nx.\n*E* Notes\n"
+        << QString()
+        << QStringList{QStringLiteral("<html><head><title>One</title></head>\r\n<body>\r\n<h2 id=\"chap1\">One</h2>\r\n"
+                                      "x.\r\n\r\n</body>\r\n</html>\r\n")}
+        << crlf("<html><head><title>End Matter</title></head>\n<body>\n<h2 id=\"end_matter\"> Notes</h2>\n\n") +
+               epubCredit()
+        << QString();
+
     QTest::newRow("end marker lines are plain text")
         << kindle << true << 0 << 0 << "*C*One\nx.\n*E*About the Author\n*C*Not a chapter\nA & B\n" << QString()
         << QStringList{kBreak + crlf("<h2 id=\"chap1\">One</h2>\n\nx.\n\n")}
