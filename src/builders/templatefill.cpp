@@ -1,5 +1,7 @@
 #include "templatefill.h"
 
+#include "store/textcodec.h"
+
 namespace qs {
 
 namespace {
@@ -9,16 +11,6 @@ const QString kPoint = QStringLiteral("#####");
 const QString kComment = QStringLiteral("<!--");
 constexpr int kMaxLines = 499;
 constexpr int kMaxChars = 32765;
-
-QString trimmedBlanks(const QString& s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b) == QLatin1Char(' '))
-        ++b;
-    while (e > b && s.at(e - 1) == QLatin1Char(' '))
-        --e;
-    return s.mid(b, e - b);
-}
 
 } // namespace
 
@@ -37,7 +29,7 @@ TemplateFillResult FillTemplateLines(const QString& templateText, const QList<Te
         kept.truncate(cut);
     }
     if (options.trimBlanks)
-        kept = trimmedBlanks(kept);
+        kept = trimBlanks(kept).toString();
     if (options.strict) {
         if (kept.size() > kMaxChars) {
             result.ok = false;

@@ -209,16 +209,6 @@ bool pageHeadFor(const QString& pageHead, const QString& title, QString* page)
     return true;
 }
 
-QStringView trimBlanks(QStringView s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s[b] == QLatin1Char(' '))
-        ++b;
-    while (e > b && s[e - 1] == QLatin1Char(' '))
-        --e;
-    return s.mid(b, e - b);
-}
-
 bool IsAllUpper(QStringView text) { return text == text.toString().toUpper(); }
 
 bool isChapterMarker(QStringView line)

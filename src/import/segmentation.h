@@ -7,6 +7,7 @@
 // Everything here is pure: text and options in, texts out. The import driver reads
 // the file, asks the questions, shows the encoding report and stores the result.
 #include "store/store.h"
+#include "store/textcodec.h" // trimBlanks
 
 #include <QDateTime>
 #include <QLocale>
@@ -55,8 +56,6 @@ bool pageHeadFromTemplate(const QString& contentPageTemplate, QString* pageHead)
 // change to *page) when the head has no "#####".
 bool pageHeadFor(const QString& pageHead, const QString& title, QString* page);
 
-// Leading and trailing blanks (U+0020) removed, nothing else.
-QStringView trimBlanks(QStringView s);
 
 // True when upper-casing the text changes nothing.
 bool IsAllUpper(QStringView text);

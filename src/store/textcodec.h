@@ -25,4 +25,7 @@ QString decodeTextFile(const QByteArray& bytes);
 // ("&name;", "&#123;", "&#x1F;"); everything else stays as it is.
 QString escapeBareAmpersands(const QString& text);
 
+// Leading and trailing blanks (U+0020) removed, and nothing else: tabs and line ends stay.
+QStringView trimBlanks(QStringView text);
+
 } // namespace qs

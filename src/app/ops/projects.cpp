@@ -5,6 +5,7 @@
 #include "store/projectrecord.h"
 #include "store/prompter.h"
 #include "store/store.h"
+#include "store/textcodec.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -19,15 +20,6 @@ QString forbiddenNameCharacters() {
 
 namespace {
 
-// Trims blanks (U+0020 only) at both ends.
-QString trimBlanks(const QString& s) {
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b) == QLatin1Char(' '))
-        ++b;
-    while (e > b && s.at(e - 1) == QLatin1Char(' '))
-        --e;
-    return s.mid(b, e - b);
-}
 
 } // namespace
 
@@ -53,7 +45,7 @@ ProjectOutcome newProject(Store& store, Prompter& prompter,
     for (;;) {
         answer = prompter.input(QStringLiteral("Enter a Project Name for the New Book or Project."),
                                 QStringLiteral("Quillstead"), answer);
-        name = trimBlanks(answer);
+        name = trimBlanks(answer).toString();
         if (name.isEmpty())
             return {};
         const QChar bad = refusedNameCharacter(name);
@@ -180,7 +172,7 @@ ProjectOutcome duplicateProject(Store& store, const Paths& paths, Prompter& prom
     for (;;) {
         answer = prompter.input(QStringLiteral("Enter a Unique Project Name for the Duplicate Project."),
                                 QStringLiteral("Quillstead"), answer);
-        newName = trimBlanks(answer);
+        newName = trimBlanks(answer).toString();
         if (newName.isEmpty())
             return {};
         // A name that would leave the family folder ("..", "a/b") is refused like a forbidden character.
