@@ -19,21 +19,24 @@ namespace {
 
 QString characterMessage(const QString& shown) {
     return QStringLiteral("This character:   ") + shown +
-           QStringLiteral("\r\nis not permitted in the Project Name field.\r\n\r\nYou MAY use it in any of the "
-                          "remaining fields on this page.");
+           QStringLiteral(
+               "\r\nis not permitted in the Project Name field.\r\n\r\nYou MAY use it in any of the "
+               "remaining fields on this page.");
 }
 
 QString tooLongMessage(int bytes) {
-    return QStringLiteral("This Project Name is too long: it takes %1 bytes on disk, and a Project Name may "
-                          "take at most 240 (most letters take one byte, accented letters and other characters "
-                          "two to four).\r\n\r\nEnter a shorter Project Name.")
+    return QStringLiteral(
+               "This Project Name is too long: it takes %1 bytes on disk, and a Project Name may "
+               "take at most 240 (most letters take one byte, accented letters and other characters "
+               "two to four).\r\n\r\nEnter a shorter Project Name.")
         .arg(bytes);
 }
 
 // Every entry below the data folder, so a test can see that nothing was made.
 QStringList entriesUnder(const QString& folder) {
     QStringList out;
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
     while (it.hasNext())
         out << it.next().mid(folder.size());
     out.sort();
@@ -96,7 +99,8 @@ void TestProjectNames::duplicateRefuses() {
     TestEnv env;
     env.addProject(QStringLiteral("Tale"), typeKindle());
     QVERIFY(MakeProjectFolders(env.paths, env.prompter, QStringLiteral("Tale"), typeKindle()));
-    QVERIFY(TestEnv::writeAll(env.paths.dataFolder + QStringLiteral("/Kindle Projects/Tale/Tale.html"), "book"));
+    QVERIFY(
+        TestEnv::writeAll(env.paths.dataFolder + QStringLiteral("/Kindle Projects/Tale/Tale.html"), "book"));
     env.prompter.clear();
     const QStringList rowsBefore = env.store->projectNames();
     const QStringList filesBefore = entriesUnder(env.paths.dataFolder);
@@ -138,13 +142,15 @@ void TestProjectNames::nameAtTheLimitWorksThroughout() {
     QVERIFY(QFileInfo(family + name).isDir());
     QVERIFY(TestEnv::writeAll(family + name + QLatin1Char('/') + name + QStringLiteral(".html"), "book"));
     QVERIFY(TestEnv::writeAll(family + name + QLatin1Char('/') + name + QStringLiteral(".jpg"), "jpeg"));
-    QVERIFY(TestEnv::writeAll(family + name + QStringLiteral("/Converted-") + name + QStringLiteral("-html/a.txt"),
-                              "page"));
+    QVERIFY(TestEnv::writeAll(
+        family + name + QStringLiteral("/Converted-") + name + QStringLiteral("-html/a.txt"), "page"));
     env.prompter.clear();
     env.prompter.inputs << copy;
     QVERIFY(duplicateProject(*env.store, env.paths, env.prompter, name, typeKindle()).completed);
-    QCOMPARE(TestEnv::readAll(family + copy + QLatin1Char('/') + copy + QStringLiteral(".html")), QByteArray("book"));
-    QCOMPARE(TestEnv::readAll(family + copy + QLatin1Char('/') + copy + QStringLiteral(".jpg")), QByteArray("jpeg"));
+    QCOMPARE(TestEnv::readAll(family + copy + QLatin1Char('/') + copy + QStringLiteral(".html")),
+             QByteArray("book"));
+    QCOMPARE(TestEnv::readAll(family + copy + QLatin1Char('/') + copy + QStringLiteral(".jpg")),
+             QByteArray("jpeg"));
     QVERIFY(FileExists(family + copy + QStringLiteral("/Converted-") + copy + QStringLiteral("-html/a.txt")));
     QCOMPARE(env.store->currentProject(), copy);
 }

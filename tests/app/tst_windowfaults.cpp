@@ -17,9 +17,9 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QScopeGuard>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -63,7 +63,17 @@ struct Fixture {
     QString booksPath() const { return readLinkLine(env.paths.linkFile()); }
 };
 
-enum class Way { Close, OtherProject, KindleBuild, EpubBuild, PrintBuild, New, Duplicate, Delete, NextChapter };
+enum class Way {
+    Close,
+    OtherProject,
+    KindleBuild,
+    EpubBuild,
+    PrintBuild,
+    New,
+    Duplicate,
+    Delete,
+    NextChapter
+};
 
 // Runs one way of leaving the text on screen; answers Cancel/No to what it asks.
 void leave(Fixture& f, Way way) {
@@ -140,10 +150,12 @@ void TestWindowFaults::pendingEditIsStoredFirst_data() {
     for (const Box& b : boxes) {
         for (const auto& [wayName, way] : ways)
             QTest::addRow("%s, %s", b.box, wayName) << typeKindle() << b.tab << b.box << b.column << way;
-        QTest::addRow("%s, kindle build", b.box) << typeKindle() << b.tab << b.box << b.column << Way::KindleBuild;
+        QTest::addRow("%s, kindle build", b.box)
+            << typeKindle() << b.tab << b.box << b.column << Way::KindleBuild;
         QTest::addRow("%s, epub build", b.box) << typeEpub() << b.tab << b.box << b.column << Way::EpubBuild;
         if (b.tab != TabHeader) // a print project has no Header box to type into
-            QTest::addRow("%s, print build", b.box) << typePrint() << b.tab << b.box << b.column << Way::PrintBuild;
+            QTest::addRow("%s, print build", b.box)
+                << typePrint() << b.tab << b.box << b.column << Way::PrintBuild;
     }
 }
 

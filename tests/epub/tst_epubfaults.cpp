@@ -15,9 +15,9 @@ namespace {
 
 const QString kName = QStringLiteral("Garden");
 const QString kOldPath = QStringLiteral("/earlier/Garden.epub");
-const QString kCloseProgramsHint =
-    QStringLiteral("You may need to close a web browser or other program that is accessing one of the files that "
-                   "Quillstead is attempting to overwrite.");
+const QString kCloseProgramsHint = QStringLiteral(
+    "You may need to close a web browser or other program that is accessing one of the files that "
+    "Quillstead is attempting to overwrite.");
 
 // A prompter that runs an action at the n-th time the build lets events run.
 class HookPrompter : public ScriptedPrompter {
@@ -43,8 +43,8 @@ struct Project {
         makeEpubProjectOnDisk(env, kName, true);
     }
     EpubBuildOutcome build(int chapters = 3) {
-        return CommandMakeEpubFiles_Click(simpleBook(*env.store, kName, chapters), env.paths, *env.store, prompter,
-                                          env.clock);
+        return CommandMakeEpubFiles_Click(simpleBook(*env.store, kName, chapters), env.paths, *env.store,
+                                          prompter, env.clock);
     }
     QString storedPath() { return env.store->projectText(kName, QStringLiteral("HTML File Name")); }
 };
@@ -86,7 +86,8 @@ void TestEpubFaults::damagedShellKeepsTheEarlierBook() {
     QVERIFY(!r.completed);
     QCOMPARE(p.prompter.messages.size(), 1);
     const QString shown = p.prompter.lastMessage();
-    QVERIFY2(shown.startsWith(QStringLiteral("The ePubShell.zip template file is damaged (")), qPrintable(shown));
+    QVERIFY2(shown.startsWith(QStringLiteral("The ePubShell.zip template file is damaged (")),
+             qPrintable(shown));
     QVERIFY(shown.endsWith(QStringLiteral("ePubShell.zip'. Operation cancelled.")));
     // Found before the earlier book is removed: it is still there, whole, and still recorded.
     QCOMPARE(TestEnv::readAll(p.folder + QStringLiteral("/Garden.epub")), book);
@@ -166,7 +167,8 @@ void TestEpubFaults::templatesWithoutCutMarker_data() {
     QTest::newRow("package document") << "ePUB Content OPF"
                                       << "<?xml version=\"1.0\"?>\r\n<package>\r\n</package>\r\n"
                                       << "content/chap3.xhtml";
-    QTest::newRow("navigation file") << "ePUB toc" << "<?xml version=\"1.0\"?>\r\n<ncx>\r\n</ncx>\r\n"
+    QTest::newRow("navigation file") << "ePUB toc"
+                                     << "<?xml version=\"1.0\"?>\r\n<ncx>\r\n</ncx>\r\n"
                                      << "style_sheet.css";
 }
 
@@ -175,11 +177,13 @@ void TestEpubFaults::templatesWithoutCutMarker() {
     QFETCH(QString, templateText);
     QFETCH(QString, written);
     Project p;
-    QVERIFY(p.env.store->runSql(QStringLiteral("UPDATE [Settings] SET [%1] = ?").arg(setting), {templateText}));
+    QVERIFY(
+        p.env.store->runSql(QStringLiteral("UPDATE [Settings] SET [%1] = ?").arg(setting), {templateText}));
     const EpubBuildOutcome r = p.build();
     QVERIFY(!r.completed);
     QCOMPARE(p.prompter.messages.size(), 1);
-    QVERIFY2(p.prompter.lastMessage().contains(QLatin1String("<!--*****")), qPrintable(p.prompter.lastMessage()));
+    QVERIFY2(p.prompter.lastMessage().contains(QLatin1String("<!--*****")),
+             qPrintable(p.prompter.lastMessage()));
     QVERIFY(p.prompter.lastMessage().endsWith(kCloseProgramsHint));
     QVERIFY(FileExists(p.folder + QStringLiteral("/OEBPS/") + written));
     QCOMPARE(p.storedPath(), kOldPath);

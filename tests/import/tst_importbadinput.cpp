@@ -76,7 +76,8 @@ void TestImportBadInput::refusedManuscripts_data() {
         " is not a plain text file. Save the manuscript as plain text (UTF-8 or Windows-1252) or as a Word "
         "document and import that file. Import operation cancelled.");
     QTest::newRow("empty") << QByteArray() << noText;
-    QTest::newRow("blank lines and a byte-order mark") << QByteArray("\xEF\xBB\xBF\r\n   \r\n\t\r\n\r\n") << noText;
+    QTest::newRow("blank lines and a byte-order mark")
+        << QByteArray("\xEF\xBB\xBF\r\n   \r\n\t\r\n\r\n") << noText;
     QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
     for (int i = 0; i < 4096; ++i)
         png.append(char((i * 131 + 7) & 0xff));
@@ -113,7 +114,8 @@ void TestImportBadInput::invalidUtf8IsReadAsWindows1252() {
     QVERIFY(o.completed());
     const ProjectRecord p = env.project();
     QVERIFY2(p.chapters[1].contains(QStringLiteral("Caf\u00e9</h2>")), qPrintable(p.chapters[1]));
-    QVERIFY2(p.chapters[1].contains(QStringLiteral("Cr\u00e8me br\u00fbl\u00e9e")), qPrintable(p.chapters[1]));
+    QVERIFY2(p.chapters[1].contains(QStringLiteral("Cr\u00e8me br\u00fbl\u00e9e")),
+             qPrintable(p.chapters[1]));
     QVERIFY(p.chapters[1].contains(QStringLiteral("\u201cquoted\u201d")));
     QVERIFY(!p.chapters[1].contains(QChar(0xfffd)));
     QCOMPARE(p.chapters[7], QString()); // an import replaces every chapter
@@ -123,7 +125,8 @@ void TestImportBadInput::oneLineOfTenMegabytes() {
     Env env;
     const QByteArray word("Lorem & ipsum ");
     const QByteArray line = word.repeated(10 * 1024 * 1024 / word.size());
-    const QByteArray manuscript = "Front\r\n*C*Long\r\n" + line + "\r\n*C*Short\r\nA line.\r\n*E*End\r\nNote.\r\n";
+    const QByteArray manuscript =
+        "Front\r\n*C*Long\r\n" + line + "\r\n*C*Short\r\nA line.\r\n*E*End\r\nNote.\r\n";
     const ImportOutcome o = env.run(env.file(QStringLiteral("long.txt"), manuscript));
     QVERIFY(o.completed());
     QCOMPARE(o.chapterCount, 2);
@@ -137,7 +140,8 @@ void TestImportBadInput::fiftyMegabyteManuscript() {
     Env env;
     QByteArray manuscript = "The Book\r\nBy Someone\r\n";
     manuscript.reserve(52 * 1024 * 1024);
-    const QByteArray para = "She said <yes> & walked on, along the shore, for a long time and further on.\r\n";
+    const QByteArray para =
+        "She said <yes> & walked on, along the shore, for a long time and further on.\r\n";
     const int perChapter = 50 * 1024 * 1024 / 99 / para.size();
     for (int k = 1; k <= 99; ++k) {
         manuscript += "*C*Chapter " + QByteArray::number(k) + "\r\n";
@@ -163,7 +167,8 @@ void TestImportBadInput::fiveHundredChapterMarkers() {
     Env env;
     QByteArray manuscript = "Front\r\n";
     for (int k = 1; k <= 500; ++k)
-        manuscript += "*C*Part " + QByteArray::number(k) + "\r\nText of part " + QByteArray::number(k) + ".\r\n";
+        manuscript +=
+            "*C*Part " + QByteArray::number(k) + "\r\nText of part " + QByteArray::number(k) + ".\r\n";
     manuscript += "*E*Notes\r\nA note.\r\n";
     const ImportOutcome o = env.run(env.file(QStringLiteral("many.txt"), manuscript));
     QVERIFY(o.completed());
@@ -182,7 +187,8 @@ void TestImportBadInput::fiveHundredChapterMarkers() {
 void TestImportBadInput::wordProcessorProblems_data() {
     QTest::addColumn<QByteArray>("script"); // empty: no word processor on PATH
     QTest::newRow("missing") << QByteArray();
-    QTest::newRow("fails") << QByteArray("#!/bin/sh\necho 'Error: source file could not be loaded' >&2\nexit 3\n");
+    QTest::newRow("fails") << QByteArray(
+        "#!/bin/sh\necho 'Error: source file could not be loaded' >&2\nexit 3\n");
     QTest::newRow("hangs") << QByteArray("#!/bin/sh\nexec /bin/sleep 60\n");
     QTest::newRow("ends without writing") << QByteArray("#!/bin/sh\nexit 0\n");
 }

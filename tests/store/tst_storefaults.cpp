@@ -10,12 +10,12 @@
 #include "testpaths.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTextStream>
-#include <QElapsedTimer>
 #include <QThread>
 #include <QtTest>
 
@@ -29,7 +29,9 @@ const QString kOld = QStringLiteral("<h2 id=\"chap3\">Three</h2>\r\n\r\n<p>What 
 const QString kNew = QStringLiteral("<h2 id=\"chap3\">Three</h2>\r\n\r\n<p>What the author typed since.</p>");
 const char* const kHoldLockFlag = "--hold-exclusive-lock";
 
-QString booksPath(const TestEnv& env) { return readLinkLine(env.paths.linkFile()); }
+QString booksPath(const TestEnv& env) {
+    return readLinkLine(env.paths.linkFile());
+}
 
 // A second connection of this process on the book database.
 class OtherConnection {
@@ -141,14 +143,18 @@ void TestStoreFaults::saveFailsAndStoredTextStays_data() {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("error"); // a part of the store's error text
     // The file moved away (or replaced) behind the program: SQLite refuses to write to it.
-    QTest::newRow("moved away") << "moved" << "readonly database";
+    QTest::newRow("moved away") << "moved"
+                                << "readonly database";
     // Another connection holds an exclusive transaction: the save waits its time, then fails.
-    QTest::newRow("locked by another connection") << "connection" << "locked";
-    QTest::newRow("locked by another process") << "process" << "locked";
+    QTest::newRow("locked by another connection") << "connection"
+                                                  << "locked";
+    QTest::newRow("locked by another process") << "process"
+                                               << "locked";
     // The rollback journal cannot be created beside the database: what a read-only folder does.
     // (Permissions cannot show it here: the tests may run as root, which ignores them; a folder
     // in the journal's place fails the same way for everyone.)
-    QTest::newRow("cannot write its journal") << "journal" << "disk I/O error";
+    QTest::newRow("cannot write its journal") << "journal"
+                                              << "disk I/O error";
 }
 
 void TestStoreFaults::saveFailsAndStoredTextStays() {
@@ -272,8 +278,10 @@ void TestStoreFaults::killedWhileSavingKeepsOldOrNewText() {
         const QString& wanted = expectedOld == texts[0] ? texts[1] : texts[0];
         QVERIFY(run(wanted, int(us)));
         const QString stored = storedAfterRestart(env, QStringLiteral("Chapter3"));
-        QVERIFY2(stored == expectedOld || stored == wanted,
-                 qPrintable(QStringLiteral("try %1 (%2 us): %3 characters stored").arg(i).arg(us).arg(stored.size())));
+        QVERIFY2(
+            stored == expectedOld || stored == wanted,
+            qPrintable(
+                QStringLiteral("try %1 (%2 us): %3 characters stored").arg(i).arg(us).arg(stored.size())));
         QCOMPARE(integrityOf(booksPath(env)), QStringLiteral("ok"));
         if (stored == wanted) {
             ++news;
