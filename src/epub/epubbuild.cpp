@@ -89,6 +89,12 @@ EpubBuildOutcome EpubBuild::run() {
         stop(QStringLiteral("Unable to find the ePubShell.zip template file."));
         return outcome;
     }
+    // A damaged shell is found out now, before an earlier book is removed to make way for a new one.
+    if (QString why; !isReadableZip(m_paths.epubShell(), &why)) {
+        stop(QStringLiteral("The ePubShell.zip template file is damaged (%1): '%2'. Operation cancelled.")
+                 .arg(why, m_paths.epubShell()));
+        return outcome;
+    }
 
     // 2. Family folder, project folder and OEBPS, in this order.
     const QString family = familyFolder(m_paths, m_in.projectType);

@@ -120,6 +120,22 @@ QString ZipFolderInto(const QString& zipPath, const QString& folderPath, Prompte
     return zipPass();
 }
 
+bool isReadableZip(const QString& zipPath, QString* error) {
+    int code = 0;
+    zip_t* z = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    if (z) {
+        zip_discard(z);
+        return true;
+    }
+    if (error) {
+        zip_error_t e;
+        zip_error_init_with_code(&e, code);
+        *error = QString::fromLocal8Bit(zip_error_strerror(&e));
+        zip_error_fini(&e);
+    }
+    return false;
+}
+
 QStringList zipEntryNames(const QString& zipPath) {
     QStringList names;
     int err = 0;

@@ -25,6 +25,9 @@ inline QString zipFail() {
 // While the archive is written the prompter gets progress() and processEvents() calls.
 QString ZipFolderInto(const QString& zipPath, const QString& folderPath, Prompter& prompter);
 
+// True when the file is a zip archive that libzip can read; otherwise false with libzip's reason.
+bool isReadableZip(const QString& zipPath, QString* error = nullptr);
+
 // The entry names of an archive in their order (empty when it cannot be read). For tests and
 // the headless tool.
 QStringList zipEntryNames(const QString& zipPath);

@@ -41,6 +41,39 @@ bool readManuscript(const QString& path, QByteArray* bytes)
     return f.error() == QFileDevice::NoError;
 }
 
+// Why the file cannot be a manuscript: it holds nothing but blanks and line ends (an import would
+// replace the whole book with nothing), or a NUL byte, which no text file of the encodings we read
+// holds (a picture, an archive or a UTF-16 file). The message to show; empty when the file may be
+// imported or cannot be read here (reading it later reports that).
+QString manuscriptProblem(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    bool sawText = false;
+    bool first = true;
+    QByteArray block;
+    while (!(block = f.read(1 << 20)).isEmpty()) {
+        if (block.contains('\0'))
+            return QStringLiteral("The file ") + path +
+                   QStringLiteral(" is not a plain text file. Save the manuscript as plain text (UTF-8 or "
+                                  "Windows-1252) or as a Word document and import that file. Import operation "
+                                  "cancelled.");
+        qsizetype i = 0;
+        if (first && block.startsWith("\xEF\xBB\xBF"))
+            i = 3; // the byte-order mark
+        first = false;
+        for (; !sawText && i < block.size(); ++i) {
+            const char c = block.at(i);
+            sawText = c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\f' && c != '\v';
+        }
+    }
+    if (!sawText)
+        return QStringLiteral("The file ") + path +
+               QStringLiteral(" holds no text. Import operation cancelled.");
+    return {};
+}
+
 } // namespace
 
 QString importFileFilter()
@@ -91,6 +124,10 @@ ImportOutcome importProjectSource(const ImportRequest& request, const Paths& pat
         prompter.message(QStringLiteral("Unable to locate source file ") + path +
                              QStringLiteral(". Import operation cancelled."),
                          Buttons::Ok, Icon::None, appTitle());
+        return ended(Status::Failed);
+    }
+    if (const QString problem = manuscriptProblem(path); !problem.isEmpty()) {
+        prompter.message(problem, Buttons::Ok, Icon::None, appTitle());
         return ended(Status::Failed);
     }
 

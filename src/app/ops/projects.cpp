@@ -21,6 +21,22 @@ QString forbiddenNameCharacters() {
 namespace {
 
 
+bool isControlCharacter(QChar c) {
+    return c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() < 0xa0);
+}
+
+// The first character that makes a name unusable as a folder name, or a null QChar.
+QChar unusableNameCharacter(const QString& name) {
+    const QChar escaping = pathEscapingCharacter(name);
+    if (!escaping.isNull())
+        return escaping;
+    for (const QChar c : name) {
+        if (isControlCharacter(c))
+            return c;
+    }
+    return QChar();
+}
+
 } // namespace
 
 QChar refusedNameCharacter(const QString& name) {
@@ -28,14 +44,39 @@ QChar refusedNameCharacter(const QString& name) {
         if (name.contains(c))
             return c;
     }
-    return pathEscapingCharacter(name);
+    return unusableNameCharacter(name);
 }
 
 QString forbiddenCharacterMessage(QChar c) {
-    return QStringLiteral("This character:   ") + c +
+    // A tab or line break would be invisible in the message: it is named by its code.
+    const QString shown = isControlCharacter(c)
+                              ? QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper()
+                              : QString(c);
+    return QStringLiteral("This character:   ") + shown +
            QStringLiteral(
                "\r\nis not permitted in the Project Name field.\r\n\r\nYou MAY use it in any of the "
                "remaining fields on this page.");
+}
+
+namespace {
+
+QString tooLongNameMessage(const QString& name) {
+    return QStringLiteral("This Project Name is too long: it takes %1 bytes on disk, and a Project Name "
+                          "may take at most %2 (most letters take one byte, accented letters and other "
+                          "characters two to four).\r\n\r\nEnter a shorter Project Name.")
+        .arg(name.toUtf8().size())
+        .arg(kMaxProjectNameBytes);
+}
+
+} // namespace
+
+QString unusableFolderNameMessage(const QString& name) {
+    const QChar bad = unusableNameCharacter(name);
+    if (!bad.isNull())
+        return forbiddenCharacterMessage(bad);
+    if (name.toUtf8().size() > kMaxProjectNameBytes)
+        return tooLongNameMessage(name);
+    return {};
 }
 
 ProjectOutcome newProject(Store& store, Prompter& prompter,
@@ -51,6 +92,10 @@ ProjectOutcome newProject(Store& store, Prompter& prompter,
         const QChar bad = refusedNameCharacter(name);
         if (!bad.isNull()) {
             prompter.message(forbiddenCharacterMessage(bad));
+            continue;
+        }
+        if (name.toUtf8().size() > kMaxProjectNameBytes) {
+            prompter.message(tooLongNameMessage(name));
             continue;
         }
         if (store.CountProjectsNamed(QStringLiteral("ProjectName"), name) > 0) {
@@ -175,10 +220,11 @@ ProjectOutcome duplicateProject(Store& store, const Paths& paths, Prompter& prom
         newName = trimBlanks(answer).toString();
         if (newName.isEmpty())
             return {};
-        // A name that would leave the family folder ("..", "a/b") is refused like a forbidden character.
-        const QChar escaping = pathEscapingCharacter(newName);
-        if (!escaping.isNull()) {
-            prompter.message(forbiddenCharacterMessage(escaping));
+        // A name that would leave the family folder ("..", "a/b"), holds a control character or is
+        // too long for the files named after it is refused like a forbidden character.
+        const QString unusable = unusableFolderNameMessage(newName);
+        if (!unusable.isEmpty()) {
+            prompter.message(unusable);
             continue;
         }
         if (store.CountProjectsNamed(QStringLiteral("ProjectName"), newName) > 0) {
@@ -304,6 +350,13 @@ TypeChoice chooseProjectType(Store& store, const Paths& paths, Prompter& prompte
                              const QString& type, const std::function<void()>& confirmed) {
     if (!projectTypes().contains(type))
         return TypeChoice::Invalid;
+    // A project whose name can hold no folder (made before names were checked) gets no type that
+    // would promise one.
+    if (const QString unusable = unusableFolderNameMessage(name); !unusable.isEmpty()) {
+        prompter.message(QStringLiteral("No project folder can be made for the project '%1'.\r\n\r\n%2")
+                             .arg(name, unusable));
+        return TypeChoice::Invalid;
+    }
     const QString stored = store.lookupText(QStringLiteral("[ProjectType]"), QStringLiteral("Books"),
                                             QStringLiteral("ProjectName"), name);
     if (!stored.isEmpty()) {

@@ -31,8 +31,17 @@ ProjectOutcome newProject(Store& store, Prompter& prompter,
 // forbidden characters, or the one that makes the name leave its family folder ("." of "." and
 // "..", NUL). A null QChar when the name is acceptable.
 QChar refusedNameCharacter(const QString& name);
-// The message for a refused character.
+// The message for a refused character (a control character is named by its code, "U+0009").
 QString forbiddenCharacterMessage(QChar c);
+
+// The most bytes a project name may take on disk: the longest entry made from it,
+// "Converted-<name>-html", must fit the 255 bytes of a folder entry.
+inline constexpr int kMaxProjectNameBytes = 240;
+
+// Why a name cannot be the name of a project folder: a character that leaves the family folder
+// or is a control character (tab, line break, ...), or a name too long for the entries made from
+// it. The message to show; empty when the name is usable.
+QString unusableFolderNameMessage(const QString& name);
 
 // Duplicate project: asks for a unique name, copies the project folder of `type` to the folder
 // of the new name in the same family (the product, converted-html folder and cover take the new
@@ -53,7 +62,8 @@ QStringList projectTypes();
 
 enum class TypeChoice { Stored, Cancelled, Invalid };
 // The Project Type list's choice: asks before replacing an earlier type, stores the type and
-// makes the project folders. `confirmed` runs when the user agreed to replace a type.
+// makes the project folders. `confirmed` runs when the user agreed to replace a type. Invalid: not
+// one of the types (nothing shown), or a name that can hold no folder (the reason is shown).
 TypeChoice chooseProjectType(Store& store, const Paths& paths, Prompter& prompter, const QString& name,
                              const QString& type, const std::function<void()>& confirmed = {});
 
