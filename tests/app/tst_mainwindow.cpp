@@ -1,6 +1,6 @@
 // What only the main window shows: controls per tab and type, the saves driven by focus and
 // tab changes, the type choice, New / Duplicate / Delete, the cover, and chapter navigation.
-#include "support/testenv.h"
+#include "support/windowfixture.h"
 
 #include "app/coverbox.h"
 #include "app/mainwindow.h"
@@ -35,55 +35,7 @@ const QStringList kMarkupButtons{
     "CmdComment",    "CmdLineBreak", "CmdBlankLine", "CmdUserDef1",       "CmdUserDef2",
     "CmdInsertImage"};
 
-// A window on a private data folder, with the projects a test asks for.
-struct Fixture {
-    TestEnv env;
-    std::unique_ptr<MainWindow> window;
-
-    // type empty: no type; withFolder: the project folder of the type exists.
-    void add(const QString& name, const QString& type, bool withFolder = true) {
-        env.addProject(name, type);
-        if (!type.isEmpty() && withFolder)
-            MakeProjectFolders(env.paths, env.prompter, name, type);
-    }
-    MainWindow& open(const QString& current = {}) {
-        if (!current.isEmpty())
-            env.store->setCurrentProject(current);
-        window = std::make_unique<MainWindow>(env.paths, env.prompter, env.clock);
-        if (!window->load())
-            qWarning("load failed");
-        window->show();
-        if (!QTest::qWaitForWindowActive(window.get()))
-            qWarning("window not active");
-        window->activate();
-        env.prompter.clear();
-        return *window;
-    }
-    template <typename W = QWidget> W* get(const QString& name) const {
-        W* w = window->findChild<W*>(name);
-        if (!w)
-            qWarning("no control %s", qPrintable(name));
-        return w;
-    }
-    void select(const QString& name) {
-        get<QComboBox>(QStringLiteral("ComboProjectName"))->setEditText(name);
-        window->ComboProjectName_Click();
-    }
-    QTabWidget* tabs() const { return get<QTabWidget>(QStringLiteral("SSTab")); }
-    QString stored(const QString& project, const QString& column) {
-        return env.store->projectText(project, column);
-    }
-    void focus(const QString& name) {
-        QWidget* w = get(name);
-        w->setFocus(Qt::MouseFocusReason);
-        QCoreApplication::processEvents();
-    }
-    void type(const QString& name, const QString& text) {
-        focus(name);
-        QTest::keyClicks(get(name), text);
-    }
-    void leaveToQuit() { focus(QStringLiteral("CommandQuit")); }
-};
+using Fixture = WindowFixture;
 
 QByteArray jpeg() {
     QImage img(20, 30, QImage::Format_RGB32);

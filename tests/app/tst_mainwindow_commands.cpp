@@ -1,6 +1,6 @@
 // The command buttons through the window: what each handler takes from the boxes, and what it
 // shows and stores afterwards. The operations themselves are tested in their own folders.
-#include "support/testenv.h"
+#include "support/windowfixture.h"
 
 #include "app/mainwindow.h"
 #include "app/ops/tabviews.h"
@@ -25,56 +25,7 @@ using namespace qs::test;
 
 namespace {
 
-// A window on a private data folder, with the projects a test asks for.
-struct Fixture {
-    TestEnv env;
-    std::unique_ptr<MainWindow> window;
-
-    void add(const QString& name, const QString& type, const ColumnValues& values = {}) {
-        env.addProject(name, type);
-        MakeProjectFolders(env.paths, env.prompter, name, type);
-        if (!values.isEmpty() && !env.store->editProjectRow(name, values))
-            qWarning("could not fill project %s", qPrintable(name));
-    }
-    MainWindow& open(const QString& current) {
-        env.store->setCurrentProject(current);
-        window = std::make_unique<MainWindow>(env.paths, env.prompter, env.clock);
-        if (!window->load())
-            qWarning("load failed");
-        window->show();
-        if (!QTest::qWaitForWindowActive(window.get()))
-            qWarning("window not active");
-        window->activate();
-        env.prompter.clear();
-        return *window;
-    }
-    template <typename W = QWidget> W* get(const QString& name) const {
-        W* w = window->findChild<W*>(name);
-        if (!w)
-            qWarning("no control %s", qPrintable(name));
-        return w;
-    }
-    QTabWidget* tabs() const { return get<QTabWidget>(QStringLiteral("SSTab")); }
-    QPlainTextEdit* box(const QString& name) const { return get<QPlainTextEdit>(name); }
-    QString line(const QString& name) const { return get<QLineEdit>(name)->text(); }
-    QString stored(const QString& project, const QString& column) {
-        return env.store->projectText(project, column);
-    }
-    void click(const QString& name) { QTest::mouseClick(get(name), Qt::LeftButton); }
-    void focus(const QString& name) {
-        get(name)->setFocus(Qt::MouseFocusReason);
-        QCoreApplication::processEvents();
-    }
-    // Focuses a long-text box and selects [start, start + length) of its widget text.
-    void selectIn(const QString& name, int start, int length) {
-        focus(name);
-        QPlainTextEdit* b = box(name);
-        QTextCursor c = b->textCursor();
-        c.setPosition(start);
-        c.setPosition(start + length, QTextCursor::KeepAnchor);
-        b->setTextCursor(c);
-    }
-};
+using Fixture = WindowFixture;
 
 QString projectFile(const TestEnv& env, const QString& family, const QString& name, const QString& file) {
     return env.paths.dataFolder + QLatin1Char('/') + family + QStringLiteral(" Projects/") + name +

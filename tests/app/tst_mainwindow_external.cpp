@@ -1,5 +1,5 @@
 // The Settings and Help pages inside the window, the hand-overs to other programs and Quit.
-#include "support/testenv.h"
+#include "support/windowfixture.h"
 
 #include "app/mainwindow.h"
 #include "epub/projectfolders.h"
@@ -29,26 +29,13 @@ private Q_SLOTS:
 
 namespace {
 
-struct Fixture {
-    TestEnv env;
-    std::unique_ptr<MainWindow> window;
-
-    MainWindow& open(const QString& name, const QString& type) {
-        env.addProject(name, type);
-        MakeProjectFolders(env.paths, env.prompter, name, type);
-        env.store->setCurrentProject(name);
-        window = std::make_unique<MainWindow>(env.paths, env.prompter, env.clock);
-        if (!window->load())
-            qWarning("load failed");
-        window->show();
-        if (!QTest::qWaitForWindowActive(window.get()))
-            qWarning("window not active");
-        window->activate();
-        env.prompter.clear();
-        return *window;
+// A window whose current project is the one a test names.
+struct Fixture : WindowFixture {
+    MainWindow& open(const QString& name, const QString& type, const ColumnValues& values = {}) {
+        add(name, type, values);
+        return WindowFixture::open(name);
     }
-    template <typename W = QWidget> W* get(const QString& name) const { return window->findChild<W*>(name); }
-    void click(const QString& name) { QTest::mouseClick(get(name), Qt::LeftButton); }
+    QString boxText(const QString& name) const { return box(name)->toPlainText(); }
 };
 
 } // namespace

@@ -1,6 +1,6 @@
 // The import and paragraph buttons through the window: what the boxes show afterwards and
 // that the window never writes an old text back over an imported one.
-#include "support/testenv.h"
+#include "support/windowfixture.h"
 
 #include "app/mainwindow.h"
 #include "epub/projectfolders.h"
@@ -25,28 +25,13 @@ private Q_SLOTS:
 
 namespace {
 
-struct Fixture {
-    TestEnv env;
-    std::unique_ptr<MainWindow> window;
-
+// A window whose current project is the one a test names.
+struct Fixture : WindowFixture {
     MainWindow& open(const QString& name, const QString& type, const ColumnValues& values = {}) {
-        env.addProject(name, type);
-        MakeProjectFolders(env.paths, env.prompter, name, type);
-        if (!values.isEmpty())
-            env.store->editProjectRow(name, values);
-        env.store->setCurrentProject(name);
-        window = std::make_unique<MainWindow>(env.paths, env.prompter, env.clock);
-        if (!window->load())
-            qWarning("load failed");
-        window->show();
-        if (!QTest::qWaitForWindowActive(window.get()))
-            qWarning("window not active");
-        window->activate();
-        env.prompter.clear();
-        return *window;
+        add(name, type, values);
+        return WindowFixture::open(name);
     }
-    template <typename W = QWidget> W* get(const QString& name) const { return window->findChild<W*>(name); }
-    QString box(const QString& name) const { return get<QPlainTextEdit>(name)->toPlainText(); }
+    QString boxText(const QString& name) const { return box(name)->toPlainText(); }
 };
 
 const QByteArray kManuscript = "My Book\r\nby Someone\r\n"
@@ -74,16 +59,16 @@ void TestMainWindowImport::importShowsAndKeepsTheNewTexts()
     QCOMPARE(f.env.prompter.lastMessage(), QStringLiteral("Import Complete."));
     const QString stored1 = f.env.store->projectText(QStringLiteral("Book"), QStringLiteral("Chapter1"));
     QVERIFY(stored1.contains(QStringLiteral("The first line.")));
-    QCOMPARE(crlf::toStored(f.box(QStringLiteral("Chapter"))), stored1);
+    QCOMPARE(crlf::toStored(f.boxText(QStringLiteral("Chapter"))), stored1);
     QCOMPARE(f.get<QLineEdit>(QStringLiteral("ChapterNum"))->text(), QStringLiteral("1"));
-    QCOMPARE(crlf::toStored(f.box(QStringLiteral("Front_Matter"))),
+    QCOMPARE(crlf::toStored(f.boxText(QStringLiteral("Front_Matter"))),
              f.env.store->projectText(QStringLiteral("Book"), QStringLiteral("Front Matter")));
-    QVERIFY(f.box(QStringLiteral("End_Matter")).contains(QStringLiteral("About the Author")));
+    QVERIFY(f.boxText(QStringLiteral("End_Matter")).contains(QStringLiteral("About the Author")));
     // Moving on stores nothing old over the import.
     QVERIFY(w.flushPendingEdits());
     f.get<QAbstractButton>(QStringLiteral("CommandNext"))->click();
     QCOMPARE(f.env.store->projectText(QStringLiteral("Book"), QStringLiteral("Chapter1")), stored1);
-    QVERIFY(f.box(QStringLiteral("Chapter")).contains(QStringLiteral("More text here.")));
+    QVERIFY(f.boxText(QStringLiteral("Chapter")).contains(QStringLiteral("More text here.")));
 }
 
 void TestMainWindowImport::tagParagraphsThenNavigationStoresTheChapter()
@@ -97,7 +82,7 @@ void TestMainWindowImport::tagParagraphsThenNavigationStoresTheChapter()
     f.env.prompter.inputs.enqueue(QStringLiteral("I"));
     f.get<QAbstractButton>(QStringLiteral("CommandTagParagraphs"))->click();
     QCOMPARE(f.env.prompter.inputTitles.value(0), QStringLiteral("Select Final Paragraph Style . . ."));
-    const QString tagged = f.box(QStringLiteral("Chapter"));
+    const QString tagged = f.boxText(QStringLiteral("Chapter"));
     QVERIFY2(tagged.contains(QStringLiteral("First para.</p>")), qPrintable(tagged));
     QVERIFY(tagged.contains(QStringLiteral("<p class=\"indent\">Second para.</p>")));
     f.get<QAbstractButton>(QStringLiteral("CommandNext"))->click();

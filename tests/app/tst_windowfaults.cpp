@@ -3,7 +3,7 @@
 // take it (book database moved away, locked, unable to write), the window says so, keeps the
 // text on screen, does not go on, and stores it once the fault is gone. A cover that is no
 // picture is reported and leaves the cover box empty.
-#include "support/testenv.h"
+#include "support/windowfixture.h"
 
 #include "app/coverbox.h"
 #include "app/mainwindow.h"
@@ -30,32 +30,13 @@ namespace {
 
 const QString kName = QStringLiteral("Tale");
 
-struct Fixture {
-    TestEnv env;
-    std::unique_ptr<MainWindow> window;
-
+struct Fixture : WindowFixture {
     explicit Fixture(const QString& type) {
-        env.addProject(kName, type);
-        MakeProjectFolders(env.paths, env.prompter, kName, type);
-        env.store->setCurrentProject(kName);
-        window = std::make_unique<MainWindow>(env.paths, env.prompter, env.clock);
-        window->load();
-        window->show();
-        if (!QTest::qWaitForWindowActive(window.get()))
-            qWarning("window not active");
-        window->activate();
-        env.prompter.clear();
-    }
-    template <typename W = QWidget> W* get(const QString& name) const { return window->findChild<W*>(name); }
-    void showTab(int tab) { get<QTabWidget>(QStringLiteral("SSTab"))->setCurrentIndex(tab); }
-    void type(const QString& box, const QString& text) {
-        QWidget* w = get(box);
-        w->setFocus(Qt::MouseFocusReason);
-        QCoreApplication::processEvents();
-        QTest::keyClicks(w, text);
+        add(kName, type);
+        open(kName);
     }
     QString onScreen(const QString& box) const {
-        if (auto* line = get<QLineEdit>(box))
+        if (auto* line = window->findChild<QLineEdit*>(box))
             return line->text();
         return get<QPlainTextEdit>(box)->toPlainText();
     }
