@@ -75,21 +75,11 @@ inline QString makeManuscript(qint64 approxBytes)
 // conversion writes it.
 inline QByteArray toWindows1252Lossy(const QString& text)
 {
-    static const QHash<char16_t, char> table = [] {
-        QHash<char16_t, char> t;
-        QByteArray all;
-        for (int b = 0; b < 256; ++b)
-            all.append(char(b));
-        const QString chars = decodeWindows1252(all);
-        for (int b = 0; b < 256; ++b)
-            t.insert(chars.at(b).unicode(), char(b));
-        return t;
-    }();
     QByteArray out;
     out.reserve(text.size());
     for (const QChar c : text) {
-        const auto it = table.constFind(c.unicode());
-        out.append(it == table.constEnd() ? '?' : *it);
+        const int b = windows1252Byte(c.unicode());
+        out.append(b < 0 ? '?' : char(b));
     }
     return out;
 }

@@ -60,16 +60,6 @@ QByteArray utf8Lines(const QString& text)
 // control character turned into a line break.
 QByteArray windows1252Lines(const QString& text)
 {
-    static const QHash<char16_t, char> table = [] {
-        QHash<char16_t, char> t;
-        QByteArray all;
-        for (int b = 0; b < 256; ++b)
-            all.append(char(b));
-        const QString chars = decodeWindows1252(all);
-        for (int b = 0; b < 256; ++b)
-            t.insert(chars.at(b).unicode(), char(b));
-        return t;
-    }();
     QByteArray out;
     out.reserve(text.size() + text.size() / 32);
     forEachLine(text, [&](QStringView l) {
@@ -80,13 +70,13 @@ QByteArray windows1252Lines(const QString& text)
                 ++i;
                 continue;
             }
-            const auto it = table.constFind(c.unicode());
-            if (it == table.constEnd())
+            const int b = windows1252Byte(c.unicode());
+            if (b < 0)
                 out.append('?');
-            else if (uchar(*it) < 32)
+            else if (b < 32)
                 out.append('\r');
             else
-                out.append(*it);
+                out.append(char(b));
         }
         out.append("\r\n");
     });

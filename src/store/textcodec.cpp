@@ -61,6 +61,8 @@ qsizetype referenceLength(const QString& text, qsizetype i)
 
 } // namespace
 
+int windows1252Byte(char32_t c) { return toWindows1252(c); }
+
 QString decodeWindows1252(const QByteArray& bytes)
 {
     QString out;

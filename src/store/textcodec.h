@@ -14,6 +14,9 @@ QString decodeWindows1252(const QByteArray& bytes);
 // numeric character reference ("&#x3B1;"), so that no text is lost.
 QByteArray encodeWindows1252(const QString& text);
 
+// The Windows-1252 byte of a character, or -1 when the code page cannot hold it.
+int windows1252Byte(char32_t c);
+
 // True when the bytes are valid UTF-8 (a byte-order mark may lead).
 bool isValidUtf8(const QByteArray& bytes);
 

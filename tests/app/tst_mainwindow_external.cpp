@@ -29,14 +29,7 @@ private Q_SLOTS:
 
 namespace {
 
-// A window whose current project is the one a test names.
-struct Fixture : WindowFixture {
-    MainWindow& open(const QString& name, const QString& type, const ColumnValues& values = {}) {
-        add(name, type, values);
-        return WindowFixture::open(name);
-    }
-    QString boxText(const QString& name) const { return box(name)->toPlainText(); }
-};
+using Fixture = WindowFixture;
 
 } // namespace
 

@@ -25,14 +25,7 @@ private Q_SLOTS:
 
 namespace {
 
-// A window whose current project is the one a test names.
-struct Fixture : WindowFixture {
-    MainWindow& open(const QString& name, const QString& type, const ColumnValues& values = {}) {
-        add(name, type, values);
-        return WindowFixture::open(name);
-    }
-    QString boxText(const QString& name) const { return box(name)->toPlainText(); }
-};
+using Fixture = WindowFixture;
 
 const QByteArray kManuscript = "My Book\r\nby Someone\r\n"
                                "Chapter 1\r\nThe first line.\r\nThe second line.\r\n"

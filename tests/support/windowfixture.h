@@ -47,6 +47,11 @@ struct WindowFixture {
         env.prompter.clear();
         return *window;
     }
+    // Adds the project and starts the window with it as the current project.
+    MainWindow& open(const QString& name, const QString& type, const ColumnValues& values = {}) {
+        add(name, type, values);
+        return open(name);
+    }
 
     template <typename W = QWidget> W* get(const QString& name) const {
         W* w = window->findChild<W*>(name);
@@ -57,6 +62,7 @@ struct WindowFixture {
     QTabWidget* tabs() const { return get<QTabWidget>(QStringLiteral("SSTab")); }
     void showTab(int tab) { tabs()->setCurrentIndex(tab); }
     QPlainTextEdit* box(const QString& name) const { return get<QPlainTextEdit>(name); }
+    QString boxText(const QString& name) const { return box(name)->toPlainText(); }
     QString line(const QString& name) const { return get<QLineEdit>(name)->text(); }
     QString stored(const QString& project, const QString& column) { return env.store->projectText(project, column); }
 
