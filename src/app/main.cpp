@@ -12,9 +12,9 @@ using namespace qs;
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillstead"));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("quillstead")));
-
     const Paths paths = Paths::fromEnvironment();
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("quillstead"),
+                                                 QIcon(paths.programFolder + QStringLiteral("/icons/quillstead.svg"))));
     QtPrompter prompter;
     SystemClock clock;
 

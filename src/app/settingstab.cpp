@@ -139,6 +139,9 @@ void SettingsTab::setDisplayFontSize(int points) {
 }
 
 void SettingsTab::reload() {
+    // The main window builds this page before start-up opens the database; it reloads it then.
+    if (!m_store.isOpen())
+        return;
     showTemplate(m_column);
     m_kindle->setText(readSetting(m_store, kKindleColumn));
     m_adobe->setText(readSetting(m_store, kAdobeColumn));

@@ -1,5 +1,7 @@
 #include "splash.h"
 
+#include "store/paths.h"
+
 #include <QIcon>
 #include <QLabel>
 #include <QScreen>
@@ -18,7 +20,7 @@ Splash::Splash(QWidget* parent) : QDialog(parent, Qt::SplashScreen | Qt::Framele
     auto* layout = new QVBoxLayout(this);
     auto* logo = new QLabel(this);
     logo->setAlignment(Qt::AlignCenter);
-    logo->setPixmap(QIcon::fromTheme(QStringLiteral("quillstead"), QIcon(QStringLiteral(":/icons/quillstead.svg")))
+    logo->setPixmap(QIcon::fromTheme(QStringLiteral("quillstead"), QIcon(Paths::fromEnvironment().programFolder + QStringLiteral("/icons/quillstead.svg")))
                         .pixmap(64, 64));
     auto* maker = new QLabel(QStringLiteral("Bramblecote"), this);
     maker->setObjectName(QStringLiteral("Maker"));

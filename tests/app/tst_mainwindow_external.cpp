@@ -19,6 +19,7 @@ class TestMainWindowExternal : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void settingsAndHelpPagesAreFilled();
+    void startUpShowsNoMessage();
     void quitCancelChangesNothing();
     void quitSavesWhatIsOnScreen();
     void previewerMessagesAndFocus();
@@ -49,6 +50,18 @@ void TestMainWindowExternal::settingsAndHelpPagesAreFilled()
     QVERIFY(browser->isVisible());
     QVERIFY(!browser->toPlainText().isEmpty());
     QVERIFY(f.env.prompter.shellOpened.isEmpty()); // the page was there: no fallback to the browser
+}
+
+void TestMainWindowExternal::startUpShowsNoMessage()
+{
+    // As the program starts: the window is built before the database is open.
+    TestEnv env;
+    MainWindow w(env.paths, env.prompter, env.clock);
+    QVERIFY(w.load());
+    w.show();
+    w.activate();
+    QCOMPARE(env.prompter.messageTexts(), QStringList());
+    QVERIFY(w.findChild<QPlainTextEdit*>(QStringLiteral("Setting"))->toPlainText().contains(QStringLiteral("<style")));
 }
 
 void TestMainWindowExternal::quitCancelChangesNothing()
