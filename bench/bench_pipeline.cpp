@@ -42,8 +42,8 @@ void sizeCounter(benchmark::State& state, const BookFixture& b)
     state.counters["MB"] = double(QFileInfo(b.manuscriptPath).size()) / (1024 * 1024);
 }
 
-// The pass alone over the 99 stored chapters (argument 1 = 0), or the pass with each chapter
-// stored afterwards as the window and `tag-paragraphs --all` do (1).
+// The pass alone over the 99 stored chapters (argument 1 = 0), or the whole command as
+// `tag-paragraphs --all` runs it: the row read, every chapter tagged, the texts stored (1).
 void BM_TagAllChapters(benchmark::State& state)
 {
     BookFixture& b = book(state, typeEpub(), false);

@@ -102,21 +102,24 @@ struct BookFixture {
         return r.changed && e.store->editProjectRow(name, {{QStringLiteral("Header"), r.text}});
     }
 
-    // Every chapter through the tagging pass, each stored as the window stores a chapter.
+    // Every chapter through the tagging pass, as `tag-paragraphs --all` does it: the row read
+    // once, the tagged chapters stored together.
     bool tagAll()
     {
         test::TestEnv& e = *env;
         const auto project = e.store->loadProject(name);
         if (!project)
             return false;
+        ColumnValues tagged;
         for (int k = 1; k <= project->lastChapter(); ++k) {
             e.prompter.inputs.clear();
             e.prompter.inputs << QStringLiteral("I");
             const TagParagraphsOutcome r = CommandTagParagraphs(*e.store, e.prompter, name, project->chapters[k]);
-            if (!r.changed || !e.store->editProjectRow(name, {{schema::chapterColumn(k), r.text}}))
+            if (!r.changed)
                 return false;
+            tagged.append({schema::chapterColumn(k), r.text});
         }
-        return true;
+        return e.store->editProjectRow(name, tagged);
     }
 };
 

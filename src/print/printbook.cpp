@@ -295,7 +295,11 @@ CreateBookResult CreateBook(Store& store, const Paths& paths, Prompter& prompter
         project, layout,
         [&](int, const QString& body) {
             lastBody = body;
-            writeFile(scratch, bodyAsRichText(body, layout, project), nullptr);
+            // A scratch file, gone when the build ends: written plainly, without the wait for
+            // the disk that a saved document's replacement makes.
+            QFile f(scratch);
+            if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                f.write(bodyAsRichText(body, layout, project));
             ++result.chapters;
         },
         [&](int n) {
