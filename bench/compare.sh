@@ -1,13 +1,14 @@
 #!/bin/bash
 # The whole-process figures, side by side in one run (hyperfine), in a data folder of their own:
-#  - the headless ePUB pipeline (bench/epub_pipeline.sh) against pandoc turning the same text,
+#  - the headless ePUB pipeline (bench/epub_pipeline.sh run: import, tagging, front matter,
+#    title page, make; the project is made before each run, untimed) against pandoc turning the same text,
 #    written as Markdown with one heading per chapter, into an EPUB;
 #  - the import of a .docx against LibreOffice's own conversion of the same file to text;
 #  - the window's start-up after the splash, with the largest book current (offscreen and
 #    under Xvfb);
 #  - the peak memory of `quillstead-cli make` on the 8 MB book.
 # Needs the inputs of bench/make_inputs.sh. Results go to OUT (markdown tables and JSON).
-# usage: bench/compare.sh [BUILD_DIR] [INPUTS] [OUT]
+# usage: [RUNS_1MB=7] [RUNS_8MB=3] bench/compare.sh [BUILD_DIR] [INPUTS] [OUT]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 BUILD=$(realpath "${1:-build}")
@@ -15,7 +16,6 @@ IN=$(realpath "${2:-$BUILD/bench-inputs}")
 OUT=$(realpath -m "${3:-$BUILD/bench-results}")
 CLI=$BUILD/bin/quillstead-cli
 APP=$BUILD/bin/quillstead
-RUNS=${RUNS:-5}
 mkdir -p "$OUT"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -25,21 +25,26 @@ profile="file://$work/office-profile"
 
 for mb in 1 8; do
     name="Book $mb MB"
+    RUNS=$([ $mb = 1 ] && echo "${RUNS_1MB:-7}" || echo "${RUNS_8MB:-3}")
     echo "== ePUB pipeline vs pandoc, $mb MB"
     hyperfine --style basic --warmup 1 --runs "$RUNS" \
-        --prepare "'$CLI' delete '$name' >/dev/null 2>&1 || true" \
+        --prepare "'$here/epub_pipeline.sh' setup '$CLI' '$name' '$IN/cover.jpg' >/dev/null 2>&1" \
         --export-markdown "$OUT/pipeline-${mb}mb.md" --export-json "$OUT/pipeline-${mb}mb.json" \
-        -n "quillstead-cli pipeline" "'$here/epub_pipeline.sh' '$CLI' '$name' '$IN/manuscript-${mb}mb-utf8.txt' '$IN/cover.jpg'" \
+        -n "quillstead-cli pipeline" "'$here/epub_pipeline.sh' run '$CLI' '$name' '$IN/manuscript-${mb}mb-utf8.txt'" \
         -n "pandoc" "pandoc -f markdown -t epub3 --metadata title='The Harbour Lantern' -o '$work/pandoc-${mb}mb.epub' '$IN/manuscript-${mb}mb.md'"
+
+    # The preparation ran before pandoc too: the project is made again for the import.
+    "$here/epub_pipeline.sh" setup "$CLI" "$name" "$IN/cover.jpg" >/dev/null 2>&1
+    "$here/epub_pipeline.sh" run "$CLI" "$name" "$IN/manuscript-${mb}mb-utf8.txt" 2>/dev/null
 
     echo "== .docx import vs LibreOffice to text, $mb MB"
     hyperfine --style basic --warmup 1 --runs "$RUNS" \
         --export-markdown "$OUT/docx-${mb}mb.md" --export-json "$OUT/docx-${mb}mb.json" \
         -n "quillstead-cli import .docx" "'$CLI' import '$name' '$IN/manuscript-${mb}mb-utf8.docx' --blank-line yes" \
         -n "soffice --convert-to txt" "soffice -env:UserInstallation=$profile --headless --convert-to 'txt:Text (encoded):UTF8' --outdir '$work/office' '$IN/manuscript-${mb}mb-utf8.docx'"
-    # The pipeline again, so that the project holds the tagged book for what follows.
-    "$CLI" delete "$name" >/dev/null 2>&1 || true
-    "$here/epub_pipeline.sh" "$CLI" "$name" "$IN/manuscript-${mb}mb-utf8.txt" "$IN/cover.jpg"
+    # The import replaced the tagged texts: the book is made once more for what follows.
+    "$here/epub_pipeline.sh" setup "$CLI" "$name" "$IN/cover.jpg" >/dev/null 2>&1
+    "$here/epub_pipeline.sh" run "$CLI" "$name" "$IN/manuscript-${mb}mb-utf8.txt" 2>/dev/null
 done
 
 echo "== peak memory of make, 8 MB book"
