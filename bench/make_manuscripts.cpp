@@ -1,10 +1,12 @@
-// make_manuscripts FOLDER: writes the benchmark manuscripts (about 1 MB and 8 MB, 99 chapters)
-// in UTF-8 and in Windows-1252, for trying the import by hand.
+// make_manuscripts FOLDER: writes the benchmark inputs: the generated manuscripts (about 1 MB
+// and 8 MB, 99 chapters) in UTF-8 and in Windows-1252, the same texts as Markdown for other
+// converters, and a small cover picture (cover.jpg) for the e-book builds.
 #include "manuscriptgen.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTextStream>
 
 int main(int argc, char** argv)
@@ -22,7 +24,8 @@ int main(int argc, char** argv)
         const QString text = qs::bench::makeManuscript(qint64(mb) * 1024 * 1024);
         const QList<QPair<QString, QByteArray>> files{
             {QStringLiteral("manuscript-%1mb-utf8.txt").arg(mb), text.toUtf8()},
-            {QStringLiteral("manuscript-%1mb-cp1252.txt").arg(mb), qs::bench::toWindows1252Lossy(text)}};
+            {QStringLiteral("manuscript-%1mb-cp1252.txt").arg(mb), qs::bench::toWindows1252Lossy(text)},
+            {QStringLiteral("manuscript-%1mb.md").arg(mb), qs::bench::toMarkdown(text).toUtf8()}};
         for (const auto& [name, bytes] : files) {
             QFile f(dir.filePath(name));
             if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
@@ -30,5 +33,10 @@ int main(int argc, char** argv)
             QTextStream(stdout) << f.fileName() << ' ' << bytes.size() << " bytes\n";
         }
     }
+    QImage cover(600, 900, QImage::Format_RGB32);
+    cover.fill(QColor(40, 90, 60));
+    if (!cover.save(dir.filePath(QStringLiteral("cover.jpg")), "JPG", 85))
+        return 1;
+    QTextStream(stdout) << dir.filePath(QStringLiteral("cover.jpg")) << '\n';
     return 0;
 }

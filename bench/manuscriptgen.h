@@ -5,6 +5,7 @@
 // Deterministic: the same size always gives the same text.
 #include <QByteArray>
 #include <QHash>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -80,6 +81,48 @@ inline QByteArray toWindows1252Lossy(const QString& text)
     for (const QChar c : text) {
         const int b = windows1252Byte(c.unicode());
         out.append(b < 0 ? '?' : char(b));
+    }
+    return out;
+}
+
+// A line of text that Markdown shows as written: its markup characters escaped. (A bare "<"
+// is also what sends some Markdown readers into their slow raw-HTML search.)
+inline QString markdownEscaped(const QString& line)
+{
+    QString out;
+    out.reserve(line.size() + 8);
+    for (const QChar c : line) {
+        if (QStringView(u"\\`*_[]<>#").contains(c))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+
+// The same text as Markdown, for other converters: one "#" heading for each chapter marker
+// ("*C*title", "Chapter N") and for the end matter ("*E*title"), the drop capital joined to
+// its line, every other line a paragraph of its own. "* * *" stays: a thematic break there too.
+inline QString toMarkdown(const QString& manuscript)
+{
+    static const QRegularExpression chapterLine(QStringLiteral("^Chapter \\d+$"));
+    const QStringList lines = manuscript.split(QStringLiteral("\r\n"));
+    QString out;
+    out.reserve(manuscript.size() + manuscript.size() / 16);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& line = lines.at(i);
+        if (line.isEmpty())
+            continue;
+        if (line.startsWith(QLatin1String("*C*")) || line.startsWith(QLatin1String("*E*")))
+            out += QStringLiteral("# ") + line.mid(3);
+        else if (chapterLine.match(line).hasMatch())
+            out += QStringLiteral("# ") + line;
+        else if (line == QLatin1String("* * *"))
+            out += line;
+        else if (line.size() == 1 && i + 1 < lines.size()) // a drop capital: "T" then "he rain ..."
+            out += markdownEscaped(line + lines.at(++i));
+        else
+            out += markdownEscaped(line);
+        out += QStringLiteral("\n\n");
     }
     return out;
 }

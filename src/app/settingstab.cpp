@@ -127,7 +127,10 @@ SettingsTab::SettingsTab(Store& store, const Paths& paths, Prompter& prompter, Q
     connect(m_width, &QLineEdit::editingFinished, this, &SettingsTab::saveImageWidth);
 
     m_column = schema::templateColumns().constFirst();
-    reload();
+    // The main window makes this page before it opens the database, and fills it once it has
+    // (reading now would show the store's error box at every start).
+    if (m_store.isOpen())
+        reload();
 }
 
 void SettingsTab::setDisplayFontSize(int points) {

@@ -71,16 +71,19 @@ KindleUploadResult makeKindleUpload(Store& store, Prompter& prompter, const Path
             return {};
     }
 
-    KindleUploadParts parts;
-    parts.header = store.lookupText(QStringLiteral("Header"), books, key, projectName);
-    parts.frontMatter = store.lookupText(QStringLiteral("Front Matter"), books, key, projectName);
-    for (int n = 1; n <= 99; ++n) {
-        const QString chapter = store.lookupText(schema::chapterColumn(n), books, key, projectName);
-        if (chapter.isEmpty())
-            break;
-        parts.chapters << chapter;
+    // The row is read once: reading the chapters one column at a time walked the stored row
+    // from its start for each of them.
+    const std::optional<ProjectRecord> project = store.loadProject(projectName);
+    if (!project) {
+        prompter.message(QStringLiteral("There is no project named '%1' in the database.").arg(projectName));
+        return {};
     }
-    parts.endMatter = store.lookupText(QStringLiteral("End Matter"), books, key, projectName);
+    KindleUploadParts parts;
+    parts.header = project->header;
+    parts.frontMatter = project->frontMatter;
+    for (int n = 1; n <= kMaxChapters && !project->chapters[n].isEmpty(); ++n)
+        parts.chapters << project->chapters[n];
+    parts.endMatter = project->endMatter;
 
     // Written beside the old file and renamed over it, so a failed write leaves the old file whole;
     // a failure is reported instead of announcing a file that is not there.

@@ -61,36 +61,49 @@ int cmdTagParagraphs(Context& ctx, const QStringList& given)
     if (!requireProject(ctx, name))
         return Exit::Failed;
 
-    QStringList columns;
+    // The project's row is read once, and the tagged texts are stored together in one edit:
+    // each edit of a book's row rewrites all of it, so one per chapter made the pass over
+    // all chapters cost 99 rewrites of the whole book. A stop keeps the texts tagged before it,
+    // as saving each in turn did.
+    const auto project = ctx.store.loadProject(name);
+    if (!project)
+        return Exit::Failed;
+    QList<QPair<QString, const QString*>> targetsToTag;
     if (endMatter) {
-        columns << QStringLiteral("End Matter");
+        targetsToTag.append({QStringLiteral("End Matter"), &project->endMatter});
     } else if (all) {
-        const auto project = ctx.store.loadProject(name);
-        const int last = project ? project->lastChapter() : 0;
-        for (int k = 1; k <= last; ++k)
-            columns << schema::chapterColumn(k);
+        for (int k = 1; k <= project->lastChapter(); ++k)
+            targetsToTag.append({schema::chapterColumn(k), &project->chapters[k]});
     } else {
-        columns << schema::chapterColumn(chapterNumber);
+        targetsToTag.append({schema::chapterColumn(chapterNumber), &project->chapters[chapterNumber]});
     }
 
-    for (const QString& column : columns) {
-        const QString text = ctx.store.projectText(name, column);
+    ColumnValues tagged;
+    const auto store = [&] {
+        QString error;
+        if (ctx.store.editProjectRow(name, tagged, &error))
+            return true;
+        ctx.prompter.message(QStringLiteral("Unable to save the project: ") + error);
+        return false;
+    };
+    for (const auto& [column, text] : targetsToTag) {
         // The pass would give an empty text a lone closing tag.
-        if (text.isEmpty()) {
+        if (text->isEmpty()) {
             ctx.prompter.message(QStringLiteral("The %1 of '%2' is empty.").arg(column, name));
+            store();
             return Exit::Failed;
         }
         // The pass asks for the style each time it runs, as the button does.
         ctx.prompter.planInputs({style});
-        const TagParagraphsOutcome r = CommandTagParagraphs(ctx.store, ctx.prompter, name, text);
-        if (!r.changed)
-            return Exit::Failed;
-        QString error;
-        if (!ctx.store.editProjectRow(name, {{column, r.text}}, &error)) {
-            ctx.prompter.message(QStringLiteral("Unable to save the project: ") + error);
+        const TagParagraphsOutcome r = CommandTagParagraphs(ctx.store, ctx.prompter, name, *text);
+        if (!r.changed) {
+            store();
             return Exit::Failed;
         }
+        tagged.append({column, r.text});
     }
+    if (!store())
+        return Exit::Failed;
     return Exit::Ok;
 }
 

@@ -3,6 +3,8 @@
 #include "commands.h"
 #include "epub/cover.h"
 
+#include <QFileInfo>
+
 namespace qs::cli {
 namespace {
 
@@ -52,7 +54,8 @@ int cmdSetCover(Context& ctx, const QStringList& args) {
         return usage("set-cover");
     if (!requireProject(ctx, args[0]))
         return Exit::Failed;
-    ctx.prompter.planFile(args[1]);
+    // The pick changes to the data folder first: a relative path means the shell's folder.
+    ctx.prompter.planFile(QFileInfo(args[1]).absoluteFilePath());
     const CoverResult r = Cover_DblClick(ctx.paths, ctx.prompter, storedType(ctx, args[0]), args[0]);
     if (!r.ok)
         return Exit::Failed;

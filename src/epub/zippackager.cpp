@@ -12,6 +12,13 @@ namespace qs {
 
 namespace {
 
+// Deflate's level. At 9 (and even at zlib's default, 6) the search for repeats grows with the
+// length of a chapter while the chapter is shorter than deflate's 32 KB window, and text with
+// many repeats makes it search long: a book eight times larger took 12 to 28 times longer to
+// pack. Level 5 keeps packing proportional to the book's size, and the book a few percent
+// larger than level 9 gives for prose.
+constexpr zip_uint32_t kDeflateLevel = 5;
+
 struct PendingFile {
     QString path;
     QString entry;
@@ -101,7 +108,7 @@ QString ZipFolderInto(const QString& zipPath, const QString& folderPath, Prompte
                 zip_source_free(src);
         }
         if (index < 0 ||
-            zip_set_file_compression(z, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 9) < 0) {
+            zip_set_file_compression(z, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, kDeflateLevel) < 0) {
             showZipError(prompter, zip_get_error(z));
             zip_discard(z);
             return zipFail();

@@ -287,11 +287,19 @@ CreateBookResult CreateBook(Store& store, const Paths& paths, Prompter& prompter
     layout.page = pageSetupFor(store, project.trimSize);
 
     const QString scratch = entryIgnoringCase(paths.dataFolder, QStringLiteral("tempwrite.rtf"));
+    // The Buffer ends up holding the last chapter's body. It is stored once, after the layout:
+    // every store of the project's row rewrites the whole book, and storing each chapter's
+    // body in turn cost a rewrite of the book per chapter.
+    std::optional<QString> lastBody;
     Document doc = buildPrintDocument(
         project, layout,
         [&](int, const QString& body) {
-            store.editProjectRow(projectName, {{QStringLiteral("Buffer"), body}});
-            writeFile(scratch, bodyAsRichText(body, layout, project), nullptr);
+            lastBody = body;
+            // A scratch file, gone when the build ends: written plainly, without the wait for
+            // the disk that a saved document's replacement makes.
+            QFile f(scratch);
+            if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                f.write(bodyAsRichText(body, layout, project));
             ++result.chapters;
         },
         [&](int n) {
@@ -300,6 +308,8 @@ CreateBookResult CreateBook(Store& store, const Paths& paths, Prompter& prompter
                                "Title for Chapter %1")
                     .arg(n));
         });
+    if (lastBody)
+        store.editProjectRow(projectName, {{QStringLiteral("Buffer"), *lastBody}});
     if (QFileInfo::exists(scratch))
         QFile::remove(scratch);
     const QString layoutError = evenOutFrontSection(doc, pdfOptions, prompter);

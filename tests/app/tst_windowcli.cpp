@@ -18,8 +18,9 @@ struct Run {
     QString out, err;
 };
 
-Run cli(const QStringList& args) {
+Run cli(const QStringList& args, const QString& workingDirectory = {}) {
     QProcess p;
+    p.setWorkingDirectory(workingDirectory);
     p.setProgram(qEnvironmentVariable("QS_BIN_DIR") + QStringLiteral("/quillstead-cli"));
     p.setArguments(args);
     p.start();
@@ -58,6 +59,13 @@ void TestWindowCli::typeDuplicateCoverDelete() {
     QCOMPARE(r.status, 0);
     QCOMPARE(TestEnv::readAll(folder + QLatin1Char('/') + name + QStringLiteral(".jpg")),
              QByteArray("jpeg bytes"));
+    // A relative path names a file in the shell's working folder.
+    QVERIFY(TestEnv::writeAll(env.root() + QStringLiteral("/other.jpg"), "other jpeg"));
+    QCOMPARE(cli({QStringLiteral("set-cover"), name, QStringLiteral("other.jpg")}, env.root()).status, 0);
+    QCOMPARE(TestEnv::readAll(folder + QLatin1Char('/') + name + QStringLiteral(".jpg")),
+             QByteArray("other jpeg"));
+    QVERIFY(TestEnv::writeAll(picture, "jpeg bytes"));
+    QCOMPARE(cli({QStringLiteral("set-cover"), name, picture}).status, 0);
 
     r = cli({QStringLiteral("duplicate"), name, QStringLiteral("Second")});
     QCOMPARE(r.status, 0);

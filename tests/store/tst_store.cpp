@@ -4,7 +4,11 @@
 #include "store/installation.h"
 #include "store/schema.h"
 
+#include <QSqlQuery>
 #include <QtTest>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace qs;
 using namespace qs::test;
@@ -19,6 +23,8 @@ private Q_SLOTS:
     void namesWithApostrophesAreBoundNotSpliced();
     void countProjectsNamedIgnoresCase();
     void editOfMissingProjectFails();
+    void killedWriterLeavesOldOrNewText_data();
+    void killedWriterLeavesOldOrNewText();
     void duplicateRowCopiesAllButFirstColumn();
     void nullToEmpty();
     void fileExists();
@@ -119,6 +125,53 @@ void TestStore::editOfMissingProjectFails()
     // RunSql on a missing project changes nothing and says nothing.
     env.store->runSql(QStringLiteral("UPDATE Books SET Title = ? WHERE ProjectName = ?"), {"x", "Nobody"});
     QVERIFY(env.prompter.messages.isEmpty());
+}
+
+void TestStore::killedWriterLeavesOldOrNewText_data()
+{
+    QTest::addColumn<bool>("committed");
+    QTest::newRow("killed after the save") << true;
+    QTest::newRow("killed inside the save's transaction") << false;
+}
+
+// A program killed outright (no clean close of the database, the log not folded back into the
+// file) leaves a book-sized chapter either as it was or as saved, never in between.
+void TestStore::killedWriterLeavesOldOrNewText()
+{
+    QFETCH(bool, committed);
+    TestEnv env;
+    const QString name = sampleProjectName();
+    const QString column = QStringLiteral("Chapter7");
+    const QString oldText = QStringLiteral("old line\r\n").repeated(200000); // about 2 MB
+    const QString newText = QStringLiteral("new text\r\n").repeated(210000);
+    QVERIFY(env.store->editProjectRow(name, {{column, oldText}}));
+    const QString local = env.store->localDatabasePath();
+    env.store->close();
+
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        ScriptedPrompter prompter;
+        Store store(prompter);
+        if (!store.open(local))
+            _exit(3);
+        if (!committed && !store.runSql(QStringLiteral("BEGIN IMMEDIATE")))
+            _exit(4);
+        if (!store.editProjectRow(name, {{column, newText}}))
+            _exit(5);
+        raise(SIGKILL);
+        _exit(6);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL,
+             qPrintable(QStringLiteral("child ended with status %1").arg(status)));
+
+    QVERIFY(env.open());
+    QCOMPARE(env.store->projectText(name, column), committed ? newText : oldText);
+    QSqlQuery check(env.store->database());
+    QVERIFY(check.exec(QStringLiteral("PRAGMA qsbooks.integrity_check")) && check.next());
+    QCOMPARE(check.value(0).toString(), QStringLiteral("ok"));
 }
 
 void TestStore::duplicateRowCopiesAllButFirstColumn()

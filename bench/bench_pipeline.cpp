@@ -1,0 +1,223 @@
+// The steps of a book after its import, each on its own, on a project holding the generated
+// manuscript of about 1 MB or 8 MB (argument: size in MB): the tagging pass over all chapters,
+// the front matter, the title page, the Kindle upload file, the ePUB build with its packaging,
+// the print document without its PDF, a LookupValue and a project-row edit, and the import of
+// a .docx that LibreOffice wrote (made by bench/make_inputs.sh; QS_BENCH_INPUTS names its folder).
+// Every step must grow linearly: its 8 MB figure at most ten times its 1 MB figure.
+#include "bookfixture.h"
+#include "builders/kindleupload.h"
+#include "epub/epubbuild.h"
+#include "print/printbook.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <benchmark/benchmark.h>
+#include <map>
+#include <tuple>
+
+using namespace qs;
+using bench::BookFixture;
+
+namespace {
+
+// One project at a time (each has its own data folder in the environment); made again only
+// when a benchmark asks for another size, type or state.
+BookFixture& book(benchmark::State& state, const QString& type, bool tagged)
+{
+    static std::unique_ptr<BookFixture> current;
+    static std::tuple<int, QString, bool> key;
+    const std::tuple<int, QString, bool> wanted{int(state.range(0)), type, tagged};
+    if (!current || key != wanted) {
+        current.reset();
+        current = std::make_unique<BookFixture>(int(state.range(0)), type, tagged);
+        key = wanted;
+    }
+    if (!current->error.isEmpty())
+        state.SkipWithError(qPrintable(current->error));
+    return *current;
+}
+
+void sizeCounter(benchmark::State& state, const BookFixture& b)
+{
+    state.counters["MB"] = double(QFileInfo(b.manuscriptPath).size()) / (1024 * 1024);
+}
+
+// The pass alone over the 99 stored chapters (argument 1 = 0), or the whole command as
+// `tag-paragraphs --all` runs it: the row read, every chapter tagged, the texts stored (1).
+void BM_TagAllChapters(benchmark::State& state)
+{
+    BookFixture& b = book(state, typeEpub(), false);
+    const auto project = b.env->store->loadProject(b.name);
+    const bool spaced = projectSpaceChapters(*b.env->store, b.name);
+    for (auto _ : state) {
+        if (state.range(1)) {
+            if (!b.tagAll())
+                state.SkipWithError("tagging failed");
+        } else {
+            for (int k = 1; k <= project->lastChapter(); ++k)
+                benchmark::DoNotOptimize(tagParagraphs(project->chapters[k], spaced, QStringLiteral("<p>")).size());
+        }
+    }
+    sizeCounter(state, b);
+}
+BENCHMARK(BM_TagAllChapters)->Args({1, 0})->Args({8, 0})->Args({1, 1})->Args({8, 1})->Unit(benchmark::kMillisecond);
+
+// The "Build Front Matter" button for each type (argument 1: 0 Kindle, 1 ePUB, 2 Print),
+// reading the chapters from the store and storing the result.
+void BM_FrontMatter(benchmark::State& state)
+{
+    const QString type = state.range(1) == 0 ? typeKindle() : state.range(1) == 1 ? typeEpub() : typePrint();
+    BookFixture& b = book(state, type, true);
+    for (auto _ : state) {
+        if (!b.buildFrontMatter())
+            state.SkipWithError("front matter failed");
+    }
+    sizeCounter(state, b);
+}
+BENCHMARK(BM_FrontMatter)
+    ->Args({1, 0})->Args({8, 0})->Args({1, 1})->Args({8, 1})->Args({1, 2})->Args({8, 2})
+    ->Unit(benchmark::kMillisecond);
+
+// The "Build ePUB Title Page" button (the book's size only changes the row it is stored in).
+void BM_TitlePage(benchmark::State& state)
+{
+    BookFixture& b = book(state, typeEpub(), true);
+    for (auto _ : state) {
+        if (!b.buildHeader())
+            state.SkipWithError("title page failed");
+    }
+    sizeCounter(state, b);
+}
+BENCHMARK(BM_TitlePage)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
+
+// "Make Kindle Upload File": the whole file written, its name stored.
+void BM_KindleUpload(benchmark::State& state)
+{
+    BookFixture& b = book(state, typeKindle(), true);
+    test::TestEnv& e = *b.env;
+    for (auto _ : state) {
+        e.prompter.clear();
+        if (!makeKindleUpload(*e.store, e.prompter, e.paths, e.clock, b.name).written)
+            state.SkipWithError("upload file not written");
+    }
+    sizeCounter(state, b);
+}
+BENCHMARK(BM_KindleUpload)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
+
+// "Make ePUB File Set": every document written and the .epub packed.
+void BM_EpubBuild(benchmark::State& state)
+{
+    BookFixture& b = book(state, typeEpub(), true);
+    test::TestEnv& e = *b.env;
+    const auto p = e.store->loadProject(b.name);
+    EpubBuildInput in;
+    in.projectName = p->projectName;
+    in.projectType = p->projectType;
+    in.header = p->header;
+    in.frontMatter = p->frontMatter;
+    in.endMatter = p->endMatter;
+    in.chapters = p->chapters;
+    in.title = p->title;
+    in.author = p->author;
+    in.publisher = p->publisher;
+    in.uuid = p->uuid;
+    for (auto _ : state) {
+        e.prompter.clear();
+        const EpubBuildOutcome r = CommandMakeEpubFiles_Click(in, e.paths, *e.store, e.prompter, e.clock);
+        if (!r.completed)
+            state.SkipWithError(qPrintable(QStringLiteral("no ePUB: ") + e.prompter.lastMessage()));
+        in.uuid = r.uuid;
+    }
+    sizeCounter(state, b);
+}
+BENCHMARK(BM_EpubBuild)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
+
+// "Create Book" of a print project without its PDF: no LibreOffice is found, so neither the
+// front section's page count nor the PDF is made; the document is laid out and saved.
+void BM_PrintDocument(benchmark::State& state)
+{
+    BookFixture& b = book(state, typePrint(), true);
+    test::TestEnv& e = *b.env;
+    print::PdfOptions noOffice;
+    noOffice.officeProgram = QStringLiteral("/nonexistent/soffice");
+    for (auto _ : state) {
+        e.prompter.clear();
+        const print::CreateBookResult r = print::CreateBook(*e.store, e.paths, e.prompter, b.name, noOffice);
+        if (!r.saved || r.pdf.status != print::PdfResult::OfficeMissing)
+            state.SkipWithError("print document not saved");
+    }
+    sizeCounter(state, b);
+}
+BENCHMARK(BM_PrintDocument)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
+
+// LookupValue of a template from Settings (argument 1 = 0) and of a project's Title from the
+// Books row that holds the book (1).
+void BM_LookupValue(benchmark::State& state)
+{
+    BookFixture& b = book(state, typeEpub(), true);
+    Store& store = *b.env->store;
+    for (auto _ : state) {
+        const QVariant v =
+            state.range(1) ? store.LookupValue(QStringLiteral("Title"), QStringLiteral("Books"),
+                                               QStringLiteral("ProjectName"), b.name)
+                           : store.LookupValue(QStringLiteral("ePUB Content Pages"), QStringLiteral("Settings"));
+        if (v.toString().isEmpty())
+            state.SkipWithError("nothing found");
+    }
+    sizeCounter(state, b);
+}
+BENCHMARK(BM_LookupValue)->Args({1, 0})->Args({8, 0})->Args({1, 1})->Args({8, 1})->Unit(benchmark::kMicrosecond);
+
+// A project-row edit as a field's autosave makes it: one short field (argument 1 = 0), or one
+// chapter's text, alternating between two versions so that every save changes it (1).
+void BM_EditProjectRow(benchmark::State& state)
+{
+    BookFixture& b = book(state, typeEpub(), true);
+    Store& store = *b.env->store;
+    const QString chapter = store.projectText(b.name, QStringLiteral("Chapter50"));
+    const QString versions[2] = {chapter, chapter + QStringLiteral("\r\n<p>One more line.</p>")};
+    int i = 0;
+    for (auto _ : state) {
+        const ColumnValues values =
+            state.range(1) ? ColumnValues{{QStringLiteral("Chapter50"), versions[i]}}
+                           : ColumnValues{{QStringLiteral("Subtitle"), i ? QStringLiteral("A Novel") : QString()}};
+        i ^= 1;
+        if (!store.editProjectRow(b.name, values))
+            state.SkipWithError("edit failed");
+    }
+    sizeCounter(state, b);
+}
+BENCHMARK(BM_EditProjectRow)->Args({1, 0})->Args({8, 0})->Args({1, 1})->Args({8, 1})->Unit(benchmark::kMillisecond);
+
+// The import of the .docx that LibreOffice wrote from the UTF-8 manuscript: our reader, the
+// converted text file, segmentation and the store.
+void BM_ImportDocx(benchmark::State& state)
+{
+    const QString inputs = qEnvironmentVariable("QS_BENCH_INPUTS");
+    const QString docx = QDir(inputs).filePath(QStringLiteral("manuscript-%1mb-utf8.docx").arg(state.range(0)));
+    if (inputs.isEmpty() || !QFileInfo::exists(docx)) {
+        state.SkipWithError("no .docx: run bench/make_inputs.sh and set QS_BENCH_INPUTS");
+        return;
+    }
+    BookFixture& b = book(state, typeEpub(), false);
+    for (auto _ : state) {
+        if (!b.import(docx))
+            state.SkipWithError(qPrintable(QStringLiteral("import failed: ") + b.env->prompter.lastMessage()));
+    }
+    state.SetBytesProcessed(state.iterations() * QFileInfo(docx).size());
+    state.counters["docxMB"] = double(QFileInfo(docx).size()) / (1024 * 1024);
+}
+BENCHMARK(BM_ImportDocx)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
