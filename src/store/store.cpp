@@ -23,19 +23,14 @@ QString newConnectionName()
     return QStringLiteral("qs-store-%1").arg(counter.fetchAndAddRelaxed(1));
 }
 
-// A project's row holds the whole book, and every save of a chapter rewrites that row. With
-// SQLite's rollback journal each commit first copied the old pages into the journal and waited
-// for two syncs of the disk; the write-ahead log appends the new pages once and syncs at its
-// checkpoints. A commit stays atomic either way: a killed program leaves the old text or the
-// new one. Where the file system cannot hold the log the file keeps its journal.
-void useWriteAheadLog(QSqlDatabase& db, const QString& schema)
+// A book's row runs to thousands of pages; SQLite's default cache of 2 MB held a small book's
+// row but not a large one, whose pages were read from the file again for every column read or
+// rewritten. The cache grows only as far as it is used.
+// The rollback journal stays: with the write-ahead log SQLite no longer notices a book database
+// that was deleted or moved while it is open, and saves would go silently to the lost file.
+void tuneCache(QSqlDatabase& db, const QString& schema)
 {
     QSqlQuery q(db);
-    if (q.exec(QStringLiteral("PRAGMA %1.journal_mode = WAL").arg(schema)))
-        q.exec(QStringLiteral("PRAGMA %1.synchronous = NORMAL").arg(schema));
-    // A book's row runs to thousands of pages; SQLite's default cache of 2 MB held a small
-    // book's row but not a large one, whose pages were read from the file again for every
-    // column read or rewritten. The cache grows only as far as it is used.
     q.exec(QStringLiteral("PRAGMA %1.cache_size = -32768").arg(schema));
 }
 
@@ -62,8 +57,8 @@ bool openSqlite(QSqlDatabase& db, const QString& path, QString* error)
         db.close();
         return false;
     }
-    probe.finish(); // an unfinished read would keep the journal mode from changing
-    useWriteAheadLog(db, QStringLiteral("main"));
+    probe.finish();
+    tuneCache(db, QStringLiteral("main"));
     return true;
 }
 
@@ -199,7 +194,7 @@ bool Store::attachBooks(QSqlDatabase& db, const QString& bookPath, QString* erro
         return false;
     }
     check.finish();
-    useWriteAheadLog(db, QLatin1String(kBooksSchema));
+    tuneCache(db, QLatin1String(kBooksSchema));
     return true;
 }
 
