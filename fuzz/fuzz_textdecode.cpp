@@ -16,8 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString cp = decodeWindows1252(bytes);
     QS_FUZZ_CHECK(encodeWindows1252(cp) == bytes);
     const QString text = decodeTextFile(bytes);
+    // Valid UTF-8 decodes without loss; only one byte-order mark at the start is dropped.
     if (isValidUtf8(bytes))
-        QS_FUZZ_CHECK(text == QString::fromUtf8(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes));
+        QS_FUZZ_CHECK(text.toUtf8() == (bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes));
 
     // Encoding never fails and only writes bytes the code page holds or references.
     const QByteArray encoded = encodeWindows1252(text);

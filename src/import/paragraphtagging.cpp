@@ -71,6 +71,7 @@ QString tagParagraphs(const QString& text, bool spaced, const QString& openingTa
     QString s;
     s.reserve(text.size() + ends.size() * (openingTag.size() + 4) + 16);
     qsizetype copied = 0;
+    bool openedAtEnd = false; // the last opening tag went after the text's final line end
     for (const qsizetype p : ends) {
         const QStringView next = QStringView(text).mid(p + 2, width);
         const QStringView before = QStringView(text).mid(qMax<qsizetype>(0, p - 4), qMin<qsizetype>(4, p));
@@ -85,6 +86,7 @@ QString tagParagraphs(const QString& text, bool spaced, const QString& openingTa
             s.append(QStringView(text).mid(p, 2));
             s.append(openingTag);
             copied = p + 2 + dropped;
+            openedAtEnd = copied == text.size();
         }
     }
     s.append(QStringView(text).mid(copied));
@@ -92,8 +94,9 @@ QString tagParagraphs(const QString& text, bool spaced, const QString& openingTa
     if (spaced)
         s = spaceAfterClosingTags(s);
 
-    // An opening tag after the text's final line end opens nothing.
-    if (!openingTag.isEmpty() && s.endsWith(openingTag))
+    // An opening tag after the text's final line end opens nothing. Only the one the pass put
+    // there goes: a text that itself ends with the tag keeps it.
+    if (openedAtEnd && s.endsWith(openingTag))
         s.chop(openingTag.size());
 
     // Close the last paragraph, unless its end is already closed (or is the end of a page).

@@ -4,6 +4,7 @@
 #include "store/schema.h"
 #include "store/textcodec.h"
 
+#include <QStringDecoder>
 #include <cmath>
 
 namespace qs {
@@ -99,7 +100,10 @@ private:
         const char* data = m_bytes.constData() + m_next;
         const qsizetype length = end - m_next;
         m_previous = std::move(m_current);
-        m_current = m_utf8 ? QString::fromUtf8(data, length)
+        // A piece may start with U+FEFF, which is text there: QString::fromUtf8 would drop it.
+        m_current = m_utf8 ? QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                                      QStringDecoder::Flag::ConvertInitialBom)
+                                 .decode(QByteArrayView(data, length))
                            : decodeWindows1252(QByteArray::fromRawData(data, length));
         m_lines = LineReader(m_current);
         m_next = end;

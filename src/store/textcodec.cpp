@@ -1,6 +1,7 @@
 #include "textcodec.h"
 
 #include <QList>
+#include <QStringDecoder>
 #include <array>
 
 namespace qs {
@@ -137,9 +138,12 @@ bool isValidUtf8(const QByteArray& bytes)
 QString decodeTextFile(const QByteArray& bytes)
 {
     if (isValidUtf8(bytes)) {
-        if (bytes.startsWith("\xEF\xBB\xBF"))
-            return QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
-        return QString::fromUtf8(bytes);
+        // One byte-order mark at the start is the file's; QString::fromUtf8 would drop a second
+        // one too, which is text (a zero-width no-break space).
+        const QByteArrayView utf8 = bytes.startsWith("\xEF\xBB\xBF") ? QByteArrayView(bytes).sliced(3) : QByteArrayView(bytes);
+        return QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                        QStringDecoder::Flag::ConvertInitialBom)
+            .decode(utf8);
     }
     return decodeWindows1252(bytes);
 }

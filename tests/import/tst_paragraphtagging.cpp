@@ -18,6 +18,8 @@ private Q_SLOTS:
     void pass();
     void secondPass_data();
     void secondPass();
+    void textEndingWithTheTagKeepsIt_data();
+    void textEndingWithTheTagKeepsIt();
     void onlyTheFirst500EndsAreTagged();
     void cursorAdvance_data();
     void cursorAdvance();
@@ -82,6 +84,33 @@ void TestParagraphTagging::secondPass()
     QFETCH(QString, text);
     QFETCH(QString, twice);
     QCOMPARE(tagParagraphs(tagParagraphs(text, spaced, kIndent), spaced, kIndent), twice);
+}
+
+// Only an opening tag that the pass itself put after the final line end is taken away again;
+// the author's own text is never cut, even where it ends with the tag.
+void TestParagraphTagging::textEndingWithTheTagKeepsIt_data()
+{
+    QTest::addColumn<bool>("spaced");
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("tagged");
+    QTest::newRow("inserted after the last line end: dropped")
+        << false << kIndent << "Intro.\r\nEnd.\r\n" << "Intro.</p>\r\n" + kIndent + "End.</p>\r\n";
+    QTest::newRow("typed by the author: kept")
+        << false << kIndent << "Intro.\r\n" + kIndent << "Intro.</p>\r\n" + kIndent + "</p>\r\n";
+    QTest::newRow("typed by the author, spaced: kept")
+        << true << kIndent << "A.\r\n\r\n" + kIndent << "A.</p>\r\n\r\n\r\n" + kIndent + "</p>\r\n";
+    // Found by fuzz_paragraphtagging: a one-letter tag that is also the whole text.
+    QTest::newRow("fuzz: text equal to the tag") << false << "r" << "r" << "r</p>\r\n";
+}
+
+void TestParagraphTagging::textEndingWithTheTagKeepsIt()
+{
+    QFETCH(bool, spaced);
+    QFETCH(QString, tag);
+    QFETCH(QString, text);
+    QFETCH(QString, tagged);
+    QCOMPARE(tagParagraphs(text, spaced, tag), tagged);
 }
 
 void TestParagraphTagging::onlyTheFirst500EndsAreTagged()

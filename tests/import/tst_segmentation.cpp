@@ -285,6 +285,10 @@ void TestSegmentation::fileBytesInPiecesGiveTheSameTexts_data()
     QTest::newRow("ends with CR") << typeKindle() << QByteArray("*C*One\r\nText\r");
     QTest::newRow("empty") << typeKindle() << QByteArray();
     QTest::newRow("bom only") << typeKindle() << QByteArray("\xEF\xBB\xBF");
+    // A line that starts with U+FEFF may start a piece too: it keeps the character (found by fuzz_segmentation).
+    QTest::newRow("no-break space at a line start") << typePrint() << QByteArray("\n\xEF\xBB\xBF");
+    QTest::newRow("no-break space opens a paragraph")
+        << typeKindle() << QByteArray("\xEF\xBB\xBF*C*One\r\n\xEF\xBB\xBFText\r\n\xEF\xBB\xBF\xEF\xBB\xBFMore\r\n");
     QByteArray many;
     for (int k = 1; k <= 105; ++k)
         many += "*C*Chapter " + QByteArray::number(k) + "\nBody \xE2\x80\x94 " + QByteArray::number(k) + "\n\n";

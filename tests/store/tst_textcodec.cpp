@@ -57,6 +57,9 @@ void TestTextCodec::decodeTextFile_data()
     QTest::addColumn<QString>("text");
     QTest::newRow("utf-8") << QByteArray("caf\xC3\xA9 \xE2\x80\x94") << QStringLiteral("caf\u00E9 \u2014");
     QTest::newRow("utf-8 with bom") << QByteArray("\xEF\xBB\xBFok") << QStringLiteral("ok");
+    // Only the first mark is the file's; the next is a zero-width no-break space of the text.
+    QTest::newRow("utf-8 with two boms") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFok") << QStringLiteral("\uFEFFok");
+    QTest::newRow("utf-8 starting with a no-break space") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF") << QStringLiteral("\uFEFF");
     QTest::newRow("windows-1252") << QByteArray("\x93quoted\x94 caf\xE9") << QStringLiteral("\u201Cquoted\u201D caf\u00E9");
     QTest::newRow("truncated utf-8 is 1252") << QByteArray("ab\xC3") << QStringLiteral("ab\u00C3");
     QTest::newRow("overlong utf-8 is 1252") << QByteArray("\xC0\xAF") << QStringLiteral("\u00C0\u00AF");

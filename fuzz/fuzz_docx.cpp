@@ -1,0 +1,126 @@
+// The .docx reader on any bytes: as a whole archive, and as the document part of an
+// archive that is otherwise sound (so that the XML walk is reached by every input).
+#include "fuzzinput.h"
+#include "import/docxreader.h"
+
+#include <QtEndian>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+
+using namespace qs;
+
+namespace {
+
+quint32 crc32(const QByteArray& bytes)
+{
+    static const auto table = [] {
+        std::array<quint32, 256> t{};
+        for (quint32 n = 0; n < 256; ++n) {
+            quint32 c = n;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    quint32 c = 0xFFFFFFFFu;
+    for (const char b : bytes)
+        c = table[(c ^ uchar(b)) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+void put16(QByteArray& out, quint16 v)
+{
+    char b[2];
+    qToLittleEndian(v, b);
+    out.append(b, 2);
+}
+void put32(QByteArray& out, quint32 v)
+{
+    char b[4];
+    qToLittleEndian(v, b);
+    out.append(b, 4);
+}
+
+// A zip archive holding `part` uncompressed as word/document.xml.
+QByteArray storedDocx(const QByteArray& part)
+{
+    const QByteArray name("word/document.xml");
+    const quint32 crc = crc32(part);
+    QByteArray zip;
+    put32(zip, 0x04034b50);
+    put16(zip, 20);
+    put16(zip, 0);
+    put16(zip, 0); // stored
+    put16(zip, 0);
+    put16(zip, 0x21);
+    put32(zip, crc);
+    put32(zip, quint32(part.size()));
+    put32(zip, quint32(part.size()));
+    put16(zip, quint16(name.size()));
+    put16(zip, 0);
+    zip.append(name);
+    zip.append(part);
+    const quint32 directory = quint32(zip.size());
+    put32(zip, 0x02014b50);
+    put16(zip, 20);
+    put16(zip, 20);
+    put16(zip, 0);
+    put16(zip, 0);
+    put16(zip, 0);
+    put16(zip, 0x21);
+    put32(zip, crc);
+    put32(zip, quint32(part.size()));
+    put32(zip, quint32(part.size()));
+    put16(zip, quint16(name.size()));
+    put16(zip, 0);
+    put16(zip, 0);
+    put16(zip, 0);
+    put16(zip, 0);
+    put32(zip, 0);
+    put32(zip, 0);
+    zip.append(name);
+    const quint32 directorySize = quint32(zip.size()) - directory;
+    put32(zip, 0x06054b50);
+    put16(zip, 0);
+    put16(zip, 0);
+    put16(zip, 1);
+    put16(zip, 1);
+    put32(zip, directorySize);
+    put32(zip, directory);
+    put16(zip, 0);
+    return zip;
+}
+
+// What every answer of the reader holds: text only on success, a reason on failure, and
+// every line ended by CR LF.
+void checkShape(const DocumentText& r)
+{
+    if (r.ok) {
+        QS_FUZZ_CHECK(r.error.isEmpty());
+        QS_FUZZ_CHECK(r.text.isEmpty() || r.text.endsWith(QLatin1String("\r\n")));
+    } else {
+        QS_FUZZ_CHECK(!r.error.isEmpty());
+        QS_FUZZ_CHECK(r.text.isEmpty());
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+
+    // The bytes as a whole archive (a small part limit, so that a zip bomb is refused quickly).
+    checkShape(readDocxText(bytes, 1 << 20));
+
+    // The bytes as the document part: every character comes from at least one byte of the XML,
+    // and the archive around it changes nothing.
+    const DocumentText body = docxBodyText(bytes);
+    checkShape(body);
+    QS_FUZZ_CHECK(body.text.size() <= bytes.size());
+    const DocumentText packed = readDocxText(storedDocx(bytes));
+    QS_FUZZ_CHECK(packed.ok == body.ok && packed.text == body.text);
+    return 0;
+}
