@@ -110,17 +110,7 @@ void BM_EpubBuild(benchmark::State& state)
     BookFixture& b = book(state, typeEpub(), true);
     test::TestEnv& e = *b.env;
     const auto p = e.store->loadProject(b.name);
-    EpubBuildInput in;
-    in.projectName = p->projectName;
-    in.projectType = p->projectType;
-    in.header = p->header;
-    in.frontMatter = p->frontMatter;
-    in.endMatter = p->endMatter;
-    in.chapters = p->chapters;
-    in.title = p->title;
-    in.author = p->author;
-    in.publisher = p->publisher;
-    in.uuid = p->uuid;
+    EpubBuildInput in = epubBuildInputFrom(*p);
     for (auto _ : state) {
         e.prompter.clear();
         const EpubBuildOutcome r = CommandMakeEpubFiles_Click(in, e.paths, *e.store, e.prompter, e.clock);

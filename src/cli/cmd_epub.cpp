@@ -12,17 +12,7 @@ int makeEpub(Context& ctx, const QString& projectName) {
         ctx.prompter.message(QStringLiteral("There is no project named '%1'.").arg(projectName));
         return Exit::Failed;
     }
-    EpubBuildInput in;
-    in.projectName = p->projectName;
-    in.projectType = p->projectType;
-    in.header = p->header;
-    in.frontMatter = p->frontMatter;
-    in.endMatter = p->endMatter;
-    in.chapters = p->chapters;
-    in.title = p->title;
-    in.author = p->author;
-    in.publisher = p->publisher;
-    in.uuid = p->uuid;
+    const EpubBuildInput in = epubBuildInputFrom(*p);
     const EpubBuildOutcome r = CommandMakeEpubFiles_Click(in, ctx.paths, ctx.store, ctx.prompter, ctx.clock);
     if (!r.completed)
         return Exit::Failed;

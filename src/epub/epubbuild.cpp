@@ -281,4 +281,20 @@ EpubBuildOutcome CommandMakeEpubFiles_Click(const EpubBuildInput& input, const P
     return EpubBuild(input, paths, store, prompter, clock).run();
 }
 
+EpubBuildInput epubBuildInputFrom(const ProjectRecord& p)
+{
+    EpubBuildInput in;
+    in.projectName = p.projectName;
+    in.projectType = p.projectType;
+    in.header = p.header;
+    in.frontMatter = p.frontMatter;
+    in.endMatter = p.endMatter;
+    in.chapters = p.chapters;
+    in.title = p.title;
+    in.author = p.author;
+    in.publisher = p.publisher;
+    in.uuid = p.uuid;
+    return in;
+}
+
 } // namespace qs

@@ -27,6 +27,9 @@ struct EpubBuildInput {
     QString uuid;
 };
 
+// The build's inputs as they are stored for a project (the headless tool builds from the store).
+EpubBuildInput epubBuildInputFrom(const ProjectRecord& project);
+
 struct EpubBuildOutcome {
     bool completed = false; // the .epub was made
     QString epubPath;       // its full path, also stored as the project's "HTML File Name"

@@ -32,16 +32,16 @@ QString makeFile(const TestEnv& env, const QString& relative) {
 }
 
 // Turns the placeholders of a table row into paths of the test folder.
-QString expand(const TestEnv& env, const QString& spec) {
-    if (spec == QLatin1String("<folder>")) {
+QString expand(const TestEnv& env, const QString& pattern) {
+    if (pattern == QLatin1String("<folder>")) {
         QDir().mkpath(env.root() + QStringLiteral("/a folder"));
         return env.root() + QStringLiteral("/a folder");
     }
-    if (spec.startsWith(QLatin1String("<file>")))
-        return makeFile(env, spec.mid(6));
-    if (spec.startsWith(QLatin1String("<missing>")))
-        return env.root() + QLatin1Char('/') + spec.mid(9);
-    return spec;
+    if (pattern.startsWith(QLatin1String("<file>")))
+        return makeFile(env, pattern.mid(6));
+    if (pattern.startsWith(QLatin1String("<missing>")))
+        return env.root() + QLatin1Char('/') + pattern.mid(9);
+    return pattern;
 }
 
 } // namespace
