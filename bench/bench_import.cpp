@@ -1,6 +1,7 @@
 // Import speed: the segmentation alone and the whole import (file, decoding, segmentation,
 // store) of generated manuscripts of about 1 MB and 8 MB with 99 chapters. The work must
 // grow linearly: the 8 MB import has to take less than ten times the 1 MB one.
+#include "benchmain.h"
 #include "import/importdriver.h"
 #include "import/segmentation.h"
 #include "manuscriptgen.h"
@@ -120,11 +121,5 @@ BENCHMARK(BM_ImportFile)->Args({1, 0})->Args({8, 0})->Args({1, 1})->Args({8, 1})
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qs::bench::runBenchmarks<QCoreApplication>(argc, argv);
 }

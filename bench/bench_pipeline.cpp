@@ -4,6 +4,7 @@
 // the print document without its PDF, a LookupValue and a project-row edit, and the import of
 // a .docx that LibreOffice wrote (made by bench/make_inputs.sh; QS_BENCH_INPUTS names its folder).
 // Every step must grow linearly: its 8 MB figure at most ten times its 1 MB figure.
+#include "benchmain.h"
 #include "bookfixture.h"
 #include "builders/kindleupload.h"
 #include "epub/epubbuild.h"
@@ -203,11 +204,5 @@ BENCHMARK(BM_ImportDocx)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qs::bench::runBenchmarks<QCoreApplication>(argc, argv);
 }

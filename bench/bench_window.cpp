@@ -3,6 +3,7 @@
 // until the window system has shown it. The current project holds the generated manuscript
 // of about 1 MB or 8 MB (argument: size in MB). Runs offscreen unless QT_QPA_PLATFORM says
 // otherwise. The goal: shown at most 300 ms after the splash ends, with the 8 MB book.
+#include "benchmain.h"
 #include "app/mainwindow.h"
 #include "bookfixture.h"
 
@@ -50,11 +51,5 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qs::bench::runBenchmarks<QApplication>(argc, argv);
 }

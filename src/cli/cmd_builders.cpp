@@ -25,9 +25,7 @@ int cmdBuildHeader(Context& ctx, const QStringList& args)
     if (args.size() != 1)
         return usage("build-header");
     const QString name = args.first();
-    if (!requireProject(ctx, name))
-        return Exit::Failed;
-    const std::optional<ProjectRecord> p = ctx.store.loadProject(name);
+    const std::optional<ProjectRecord> p = requireProjectRecord(ctx, name);
     if (!p)
         return Exit::Failed;
     if (p->projectType != typeKindle() && p->projectType != typeEpub()) {
@@ -47,9 +45,7 @@ int cmdBuildFrontMatter(Context& ctx, QStringList args)
     if (bad || args.size() != 1 || (align != QLatin1String("center") && align != QLatin1String("left")))
         return usage("build-front-matter");
     const QString name = args.first();
-    if (!requireProject(ctx, name))
-        return Exit::Failed;
-    const std::optional<ProjectRecord> p = ctx.store.loadProject(name);
+    const std::optional<ProjectRecord> p = requireProjectRecord(ctx, name);
     if (!p)
         return Exit::Failed;
     if (p->projectType != typeKindle() && p->projectType != typeEpub() && p->projectType != typePrint()) {

@@ -7,11 +7,9 @@ namespace qs::cli {
 namespace {
 
 int makeEpub(Context& ctx, const QString& projectName) {
-    const std::optional<ProjectRecord> p = ctx.store.loadProject(projectName);
-    if (!p) {
-        ctx.prompter.message(QStringLiteral("There is no project named '%1'.").arg(projectName));
+    const std::optional<ProjectRecord> p = requireProjectRecord(ctx, projectName);
+    if (!p)
         return Exit::Failed;
-    }
     const EpubBuildInput in = epubBuildInputFrom(*p);
     const EpubBuildOutcome r = CommandMakeEpubFiles_Click(in, ctx.paths, ctx.store, ctx.prompter, ctx.clock);
     if (!r.completed)

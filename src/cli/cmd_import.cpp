@@ -58,14 +58,11 @@ int cmdTagParagraphs(Context& ctx, const QStringList& given)
         (!chapter.isEmpty() && (!chapterOk || chapterNumber < 1 || chapterNumber > 99)))
         return usage("tag-paragraphs");
     const QString& name = args.at(0);
-    if (!requireProject(ctx, name))
-        return Exit::Failed;
-
     // The project's row is read once, and the tagged texts are stored together in one edit:
     // each edit of a book's row rewrites all of it, so one per chapter made the pass over
     // all chapters cost 99 rewrites of the whole book. A stop keeps the texts tagged before it,
     // as saving each in turn did.
-    const auto project = ctx.store.loadProject(name);
+    const auto project = requireProjectRecord(ctx, name);
     if (!project)
         return Exit::Failed;
     QList<QPair<QString, const QString*>> targetsToTag;

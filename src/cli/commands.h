@@ -8,6 +8,7 @@
 
 #include <QStringList>
 #include <QTextStream>
+#include <optional>
 
 namespace qs::cli {
 
@@ -55,6 +56,8 @@ int usage(const char* name);
 
 // The project must exist; otherwise a message on stderr and false.
 bool requireProject(Context& ctx, const QString& name);
+// The project's stored row, read once; when there is no such project, the same message and nothing.
+std::optional<ProjectRecord> requireProjectRecord(Context& ctx, const QString& name);
 
 } // namespace qs::cli
 

@@ -48,12 +48,25 @@ int usage(const char* name)
     return Exit::Usage;
 }
 
+static void reportMissingProject(Context& ctx, const QString& name)
+{
+    ctx.prompter.message(QStringLiteral("There is no project named '%1' in the database.").arg(name));
+}
+
 bool requireProject(Context& ctx, const QString& name)
 {
     if (ctx.store.projectNames().contains(name))
         return true;
-    ctx.prompter.message(QStringLiteral("There is no project named '%1' in the database.").arg(name));
+    reportMissingProject(ctx, name);
     return false;
+}
+
+std::optional<ProjectRecord> requireProjectRecord(Context& ctx, const QString& name)
+{
+    std::optional<ProjectRecord> p = ctx.store.loadProject(name);
+    if (!p)
+        reportMissingProject(ctx, name);
+    return p;
 }
 
 } // namespace qs::cli
