@@ -1,7 +1,5 @@
 #include "crlftext.h"
 
-#include <QTextDocument>
-
 #include <algorithm>
 
 namespace qs::crlf {
@@ -82,9 +80,8 @@ int toStoredPos(const QString& widgetText, int widgetPos)
     return pos;
 }
 
-QString fromDocument(const QTextDocument& document)
+QString fromRawText(QString text)
 {
-    QString text = document.toRawText();
     for (QChar& c : text) {
         if (c == QChar(QChar::ParagraphSeparator) || c == QChar(QChar::LineSeparator))
             c = QLatin1Char('\n');

@@ -4,8 +4,6 @@
 // text and caret positions cross between the two forms.
 #include <QString>
 
-class QTextDocument;
-
 namespace qs::crlf {
 
 // Stored form -> widget form: CR LF becomes "\n"; a lone CR also becomes "\n".
@@ -18,8 +16,17 @@ int toWidgetPos(const QString& stored, int storedPos);
 // Position in the widget text -> position in the stored text (toStored of the same text).
 int toStoredPos(const QString& widgetText, int widgetPos);
 
+// The widget form of a document's raw text (QTextDocument::toRawText()): its paragraph and
+// line separators become "\n", every other character stays.
+QString fromRawText(QString text);
+
 // The widget form of a text box's document, exactly as typed: unlike toPlainText() it keeps
 // no-break spaces (which toPlainText() turns into blanks) and every other character.
-QString fromDocument(const QTextDocument& document);
+// A template, so that this header and the core that includes it need no GUI library; it is
+// called with a QTextDocument.
+QString fromDocument(const auto& document)
+{
+    return fromRawText(document.toRawText());
+}
 
 } // namespace qs::crlf

@@ -19,6 +19,7 @@ private Q_SLOTS:
     void crlfText_data();
     void crlfText();
     void crlfPositions();
+    void documentRawText();
 };
 
 void TestTextCodec::windows1252RoundTripsEveryByte()
@@ -122,6 +123,15 @@ void TestTextCodec::crlfPositions()
     QCOMPARE(crlf::toWidgetPos(stored, 3), 2);   // between CR and LF: the line end
     QCOMPARE(crlf::toWidgetPos(stored, 11), 8);  // end of text
     QCOMPARE(crlf::toWidgetPos(stored, 99), 8);  // clamped
+}
+
+void TestTextCodec::documentRawText()
+{
+    // A text box's raw text separates paragraphs with U+2029 and soft lines with U+2028; both
+    // become "\n", while a no-break space (which toPlainText() would turn into a blank) stays.
+    const QString raw = QStringLiteral("One\u00a0two\u2029three\u2028four\u2029");
+    QCOMPARE(crlf::fromRawText(raw), QStringLiteral("One\u00a0two\nthree\nfour\n"));
+    QCOMPARE(crlf::toStored(crlf::fromRawText(raw)), QStringLiteral("One\u00a0two\r\nthree\r\nfour\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestTextCodec)
