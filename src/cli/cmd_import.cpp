@@ -75,6 +75,8 @@ int cmdTagParagraphs(Context& ctx, const QStringList& given)
         targetsToTag.append({schema::chapterColumn(chapterNumber), &project->chapters[chapterNumber]});
     }
 
+    // What the pass reads from the databases is the same for every text: read once.
+    const TagParagraphsSettings settings = readTagParagraphsSettings(ctx.store, name);
     ColumnValues tagged;
     const auto store = [&] {
         QString error;
@@ -92,7 +94,7 @@ int cmdTagParagraphs(Context& ctx, const QStringList& given)
         }
         // The pass asks for the style each time it runs, as the button does.
         ctx.prompter.planInputs({style});
-        const TagParagraphsOutcome r = CommandTagParagraphs(ctx.store, ctx.prompter, name, *text);
+        const TagParagraphsOutcome r = CommandTagParagraphs(settings, ctx.prompter, *text);
         if (!r.changed) {
             store();
             return Exit::Failed;

@@ -40,6 +40,18 @@ bool onlyLineEnds(QStringView s)
     return true;
 }
 
+// text.indexOf(separator, from) for a separator that starts with CR: the search for a single
+// character runs several times faster over a long chapter than the search for a text.
+qsizetype findSeparator(QStringView text, QLatin1String separator, qsizetype from)
+{
+    for (;;) {
+        const qsizetype p = text.indexOf(QLatin1Char('\r'), from);
+        if (p < 0 || text.sliced(p).startsWith(separator))
+            return p;
+        from = p + 1;
+    }
+}
+
 } // namespace
 
 QList<qsizetype> paragraphEnds(const QString& text, bool spaced)
@@ -48,7 +60,7 @@ QList<qsizetype> paragraphEnds(const QString& text, bool spaced)
     QList<qsizetype> ends;
     qsizetype start = 0;
     while (ends.size() < kMaxParagraphEnds) {
-        const qsizetype p = text.indexOf(separator, start);
+        const qsizetype p = findSeparator(text, separator, start);
         if (p < 0)
             break;
         // Only a paragraph of at least two characters since the previous end counts.
@@ -146,19 +158,30 @@ bool projectSpaceChapters(Store& store, const QString& projectName)
     return ok && d != 0;
 }
 
-TagParagraphsOutcome CommandTagParagraphs(Store& store, Prompter& prompter, const QString& projectName,
+TagParagraphsSettings readTagParagraphsSettings(Store& store, const QString& projectName)
+{
+    const auto tag = [&](const char* control) {
+        return store.lookupText(QStringLiteral("[Tag]"), QStringLiteral("HTML Tags"), QStringLiteral("Control Name"),
+                                QLatin1String(control));
+    };
+    return {projectSpaceChapters(store, projectName), tag("CmdIndentParagraph"), tag("CmdFlushParagraph")};
+}
+
+TagParagraphsOutcome CommandTagParagraphs(const TagParagraphsSettings& settings, Prompter& prompter,
                                           const QString& text)
 {
-    const bool spaced = projectSpaceChapters(store, projectName);
     const QString answer = prompter.input(paragraphStylePrompt(), paragraphStyleTitle(), QStringLiteral("I"));
     if (answer.isEmpty())
         return {false, text};
     // Only a capital I means indented; every other answer is the flush style.
-    const QString control =
-        answer == QLatin1String("I") ? QStringLiteral("CmdIndentParagraph") : QStringLiteral("CmdFlushParagraph");
-    const QString tag =
-        store.lookupText(QStringLiteral("[Tag]"), QStringLiteral("HTML Tags"), QStringLiteral("Control Name"), control);
-    return {true, tagParagraphs(text, spaced, tag)};
+    const QString& tag = answer == QLatin1String("I") ? settings.indentTag : settings.flushTag;
+    return {true, tagParagraphs(text, settings.spaced, tag)};
+}
+
+TagParagraphsOutcome CommandTagParagraphs(Store& store, Prompter& prompter, const QString& projectName,
+                                          const QString& text)
+{
+    return CommandTagParagraphs(readTagParagraphsSettings(store, projectName), prompter, text);
 }
 
 } // namespace qs

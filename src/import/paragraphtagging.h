@@ -35,9 +35,21 @@ struct TagParagraphsOutcome {
     QString text;         // the tagged text (the given text when unchanged)
 };
 
+// What the command reads from the databases: the project's SpaceChapters and the opening
+// tags of the two styles (table HTML Tags). A pass over many texts reads them once.
+struct TagParagraphsSettings {
+    bool spaced = false;
+    QString indentTag; // CmdIndentParagraph
+    QString flushTag;  // CmdFlushParagraph
+};
+TagParagraphsSettings readTagParagraphsSettings(Store& store, const QString& projectName);
+
 // The whole command on one text of a project: reads the project's SpaceChapters, asks for the
 // style, reads the opening tag of the chosen style from table HTML Tags and runs the pass.
 TagParagraphsOutcome CommandTagParagraphs(Store& store, Prompter& prompter, const QString& projectName,
+                                          const QString& text);
+// The same with the settings already read.
+TagParagraphsOutcome CommandTagParagraphs(const TagParagraphsSettings& settings, Prompter& prompter,
                                           const QString& text);
 
 // The stored SpaceChapters of a project (1, -1, "True", "Yes" count as true).

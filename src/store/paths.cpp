@@ -4,9 +4,12 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QThread>
+
+#include <dirent.h>
 
 namespace qs {
 
@@ -53,16 +56,23 @@ QString entryIgnoringCase(const QString& dir, const QString& name)
     const QString exact = dir + QLatin1Char('/') + name;
     if (name.isEmpty() || QFileInfo::exists(exact))
         return exact;
-    const QDir d(dir);
-    if (d.exists()) {
-        const QStringList entries =
-            d.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        for (const QString& e : entries) {
-            if (e.compare(name, Qt::CaseInsensitive) == 0)
-                return dir + QLatin1Char('/') + e;
-        }
+    // The names alone are read, without a stat of every entry: a book's build looks up each of
+    // its hundred files in a folder of a hundred files.
+    DIR* d = opendir(QFile::encodeName(dir.isEmpty() ? QStringLiteral(".") : dir).constData());
+    if (!d)
+        return exact;
+    // Of several spellings of the name, the first in case-sensitive order, whatever order
+    // the file system lists them in.
+    QString found;
+    while (const dirent* e = readdir(d)) {
+        if (qstrcmp(e->d_name, ".") == 0 || qstrcmp(e->d_name, "..") == 0)
+            continue;
+        const QString entry = QFile::decodeName(e->d_name);
+        if (entry.compare(name, Qt::CaseInsensitive) == 0 && (found.isEmpty() || entry < found))
+            found = entry;
     }
-    return exact;
+    closedir(d);
+    return found.isEmpty() ? exact : dir + QLatin1Char('/') + found;
 }
 
 QString resolveIgnoringCase(const QString& base, const QString& relative)

@@ -65,6 +65,11 @@ QString sqlTypeOfBooksColumn(const QString& c)
 
 } // namespace
 
+bool booksColumnIsText(const QString& column)
+{
+    return column != QLatin1String("ID") && sqlTypeOfBooksColumn(column) == QLatin1String("TEXT");
+}
+
 QStringList booksDatabaseDdl()
 {
     QStringList cols;

@@ -10,6 +10,8 @@ namespace qs::schema {
 const QStringList& booksColumns();
 // The chapter column for chapter n (1..99): "Chapter" + n.
 QString chapterColumn(int n);
+// Whether a Books column holds text (the ID, the flags and the font sizes do not).
+bool booksColumnIsText(const QString& column);
 // The seven template columns of Settings, in their order.
 const QStringList& templateColumns();
 

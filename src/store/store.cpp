@@ -62,6 +62,15 @@ bool openSqlite(QSqlDatabase& db, const QString& path, QString* error)
     return true;
 }
 
+// Texts read as UTF-8 bytes (a QByteArray from CAST(... AS BLOB)) are decoded here; any other
+// value reads as before.
+QString decodedText(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QByteArray)
+        return QString::fromUtf8(value.toByteArray());
+    return NullToEmpty(value);
+}
+
 QString errorText(const QSqlError& e)
 {
     QString t = e.databaseText();
@@ -135,10 +144,39 @@ bool Store::open(const QString& localDatabasePath, QString* error)
         QSqlDatabase::removeDatabase(m_connection);
         return false;
     }
+    {
+        // Every database attached to this connection shares its text encoding.
+        QSqlQuery q(db);
+        m_utf8Text = q.exec(QStringLiteral("PRAGMA encoding")) && q.next() &&
+                     q.value(0).toString() == QLatin1String("UTF-8");
+    }
     const QString books = linkedBooksPath();
     if (!books.isEmpty())
         attachBooks(db, books, nullptr);
     return true;
+}
+
+// A book's texts run to megabytes. The SQLite driver exchanges text with SQLite as UTF-16, which
+// SQLite converts to and from the UTF-8 of the file one character at a time: for a whole book
+// that conversion cost many times more than everything else of a read or a save. Long texts
+// therefore cross as their UTF-8 bytes: read through CAST(column AS BLOB) and decoded by
+// QString::fromUtf8, written as bytes through CAST(? AS TEXT). The file holds exactly the same
+// text values either way.
+QString Store::textSelect(const QString& quotedColumn) const
+{
+    return m_utf8Text ? QStringLiteral("CAST(%1 AS BLOB)").arg(quotedColumn) : quotedColumn;
+}
+
+QString Store::textPlaceholder(const QVariant& value) const
+{
+    const bool bytes = m_utf8Text && value.typeId() == QMetaType::QString && !value.toString().isEmpty();
+    return bytes ? QStringLiteral("CAST(? AS TEXT)") : QStringLiteral("?");
+}
+
+QVariant Store::textBinding(const QVariant& value) const
+{
+    const bool bytes = m_utf8Text && value.typeId() == QMetaType::QString && !value.toString().isEmpty();
+    return bytes ? QVariant(value.toString().toUtf8()) : value;
 }
 
 void Store::close()
@@ -311,14 +349,13 @@ bool Store::editProjectRow(const QString& projectName, const ColumnValues& value
         return true;
     QStringList sets;
     for (const auto& [column, value] : values) {
-        Q_UNUSED(value);
         const QString c = schema::quoteIdentifier(column);
         if (c.isEmpty()) {
             if (error)
                 *error = QStringLiteral("Invalid column name: '%1'.").arg(column);
             return false;
         }
-        sets << c + QStringLiteral(" = ?");
+        sets << c + QStringLiteral(" = ") + textPlaceholder(value);
     }
     QSqlQuery q(db);
     if (!q.prepare(QStringLiteral("UPDATE [Books] SET %1 WHERE [ProjectName] = ? COLLATE BINARY")
@@ -329,7 +366,7 @@ bool Store::editProjectRow(const QString& projectName, const ColumnValues& value
     }
     for (const auto& [column, value] : values) {
         Q_UNUSED(column);
-        q.addBindValue(value);
+        q.addBindValue(textBinding(value));
     }
     q.addBindValue(projectName);
     if (!q.exec()) {
@@ -359,17 +396,32 @@ QStringList Store::projectNames()
 
 std::optional<ProjectRecord> Store::loadProject(const QString& name)
 {
+    // The columns by name, texts as UTF-8 bytes. A book database that lacks a column (made by
+    // another program) is read with SELECT *, the missing column reading as empty.
+    const QStringList& all = schema::booksColumns();
+    QStringList select;
+    select.reserve(all.size());
+    for (const QString& c : all) {
+        const QString quoted = schema::quoteIdentifier(c);
+        select << (schema::booksColumnIsText(c) ? textSelect(quoted) : quoted);
+    }
     QSqlQuery q(database());
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT * FROM [Books] WHERE [ProjectName] = ? COLLATE BINARY"));
+    bool named = q.prepare(QStringLiteral("SELECT %1 FROM [Books] WHERE [ProjectName] = ? COLLATE BINARY")
+                               .arg(select.join(QStringLiteral(", "))));
+    if (!named)
+        q.prepare(QStringLiteral("SELECT * FROM [Books] WHERE [ProjectName] = ? COLLATE BINARY"));
     q.addBindValue(name);
     if (!q.exec() || !q.next())
         return std::nullopt;
     const QSqlRecord r = q.record();
-    auto text = [&](const char* c) { return NullToEmpty(r.value(QLatin1String(c))); };
-    auto flag = [&](const char* c) { return r.value(QLatin1String(c)).toInt() != 0; };
+    auto value = [&](const QString& c) {
+        return named ? q.value(int(all.indexOf(c))) : r.value(c);
+    };
+    auto text = [&](const char* c) { return decodedText(value(QLatin1String(c))); };
+    auto flag = [&](const char* c) { return value(QLatin1String(c)).toInt() != 0; };
     ProjectRecord p;
-    p.id = r.value(0).toLongLong();
+    p.id = q.value(0).toLongLong();
     p.projectName = text("ProjectName");
     p.title = text("Title");
     p.subtitle = text("Subtitle");
@@ -387,7 +439,7 @@ std::optional<ProjectRecord> Store::loadProject(const QString& name)
     p.header = text("Header");
     p.frontMatter = text("Front Matter");
     for (int n = 1; n <= kMaxChapters; ++n)
-        p.chapters[n] = NullToEmpty(r.value(schema::chapterColumn(n)));
+        p.chapters[n] = decodedText(value(schema::chapterColumn(n)));
     p.endMatter = text("End Matter");
     p.htmlFileName = text("HTML File Name");
     p.pdfFileName = text("PDF File Name");
@@ -399,11 +451,11 @@ std::optional<ProjectRecord> Store::loadProject(const QString& name)
     p.chapterTitleAlign = text("ChapterTitleAlign");
     p.trimSize = text("TrimSize");
     p.fontName = text("FontName");
-    p.titleFontSize = r.value(QStringLiteral("Title FontSize"));
-    p.authorFontSize = r.value(QStringLiteral("Author FontSize"));
-    p.chapterTitleFontSize = r.value(QStringLiteral("Chapter Title FontSize"));
-    p.fontSize = r.value(QStringLiteral("FontSize"));
-    p.chapterBlankLines = r.value(QStringLiteral("ChapterBlankLines"));
+    p.titleFontSize = value(QStringLiteral("Title FontSize"));
+    p.authorFontSize = value(QStringLiteral("Author FontSize"));
+    p.chapterTitleFontSize = value(QStringLiteral("Chapter Title FontSize"));
+    p.fontSize = value(QStringLiteral("FontSize"));
+    p.chapterBlankLines = value(QStringLiteral("ChapterBlankLines"));
     p.spaceChapters = flag("SpaceChapters");
     p.buffer = text("Buffer");
     return p;
@@ -416,11 +468,15 @@ QString Store::projectText(const QString& name, const QString& column)
         return {};
     QSqlQuery q(database());
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT %1 FROM [Books] WHERE [ProjectName] = ? COLLATE BINARY").arg(c));
+    const QString bare = column.startsWith(QLatin1Char('[')) && column.endsWith(QLatin1Char(']'))
+                             ? column.mid(1, column.size() - 2)
+                             : column;
+    const QString selected = schema::booksColumnIsText(bare) ? textSelect(c) : c;
+    q.prepare(QStringLiteral("SELECT %1 FROM [Books] WHERE [ProjectName] = ? COLLATE BINARY").arg(selected));
     q.addBindValue(name);
     if (!q.exec() || !q.next())
         return {};
-    return NullToEmpty(q.value(0));
+    return decodedText(q.value(0));
 }
 
 int Store::CountProjectsNamed(const QString& column, const QString& text)

@@ -83,9 +83,16 @@ public:
 private:
     bool attachBooks(QSqlDatabase& db, const QString& bookPath, QString* error);
 
+    // Long texts cross to and from SQLite as UTF-8 bytes (see store.cpp); only when the
+    // connection's text encoding is UTF-8, as in every database this program creates.
+    QString textSelect(const QString& quotedColumn) const;
+    QString textPlaceholder(const QVariant& value) const;
+    QVariant textBinding(const QVariant& value) const;
+
     Prompter& m_prompter;
     QString m_connection;
     QString m_localPath;
+    bool m_utf8Text = false;
 };
 
 // Null, invalid or missing: the empty text; otherwise the value's text.

@@ -26,6 +26,9 @@ private Q_SLOTS:
     void killedWriterLeavesOldOrNewText_data();
     void killedWriterLeavesOldOrNewText();
     void duplicateRowCopiesAllButFirstColumn();
+    void textsRoundTripExactly_data();
+    void textsRoundTripExactly();
+    void bookDatabaseWithFewerColumnsLoads();
     void nullToEmpty();
     void fileExists();
 };
@@ -189,6 +192,67 @@ void TestStore::duplicateRowCopiesAllButFirstColumn()
     QCOMPARE(b->htmlFileName, QString());
     QCOMPARE(b->titleFontSize, a->titleFontSize);
     QCOMPARE(env.store->projectNames(), (QStringList{sampleProjectName(), QStringLiteral("Copy")}));
+}
+
+void TestStore::textsRoundTripExactly_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("ascii") << QStringLiteral("Chapter One\r\n\r\nIt was late.\r\n");
+    QTest::newRow("quotes and dashes") << QStringLiteral("\u201cYes,\u201d she said \u2014 \u2018fine\u2019\u2026");
+    QTest::newRow("outside the basic plane") << QStringLiteral("\u0141\u00f3d\u017a \u4e2d\u6587 \U0001F600 end");
+    QTest::newRow("no-break space and tab") << QStringLiteral("a\u00a0b\tc");
+    QTest::newRow("long") << QStringLiteral("\u201cline\u201d \u00e9t\u00e9\r\n").repeated(50000);
+}
+
+// Long texts cross to SQLite as UTF-8 bytes. What the file holds must be the very text value the
+// driver's own path stores and reads (type text, same characters), and an empty text stays
+// empty, not Null.
+void TestStore::textsRoundTripExactly()
+{
+    QFETCH(QString, text);
+    TestEnv env;
+    const QString name = sampleProjectName();
+    QVERIFY(env.store->editProjectRow(name, {{QStringLiteral("Chapter3"), text}, {QStringLiteral("Chapter4"), QString()},
+                                             {QStringLiteral("Copyright"), QStringLiteral("")}}));
+    QCOMPARE(env.store->loadProject(name)->chapters[3], text);
+    QCOMPARE(env.store->projectText(name, QStringLiteral("Chapter3")), text);
+
+    QSqlQuery q(env.store->database());
+    QVERIFY(q.prepare(QStringLiteral("SELECT typeof([Chapter3]), [Chapter3], length([Chapter3]), typeof([Chapter4]), "
+                                     "typeof([Copyright]) FROM [Books] WHERE [ProjectName] = ?")));
+    q.addBindValue(name);
+    QVERIFY(q.exec() && q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("text"));
+    QCOMPARE(q.value(1).toString(), text); // read through the driver's UTF-16 path
+    QCOMPARE(q.value(2).toLongLong(), qlonglong(text.toUcs4().size()));
+    QCOMPARE(q.value(3).toString(), QStringLiteral("null"));
+    QCOMPARE(q.value(4).toString(), QStringLiteral("text"));
+}
+
+// A book database made elsewhere may lack columns of ours: the project still loads, the missing
+// columns reading as empty.
+void TestStore::bookDatabaseWithFewerColumnsLoads()
+{
+    TestEnv env;
+    const QString path = env.root() + QStringLiteral("/older.mdb");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("older"));
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("CREATE TABLE [Books] ([ID] INTEGER PRIMARY KEY, [ProjectName] TEXT, "
+                                      "[Title] TEXT, [Chapter1] TEXT)")));
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO [Books] VALUES (1, 'Old', 'Old Title', 'It began \u2014 once.')")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("older"));
+    QVERIFY(env.store->relinkBooks(path));
+    const auto p = env.store->loadProject(QStringLiteral("Old"));
+    QVERIFY(p);
+    QCOMPARE(p->title, QStringLiteral("Old Title"));
+    QCOMPARE(p->chapters[1], QStringLiteral("It began \u2014 once."));
+    QCOMPARE(p->chapters[2], QString());
+    QCOMPARE(p->endMatter, QString());
 }
 
 void TestStore::nullToEmpty()
