@@ -261,7 +261,9 @@ BuildOutcome createFrontMatter(Store& store, Prompter& prompter, const FrontMatt
     }
 
     ChapterTexts chapters;
-    if (const std::optional<ProjectRecord> p = store.loadProject(in.projectName))
+    if (in.storedChapters)
+        chapters = *in.storedChapters;
+    else if (const std::optional<ProjectRecord> p = store.loadProject(in.projectName))
         chapters = p->chapters;
     const ChapterTitles titles = CollectChapterTitles(chapters);
     return {true, BuildFrontMatter(in.projectType, in.fields, alignment, titles, EndMatterTitle(in.endMatter),

@@ -25,7 +25,8 @@ int cmdBuildHeader(Context& ctx, const QStringList& args)
     if (args.size() != 1)
         return usage("build-header");
     const QString name = args.first();
-    const std::optional<ProjectRecord> p = requireProjectRecord(ctx, name);
+    // The title page needs the project's fields, not its chapters.
+    const std::optional<ProjectRecord> p = requireProjectRecord(ctx, name, Store::Texts::FieldsOnly);
     if (!p)
         return Exit::Failed;
     if (p->projectType != typeKindle() && p->projectType != typeEpub()) {
@@ -56,6 +57,7 @@ int cmdBuildFrontMatter(Context& ctx, QStringList args)
     FrontMatterInputs in;
     in.projectName = name;
     in.projectType = p->projectType;
+    in.storedChapters = p->chapters;
     in.fields = {p->title,      p->subtitle, p->author,          p->publisher, p->copyright, p->publisherNote,
                  p->authorNote, p->edition,  p->publicationDate, p->isbn10,    p->isbn13};
     in.endMatter = p->endMatter;

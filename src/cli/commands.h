@@ -57,7 +57,8 @@ int usage(const char* name);
 // The project must exist; otherwise a message on stderr and false.
 bool requireProject(Context& ctx, const QString& name);
 // The project's stored row, read once; when there is no such project, the same message and nothing.
-std::optional<ProjectRecord> requireProjectRecord(Context& ctx, const QString& name);
+std::optional<ProjectRecord> requireProjectRecord(Context& ctx, const QString& name,
+                                                  Store::Texts texts = Store::Texts::All);
 
 } // namespace qs::cli
 

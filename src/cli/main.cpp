@@ -61,9 +61,9 @@ bool requireProject(Context& ctx, const QString& name)
     return false;
 }
 
-std::optional<ProjectRecord> requireProjectRecord(Context& ctx, const QString& name)
+std::optional<ProjectRecord> requireProjectRecord(Context& ctx, const QString& name, Store::Texts texts)
 {
-    std::optional<ProjectRecord> p = ctx.store.loadProject(name);
+    std::optional<ProjectRecord> p = ctx.store.loadProject(name, texts);
     if (!p)
         reportMissingProject(ctx, name);
     return p;

@@ -6,23 +6,178 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
+#include <libdeflate.h>
 #include <zip.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace qs {
 
 namespace {
 
-// Deflate's level. At 9 (and even at zlib's default, 6) the search for repeats grows with the
-// length of a chapter while the chapter is shorter than deflate's 32 KB window, and text with
-// many repeats makes it search long: a book eight times larger took 12 to 28 times longer to
-// pack. Level 5 keeps packing proportional to the book's size, and the book a few percent
-// larger than level 9 gives for prose.
-constexpr zip_uint32_t kDeflateLevel = 5;
+// The files are deflated by libdeflate, several at a time, before libzip writes them: libzip
+// deflates one file after another through zlib, which on a book took three quarters of the
+// whole build. libdeflate's level 6 packs prose as tightly as zlib's 6 in about half the time,
+// and its time stays proportional to the book's size.
+constexpr int kDeflateLevel = 6;
 
 struct PendingFile {
     QString path;
     QString entry;
 };
+
+// One file, deflated, with what the archive's directory says of it.
+struct PackedFile {
+    QByteArray deflated;
+    zip_uint64_t size = 0;
+    zip_uint32_t crc = 0;
+    time_t mtime = 0;
+    bool ok = false;
+    QString error; // why the file could not be read
+};
+
+PackedFile packFile(libdeflate_compressor* compressor, const QString& path)
+{
+    PackedFile out;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        out.error = QStringLiteral("Can't open file '%1': %2").arg(path, f.errorString());
+        return out;
+    }
+    const QByteArray data = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        out.error = QStringLiteral("Read error on '%1': %2").arg(path, f.errorString());
+        return out;
+    }
+    out.mtime = QFileInfo(f).lastModified().toSecsSinceEpoch();
+    out.size = zip_uint64_t(data.size());
+    out.crc = zip_uint32_t(libdeflate_crc32(0, data.constData(), size_t(data.size())));
+    const size_t bound = libdeflate_deflate_compress_bound(compressor, size_t(data.size()));
+    out.deflated.resize(qsizetype(bound));
+    const size_t n = libdeflate_deflate_compress(compressor, data.constData(), size_t(data.size()),
+                                                 out.deflated.data(), bound);
+    if (n == 0 && !data.isEmpty()) {
+        out.error = QStringLiteral("Could not compress '%1'.").arg(path);
+        return out;
+    }
+    out.deflated.resize(qsizetype(n));
+    out.ok = true;
+    return out;
+}
+
+// Deflates every file, on as many threads as the machine has cores (at most four). The calling
+// thread keeps the prompter's progress and events going meanwhile.
+std::vector<PackedFile> packFiles(const QList<PendingFile>& files, Prompter& prompter)
+{
+    std::vector<PackedFile> packed(size_t(files.size()));
+    std::atomic<qsizetype> next{0};
+    std::mutex mutex;
+    std::condition_variable changed;
+    qsizetype done = 0;
+    const int workers = int(std::clamp<qsizetype>(QThread::idealThreadCount(), 1, std::min<qsizetype>(4, files.size())));
+    std::vector<std::thread> threads;
+    for (int w = 0; w < workers; ++w) {
+        threads.emplace_back([&] {
+            libdeflate_compressor* compressor = libdeflate_alloc_compressor(kDeflateLevel);
+            for (qsizetype i = next++; i < files.size(); i = next++) {
+                if (compressor)
+                    packed[size_t(i)] = packFile(compressor, files[i].path);
+                else
+                    packed[size_t(i)].error = QStringLiteral("Out of memory.");
+                std::lock_guard lock(mutex);
+                ++done;
+                changed.notify_one();
+            }
+            libdeflate_free_compressor(compressor);
+        });
+    }
+    for (;;) {
+        std::unique_lock lock(mutex);
+        changed.wait_for(lock, std::chrono::milliseconds(50), [&] { return done == files.size(); });
+        const qsizetype finished = done;
+        lock.unlock();
+        prompter.progress(int(finished), int(files.size()), QStringLiteral("Compressing..."));
+        prompter.processEvents();
+        if (finished == files.size())
+            break;
+    }
+    for (std::thread& t : threads)
+        t.join();
+    return packed;
+}
+
+// A libzip source that hands over a file already deflated: libzip copies the bytes into the
+// archive as they are, with the size, CRC and time given here.
+struct DeflatedReader {
+    PackedFile file;
+    zip_uint64_t offset = 0;
+    zip_error_t error;
+};
+
+zip_int64_t deflatedSource(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command)
+{
+    auto* r = static_cast<DeflatedReader*>(state);
+    switch (command) {
+    case ZIP_SOURCE_OPEN:
+        r->offset = 0;
+        return 0;
+    case ZIP_SOURCE_READ: {
+        const zip_uint64_t left = zip_uint64_t(r->file.deflated.size()) - r->offset;
+        const zip_uint64_t n = std::min(left, length);
+        memcpy(data, r->file.deflated.constData() + r->offset, size_t(n));
+        r->offset += n;
+        return zip_int64_t(n);
+    }
+    case ZIP_SOURCE_CLOSE:
+        return 0;
+    case ZIP_SOURCE_STAT: {
+        auto* st = static_cast<zip_stat_t*>(data);
+        zip_stat_init(st);
+        st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC | ZIP_STAT_MTIME |
+                    ZIP_STAT_ENCRYPTION_METHOD;
+        st->size = r->file.size;
+        st->comp_size = zip_uint64_t(r->file.deflated.size());
+        st->comp_method = ZIP_CM_DEFLATE;
+        st->crc = r->file.crc;
+        st->mtime = r->file.mtime;
+        st->encryption_method = ZIP_EM_NONE;
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&r->error, data, length);
+    case ZIP_SOURCE_FREE:
+        zip_error_fini(&r->error);
+        delete r;
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default:
+        zip_error_set(&r->error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+}
+
+zip_source_t* newDeflatedSource(zip_t* z, PackedFile&& file)
+{
+    auto* r = new DeflatedReader{std::move(file), 0, {}};
+    zip_error_init(&r->error);
+    zip_source_t* src = zip_source_function(z, deflatedSource, r);
+    if (!src) {
+        zip_error_fini(&r->error);
+        delete r;
+    }
+    return src;
+}
 
 // Files before sub-folders, each group by name, so that two packagings of the same folder
 // give the same archive.
@@ -99,21 +254,26 @@ QString ZipFolderInto(const QString& zipPath, const QString& folderPath, Prompte
 
     QList<PendingFile> files;
     collectFiles(folder.absoluteFilePath(), folder.fileName() + QLatin1Char('/'), files);
-    for (const PendingFile& f : files) {
-        zip_source_t* src = zip_source_file(z, QFile::encodeName(f.path).constData(), 0, -1);
+    std::vector<PackedFile> packed = packFiles(files, prompter);
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        PackedFile& p = packed[size_t(i)];
+        if (!p.ok) {
+            showUnexpected(prompter, ZIP_ER_READ, p.error);
+            zip_discard(z);
+            return zipFail();
+        }
+        zip_source_t* src = newDeflatedSource(z, std::move(p));
         zip_int64_t index = -1;
         if (src) {
-            index = zip_file_add(z, f.entry.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+            index = zip_file_add(z, files[i].entry.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
             if (index < 0)
                 zip_source_free(src);
         }
-        if (index < 0 ||
-            zip_set_file_compression(z, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, kDeflateLevel) < 0) {
+        if (index < 0) {
             showZipError(prompter, zip_get_error(z));
             zip_discard(z);
             return zipFail();
         }
-        prompter.processEvents();
     }
 
     ProgressState state{&prompter, -1};

@@ -67,6 +67,14 @@ QString entryIgnoringCase(const QString& dir, const QString& name)
     while (const dirent* e = readdir(d)) {
         if (qstrcmp(e->d_name, ".") == 0 || qstrcmp(e->d_name, "..") == 0)
             continue;
+        // A name of plain ASCII letters that is not as long as the wanted name cannot match;
+        // most entries are passed over without decoding them.
+        const QByteArrayView bytes(e->d_name);
+        bool ascii = true;
+        for (const char c : bytes)
+            ascii = ascii && uchar(c) < 0x80;
+        if (ascii && bytes.size() != name.size())
+            continue;
         const QString entry = QFile::decodeName(e->d_name);
         if (entry.compare(name, Qt::CaseInsensitive) == 0 && (found.isEmpty() || entry < found))
             found = entry;

@@ -181,6 +181,7 @@ QVariant Store::textBinding(const QVariant& value) const
 
 void Store::close()
 {
+    m_attachedBooks.clear();
     if (QSqlDatabase::contains(m_connection)) {
         {
             QSqlDatabase db = QSqlDatabase::database(m_connection, false);
@@ -199,6 +200,7 @@ QSqlDatabase Store::database() const { return QSqlDatabase::database(m_connectio
 
 bool Store::attachBooks(QSqlDatabase& db, const QString& bookPath, QString* error)
 {
+    m_attachedBooks.clear();
     {
         QSqlQuery detach(db);
         detach.exec(QStringLiteral("DETACH DATABASE %1").arg(QLatin1String(kBooksSchema)));
@@ -233,6 +235,7 @@ bool Store::attachBooks(QSqlDatabase& db, const QString& bookPath, QString* erro
     }
     check.finish();
     tuneCache(db, QLatin1String(kBooksSchema));
+    m_attachedBooks = bookPath;
     return true;
 }
 
@@ -243,8 +246,13 @@ bool Store::relinkBooks(const QString& bookDatabasePath)
         return false;
     // Writing the same link again would change the file for nothing; the result is the same.
     const QString connect = QStringLiteral(";DATABASE=") + bookDatabasePath;
-    if (linkedBooksPath() == bookDatabasePath && !linkedBooksPath().isEmpty())
+    const QString linked = linkedBooksPath();
+    if (linked == bookDatabasePath && !linked.isEmpty()) {
+        // Start-up relinks the file that opening the store has just attached.
+        if (m_attachedBooks == bookDatabasePath && FileExists(bookDatabasePath))
+            return true;
         return attachBooks(db, bookDatabasePath, nullptr);
+    }
     runSql(QStringLiteral("DELETE FROM [Links] WHERE [Name] = ?"), {QStringLiteral("Books")});
     if (!runSql(QStringLiteral("INSERT INTO [Links] ([Name], [SourceTable], [Connect]) VALUES (?, ?, ?)"),
                 {QStringLiteral("Books"), QStringLiteral("Books"), connect}))
@@ -394,16 +402,25 @@ QStringList Store::projectNames()
     return names;
 }
 
-std::optional<ProjectRecord> Store::loadProject(const QString& name)
+std::optional<ProjectRecord> Store::loadProject(const QString& name, Texts texts)
 {
     // The columns by name, texts as UTF-8 bytes. A book database that lacks a column (made by
     // another program) is read with SELECT *, the missing column reading as empty.
     const QStringList& all = schema::booksColumns();
     QStringList select;
     select.reserve(all.size());
+    const auto isLong = [](const QString& c) {
+        bool number = false;
+        const bool chapter = c.startsWith(QLatin1String("Chapter")) && c.sliced(7).toInt(&number) > 0 && number;
+        return chapter || c == QLatin1String("Front Matter") || c == QLatin1String("End Matter") ||
+               c == QLatin1String("Buffer");
+    };
     for (const QString& c : all) {
         const QString quoted = schema::quoteIdentifier(c);
-        select << (schema::booksColumnIsText(c) ? textSelect(quoted) : quoted);
+        if (texts == Texts::FieldsOnly && isLong(c))
+            select << QStringLiteral("NULL");
+        else
+            select << (schema::booksColumnIsText(c) ? textSelect(quoted) : quoted);
     }
     QSqlQuery q(database());
     q.setForwardOnly(true);

@@ -59,8 +59,10 @@ public:
 
     // ProjectList: the ProjectName of every Books row, in table order.
     QStringList projectNames();
-    // The Books row of the project whose name equals `name` exactly.
-    std::optional<ProjectRecord> loadProject(const QString& name);
+    // The Books row of the project whose name equals `name` exactly. With FieldsOnly the long
+    // texts (Front Matter, the chapters, End Matter and Buffer) are not read and stay empty.
+    enum class Texts { All, FieldsOnly };
+    std::optional<ProjectRecord> loadProject(const QString& name, Texts texts = Texts::All);
     // A single Books column of one project, as text (Null gives the empty text).
     QString projectText(const QString& name, const QString& column);
     // Number of Books rows whose column equals the text, ignoring letter case.
@@ -93,6 +95,7 @@ private:
     QString m_connection;
     QString m_localPath;
     bool m_utf8Text = false;
+    QString m_attachedBooks; // the book database attached to the shared connection
 };
 
 // Null, invalid or missing: the empty text; otherwise the value's text.

@@ -105,6 +105,7 @@ private Q_SLOTS:
     void zipFolderIntoKeepsShellFirst();
     void zipFolderIntoReplacesStaleEntries();
     void zipFolderIntoFailures();
+    void zipFolderIntoPacksEveryFileExactly();
     void firstBuild();
     void documentsAsWritten();
     void secondBuildAsksFirst();
@@ -210,6 +211,70 @@ void TestEpubBuild::zipFolderIntoFailures() {
     QCOMPARE(prompter.messages.last().icon, Icon::Critical);
     QVERIFY(prompter.lastMessage().startsWith(QLatin1String("Error ")));
     QCOMPARE(TestEnv::readAll(broken), QByteArray("this is not a zip archive"));
+}
+
+// The files are deflated on several threads before the archive is written: every entry, of
+// whatever size and content, must read back exactly (libzip checks each entry's CRC as it reads),
+// in the folder's order, and a file that cannot be read fails the packaging.
+void TestEpubBuild::zipFolderIntoPacksEveryFileExactly() {
+    QTemporaryDir dir;
+    const QString zip = dir.path() + QStringLiteral("/Book.zip");
+    QVERIFY(TestEnv::writeAll(zip, epubShellBytes()));
+    QMap<QString, QByteArray> files;
+    QByteArray noise(300000, '\0');
+    quint32 x = 12345;
+    for (char& c : noise) {
+        x = x * 1103515245u + 12345u;
+        c = char(x >> 24);
+    }
+    files.insert(QStringLiteral("OEBPS/empty.txt"), QByteArray());
+    files.insert(QStringLiteral("OEBPS/images/noise.jpg"), noise);
+    for (int i = 1; i <= 30; ++i)
+        files.insert(QStringLiteral("OEBPS/content/chap%1.xhtml").arg(i, 2, 10, QLatin1Char('0')),
+                     QByteArray("<p>\xe2\x80\x9cChapter\xe2\x80\x9d</p>\r\n").repeated(i * 700));
+    for (auto it = files.cbegin(); it != files.cend(); ++it)
+        QVERIFY(TestEnv::writeAll(dir.path() + QLatin1Char('/') + it.key(), it.value()));
+
+    ScriptedPrompter prompter;
+    QCOMPARE(ZipFolderInto(zip, dir.path() + QStringLiteral("/OEBPS"), prompter), QStringLiteral("Pass"));
+    QVERIFY(prompter.messages.isEmpty());
+    QStringList expected{QStringLiteral("mimetype"), QStringLiteral("META-INF/"),
+                         QStringLiteral("META-INF/container.xml"), QStringLiteral("OEBPS/empty.txt")};
+    for (int i = 1; i <= 30; ++i)
+        expected << QStringLiteral("OEBPS/content/chap%1.xhtml").arg(i, 2, 10, QLatin1Char('0'));
+    expected << QStringLiteral("OEBPS/images/noise.jpg");
+    QCOMPARE(zipEntryNames(zip), expected);
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        QCOMPARE(entryBytes(zip, it.key()), it.value());
+        QCOMPARE(compressionOf(zip, it.key()), ZIP_CM_DEFLATE);
+    }
+    // Read to its end, each entry passes libzip's CRC check.
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(zip).constData(), ZIP_RDONLY, &err);
+    QVERIFY(z);
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        zip_file_t* f = zip_fopen(z, it.key().toUtf8().constData(), 0);
+        QVERIFY(f);
+        char buffer[65536];
+        zip_int64_t n = 0;
+        qint64 total = 0;
+        while ((n = zip_fread(f, buffer, sizeof buffer)) > 0)
+            total += n;
+        QVERIFY2(n == 0, qPrintable(it.key() + QStringLiteral(": ") + QString::fromUtf8(zip_file_strerror(f))));
+        QCOMPARE(total, qint64(it.value().size()));
+        zip_fclose(f);
+    }
+    zip_discard(z);
+
+    // A file that cannot be read (a link to nothing) ends the packaging with a message.
+    const QString dangling = dir.path() + QStringLiteral("/OEBPS/content/lost.xhtml");
+    QVERIFY(QFile::link(dir.path() + QStringLiteral("/nowhere.xhtml"), dangling));
+    const QByteArray before = TestEnv::readAll(zip);
+    QCOMPARE(ZipFolderInto(zip, dir.path() + QStringLiteral("/OEBPS"), prompter), QStringLiteral("Fail"));
+    QCOMPARE(prompter.messages.size(), 1);
+    QCOMPARE(prompter.messages.last().title, QStringLiteral("Unexpected error"));
+    QVERIFY2(prompter.lastMessage().contains(QLatin1String("lost.xhtml")), qPrintable(prompter.lastMessage()));
+    QCOMPARE(TestEnv::readAll(zip), before);
 }
 
 void TestEpubBuild::firstBuild() {

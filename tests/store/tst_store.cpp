@@ -29,6 +29,7 @@ private Q_SLOTS:
     void textsRoundTripExactly_data();
     void textsRoundTripExactly();
     void bookDatabaseWithFewerColumnsLoads();
+    void fieldsOnlyLeavesTheLongTextsOut();
     void nullToEmpty();
     void fileExists();
 };
@@ -253,6 +254,35 @@ void TestStore::bookDatabaseWithFewerColumnsLoads()
     QCOMPARE(p->chapters[1], QStringLiteral("It began \u2014 once."));
     QCOMPARE(p->chapters[2], QString());
     QCOMPARE(p->endMatter, QString());
+}
+
+void TestStore::fieldsOnlyLeavesTheLongTextsOut()
+{
+    TestEnv env;
+    const QString name = sampleProjectName();
+    QVERIFY(env.store->editProjectRow(name, {{QStringLiteral("Chapter1"), QStringLiteral("one")},
+                                             {QStringLiteral("Front Matter"), QStringLiteral("front")},
+                                             {QStringLiteral("End Matter"), QStringLiteral("end")},
+                                             {QStringLiteral("Buffer"), QStringLiteral("buffer")},
+                                             {QStringLiteral("Header"), QStringLiteral("head")},
+                                             {QStringLiteral("HTML File Name"), QStringLiteral("/b.epub")},
+                                             {QStringLiteral("Chapter Title FontSize"), 18},
+                                             {QStringLiteral("ChapterTitleAlign"), QStringLiteral("left")}}));
+    const auto all = env.store->loadProject(name);
+    const auto fields = env.store->loadProject(name, Store::Texts::FieldsOnly);
+    QVERIFY(all && fields);
+    QCOMPARE(all->chapters[1], QStringLiteral("one"));
+    QCOMPARE(fields->chapters[1], QString());
+    QCOMPARE(fields->frontMatter, QString());
+    QCOMPARE(fields->endMatter, QString());
+    QCOMPARE(fields->buffer, QString());
+    // Every other column reads as in the whole row, those stored after the chapters too.
+    QCOMPARE(fields->header, QStringLiteral("head"));
+    QCOMPARE(fields->title, all->title);
+    QCOMPARE(fields->htmlFileName, QStringLiteral("/b.epub"));
+    QCOMPARE(fields->chapterTitleFontSize.toInt(), 18);
+    QCOMPARE(fields->chapterTitleAlign, QStringLiteral("left"));
+    QCOMPARE(fields->projectType, all->projectType);
 }
 
 void TestStore::nullToEmpty()
