@@ -3,6 +3,7 @@
 #include <QList>
 #include <QStringDecoder>
 #include <array>
+#include <cstring>
 
 namespace qs {
 
@@ -104,6 +105,10 @@ bool isValidUtf8(const QByteArray& bytes)
         const unsigned char c = p[i];
         if (c < 0x80) {
             ++i;
+            // Runs of plain ASCII, eight bytes at a time.
+            quint64 word;
+            while (i + 8 <= n && (memcpy(&word, p + i, 8), (word & 0x8080808080808080ull) == 0))
+                i += 8;
             continue;
         }
         int len;

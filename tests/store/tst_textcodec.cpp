@@ -65,6 +65,10 @@ void TestTextCodec::decodeTextFile_data()
     QTest::newRow("truncated utf-8 is 1252") << QByteArray("ab\xC3") << QStringLiteral("ab\u00C3");
     QTest::newRow("overlong utf-8 is 1252") << QByteArray("\xC0\xAF") << QStringLiteral("\u00C0\u00AF");
     QTest::newRow("surrogate in utf-8 is 1252") << QByteArray("\xED\xA0\x80") << QStringLiteral("\u00ED\u00A0\u20AC");
+    // The check passes over plain ASCII eight bytes at a time: a byte just past such a run counts.
+    QTest::newRow("1252 byte after long ascii") << QByteArray("0123456789abcdefg\x93x") << QStringLiteral("0123456789abcdefg\u201Cx");
+    QTest::newRow("1252 byte at the end of a run") << QByteArray("01234567\x94") << QStringLiteral("01234567\u201D");
+    QTest::newRow("utf-8 after long ascii") << QByteArray("0123456789abcdef\xE2\x80\x94") << QStringLiteral("0123456789abcdef\u2014");
 }
 
 void TestTextCodec::decodeTextFile()
