@@ -37,8 +37,15 @@ public:
     {
         const qsizetype n = m_text.size();
         const qsizetype start = m_pos;
-        while (m_pos < n && m_text[m_pos] != QLatin1Char('\r') && m_text[m_pos] != QLatin1Char('\n'))
-            ++m_pos;
+        // The line ends at the first CR or LF: the next LF is looked for once (and kept, so
+        // that a text of lone CRs is not searched to its end for every line), then a CR before it.
+        if (m_lf < m_pos) {
+            m_lf = m_text.indexOf(QLatin1Char('\n'), m_pos);
+            if (m_lf < 0)
+                m_lf = n;
+        }
+        const qsizetype cr = m_text.first(m_lf).indexOf(QLatin1Char('\r'), m_pos);
+        m_pos = cr < 0 ? m_lf : cr;
         const QStringView line = m_text.mid(start, m_pos - start);
         if (m_pos < n) {
             if (m_text[m_pos] == QLatin1Char('\r') && m_pos + 1 < n && m_text[m_pos + 1] == QLatin1Char('\n'))
@@ -52,6 +59,7 @@ public:
 private:
     QStringView m_text;
     qsizetype m_pos = 0;
+    qsizetype m_lf = -1; // the first LF at or after m_pos, or the text's size; -1: not looked for
 };
 
 // Reads the lines of a text file's bytes, decoding them a piece at a time so that the whole
