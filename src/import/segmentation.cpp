@@ -247,16 +247,22 @@ QString EscapeChapterText(const QString& chapter, int chapterNumber, QString* fl
     const qsizetype e = gt < 0 ? 0 : gt + 1;
     const qsizetype from = qMin<qsizetype>(e + 1, chapter.size());
 
-    // Each pass copies the runs between the characters it looks for in one piece.
+    // Each pass copies the runs between the characters it looks for in one piece, and a pass
+    // that replaces nothing hands on its input without copying it.
     // Ampersands, up to the first one that is already escaped.
     QString amp;
-    amp.reserve(chapter.size() + chapter.size() / 16);
-    amp.append(QStringView(chapter).left(from));
     for (qsizetype i = from;;) {
         const qsizetype at = chapter.indexOf(QLatin1Char('&'), i);
         if (at < 0 || QStringView(chapter).mid(at, 5) == QLatin1String("&amp;")) {
-            amp.append(QStringView(chapter).mid(i));
+            if (i == from)
+                amp = chapter;
+            else
+                amp.append(QStringView(chapter).mid(i));
             break;
+        }
+        if (i == from) {
+            amp.reserve(chapter.size() + chapter.size() / 16);
+            amp.append(QStringView(chapter).left(from));
         }
         amp.append(QStringView(chapter).mid(i, at - i));
         amp.append(QLatin1String("&amp;"));
@@ -265,14 +271,19 @@ QString EscapeChapterText(const QString& chapter, int chapterNumber, QString* fl
 
     // Less-than signs, up to the closing body or html tag.
     QString lt;
-    lt.reserve(amp.size() + amp.size() / 16);
-    lt.append(QStringView(amp).left(from));
     for (qsizetype i = from;;) {
         const qsizetype at = amp.indexOf(QLatin1Char('<'), i);
         const QStringView ahead = at < 0 ? QStringView() : QStringView(amp).mid(qMin(at + 2, amp.size()), 4);
         if (at < 0 || ahead == QLatin1String("body") || ahead == QLatin1String("html")) {
-            lt.append(QStringView(amp).mid(i));
+            if (i == from)
+                lt = amp;
+            else
+                lt.append(QStringView(amp).mid(i));
             break;
+        }
+        if (i == from) {
+            lt.reserve(amp.size() + amp.size() / 16);
+            lt.append(QStringView(amp).left(from));
         }
         lt.append(QStringView(amp).mid(i, at - i));
         lt.append(QLatin1String("&lt;"));
@@ -282,19 +293,36 @@ QString EscapeChapterText(const QString& chapter, int chapterNumber, QString* fl
     // Greater-than signs, up to the one that closes a body or html tag. The test looks
     // at the text as already rewritten, as a step-by-step replacement would.
     QString out;
-    out.reserve(lt.size() + lt.size() / 16);
-    out.append(QStringView(lt).left(from));
+    bool copying = false;
     for (qsizetype i = from;;) {
         const qsizetype at = lt.indexOf(QLatin1Char('>'), i);
         if (at < 0) {
-            out.append(QStringView(lt).mid(i));
+            if (copying)
+                out.append(QStringView(lt).mid(i));
+            else
+                out = lt;
             break;
         }
-        out.append(QStringView(lt).mid(i, at - i));
-        const QStringView before = out.size() >= 4 ? QStringView(out).right(4) : QStringView();
+        // The four characters before the ">" as rewritten so far (before the first replacement
+        // that is the text itself).
+        QStringView before;
+        if (copying) {
+            out.append(QStringView(lt).mid(i, at - i));
+            before = out.size() >= 4 ? QStringView(out).right(4) : QStringView();
+        } else {
+            before = at >= 4 ? QStringView(lt).mid(at - 4, 4) : QStringView();
+        }
         if (before == QLatin1String("body") || before == QLatin1String("html")) {
-            out.append(QStringView(lt).mid(at));
+            if (copying)
+                out.append(QStringView(lt).mid(at));
+            else
+                out = lt;
             break;
+        }
+        if (!copying) {
+            out.reserve(lt.size() + lt.size() / 16);
+            out.append(QStringView(lt).left(at));
+            copying = true;
         }
         out.append(QLatin1String("&gt;"));
         i = at + 1;

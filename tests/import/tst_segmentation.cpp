@@ -353,6 +353,10 @@ void TestSegmentation::escapingMatchesTheStepByStepRules_data()
     QTest::newRow("look-ahead sees escaped ampersand") << h + "\r\n<&body>" << h + "\r\n&lt;&amp;body>";
     QTest::newRow("html closing stops >") << h + "\r\nx>html>y>" << h + "\r\nx&gt;html>y>";
     QTest::newRow("tag-like body text") << h + "\r\n<i>it</i>" << h + "\r\n&lt;i&gt;it&lt;/i&gt;";
+    // Passes that replace nothing hand their text on unchanged.
+    QTest::newRow("nothing to escape") << h + "\r\nplain text" << h + "\r\nplain text";
+    QTest::newRow("first < and > are the closing body") << h + "\r\nab</body>x>&" << h + "\r\nab</body>x>&amp;";
+    QTest::newRow("> right after the heading") << h + "\r\n>a>" << h + "\r\n&gt;a&gt;";
     QTest::newRow("em dash in title kept") << QStringLiteral("<h2 id=\"chap1\">A\u2014B</h2>\r\nc\u2014d")
                                            << QStringLiteral("<h2 id=\"chap1\">A\u2014B</h2>\r\nc&mdash;d");
 }
