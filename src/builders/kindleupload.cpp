@@ -29,6 +29,10 @@ QString kindleUploadText(const KindleUploadParts& parts, const QDateTime& at, co
 {
     // Each piece keeps its own line end and gets one more, so an empty line separates them.
     QString s;
+    qsizetype size = parts.header.size() + parts.frontMatter.size() + parts.endMatter.size() + 256;
+    for (const QString& chapter : parts.chapters)
+        size += chapter.size() + 4;
+    s.reserve(size);
     s += parts.header + kCrLf + kCrLf;
     s += parts.frontMatter + kCrLf + kCrLf;
     for (const QString& chapter : parts.chapters)

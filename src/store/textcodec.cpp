@@ -79,20 +79,46 @@ QString decodeWindows1252(const QByteArray& bytes)
 
 QByteArray encodeWindows1252(const QString& text)
 {
-    QByteArray out;
-    out.reserve(text.size());
-    const auto ucs4 = text.toUcs4();
-    for (const uint u : ucs4) {
-        const char32_t c = u;
+    // Written straight into the buffer: a book runs to millions of characters.
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char* d = out.data();
+    qsizetype used = 0;
+    const auto room = [&](qsizetype n) {
+        if (used + n > out.size()) {
+            out.resize(qMax(out.size() * 2, used + n));
+            d = out.data();
+        }
+    };
+    const QChar* s = text.constData();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        char32_t c = s[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < n && s[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(char16_t(c), s[i + 1].unicode());
+            ++i;
+        } else if (QChar::isSurrogate(c)) {
+            c = QChar::ReplacementCharacter; // a lone half of a pair
+        }
         const int b = toWindows1252(c);
         if (b >= 0) {
-            out.append(char(b));
+            room(1);
+            d[used++] = char(b);
         } else {
-            out.append("&#x");
-            out.append(QByteArray::number(quint32(c), 16).toUpper());
-            out.append(';');
+            // "&#x" and the code point in upper-case hexadecimal digits, then ";".
+            char digits[8];
+            int k = 0;
+            for (quint32 v = quint32(c); v != 0 || k == 0; v >>= 4)
+                digits[k++] = "0123456789ABCDEF"[v & 0xF];
+            room(4 + k);
+            d[used++] = '&';
+            d[used++] = '#';
+            d[used++] = 'x';
+            while (k > 0)
+                d[used++] = digits[--k];
+            d[used++] = ';';
         }
     }
+    out.truncate(used);
     return out;
 }
 

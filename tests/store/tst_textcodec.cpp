@@ -43,6 +43,11 @@ void TestTextCodec::encodeWritesReferencesForOtherCharacters_data()
     QTest::newRow("polish") << QStringLiteral("\u0141\u00F3d\u017A") << QByteArray("&#x141;\xF3" "d&#x17A;");
     QTest::newRow("curly quotes and dash") << QStringLiteral("\u201CHi\u201D\u2014") << QByteArray("\x93Hi\x94\x97");
     QTest::newRow("outside the BMP") << QString::fromUcs4(U"\U0001F600") << QByteArray("&#x1F600;");
+    QTest::newRow("lone surrogate halves") << QString(QChar(0xD800)) + QStringLiteral("x") + QChar(0xDC00)
+                                           << QByteArray("&#xFFFD;x&#xFFFD;");
+    // References make the bytes outgrow the text many times over.
+    QTest::newRow("many references") << QStringLiteral("\u03B1").repeated(5000) + QStringLiteral("\u00E9")
+                                     << QByteArray("&#x3B1;").repeated(5000) + "\xE9";
 }
 
 void TestTextCodec::encodeWritesReferencesForOtherCharacters()
