@@ -264,7 +264,7 @@ QString findOfficeProgram(const ConversionSettings& settings)
 }
 
 bool wrdDoc(const QString& inputPath, const QString& outputPath, Prompter& prompter,
-            const ConversionSettings& settings)
+            const ConversionSettings& settings, QByteArray* written)
 {
     auto failed = [&] {
         prompter.message(conversionFailedMessage(), Buttons::Ok, Icon::None, appTitle());
@@ -296,12 +296,19 @@ bool wrdDoc(const QString& inputPath, const QString& outputPath, Prompter& promp
         lines = utf8Lines(doc.text);
     }
 
-    if (writeWhole(outputPath, lines))
+    if (writeWhole(outputPath, lines)) {
+        if (written)
+            *written = std::move(lines);
         return true;
+    }
 
     prompter.message(wordImportFailedMessage(), Buttons::Ok, Icon::None, appTitle());
-    if (writeWhole(outputPath, windows1252Lines(QString::fromUtf8(lines))))
+    QByteArray plain = windows1252Lines(QString::fromUtf8(lines));
+    if (writeWhole(outputPath, plain)) {
+        if (written)
+            *written = std::move(plain);
         return true;
+    }
     return failed();
 }
 

@@ -212,11 +212,13 @@ void TestWordConversion::docxLineEndsAreWrittenAsCrLf()
     QVERIFY(writeFile(in, makeZip({{"word/document.xml", document(body)}})));
     const QString out = dir.filePath(QStringLiteral("Book.txt"));
     test::ScriptedPrompter prompter;
-    QVERIFY(wrdDoc(in, out, prompter));
+    QByteArray handedBack = "not set";
+    QVERIFY(wrdDoc(in, out, prompter, {}, &handedBack));
     QVERIFY(prompter.messages.isEmpty());
     QFile f(out);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), written);
+    QCOMPARE(handedBack, written); // what was written, for the import to read without the disk
 }
 
 void TestWordConversion::textFileConvertsWithoutLibreOffice()
