@@ -7,12 +7,13 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 // What the scanner accepts, and why each rule is there. The XML walk (QXmlStreamReader) decides
@@ -43,8 +44,6 @@ constexpr std::string_view kXmlnsNs = "http://www.w3.org/2000/xmlns/";
 constexpr std::ptrdiff_t kMaxName = 1000;
 constexpr std::size_t kMaxAttributes = 256;
 constexpr std::size_t kMaxDeclarations = 4096;
-// From this size on the characters are checked on a second thread while the first one scans.
-constexpr std::ptrdiff_t kCheckAsideFrom = 256 * 1024;
 
 enum CharClass : uint8_t {
     NameStart = 1,
@@ -80,8 +79,8 @@ constexpr std::array<uint8_t, 256> kClass = makeClasses();
 
 inline uint8_t charClass(char c) { return kClass[uint8_t(c)]; }
 
-// Every byte forms valid UTF-8 and every character is one XML allows.
-bool validCharacters(const char* begin, const char* end)
+// Every byte forms valid UTF-8 and every character is one XML allows: the plain loop.
+bool validCharactersPlain(const char* begin, const char* end)
 {
     const auto* p = reinterpret_cast<const uint8_t*>(begin);
     const auto* e = reinterpret_cast<const uint8_t*>(end);
@@ -145,6 +144,128 @@ bool validCharacters(const char* begin, const char* end)
         }
     }
     return true;
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define QS_DOCX_AVX2 1
+#define QS_AVX2 __attribute__((target("avx2")))
+
+// The check of validCharactersPlain 32 bytes at a time with AVX2, after the UTF-8 validation of
+// Keiser and Lemire ("Validating UTF-8 in less than one instruction per byte", 2021): table
+// lookups on the nibbles of each byte and of the one before classify every pair of bytes, and the
+// bytes two and three back tell where a continuation byte is due. On top of it: control characters
+// and the two non-characters U+FFFE and U+FFFF (EF BF BE, EF BF BF), which XML does not allow.
+namespace avx2 {
+
+// Error bits of a pair of bytes (the one before, this one).
+constexpr uint8_t TooShort = 1 << 0;     // a lead byte not followed by a continuation
+constexpr uint8_t TooLong = 1 << 1;      // ASCII followed by a continuation
+constexpr uint8_t Overlong3 = 1 << 2;    // E0 80..9F
+constexpr uint8_t TooLarge = 1 << 3;     // F4 90..BF, F5..FF
+constexpr uint8_t Surrogate = 1 << 4;    // ED A0..BF
+constexpr uint8_t Overlong2 = 1 << 5;    // C0, C1
+constexpr uint8_t TooLarge1000 = 1 << 6; // F5..FF 80..8F
+constexpr uint8_t Overlong4 = 1 << 6;    // F0 80..8F
+constexpr uint8_t TwoConts = 1 << 7;     // a continuation after a continuation
+constexpr uint8_t Carry = TooShort | TooLong | TwoConts;
+
+// A 16-entry table in both halves of a vector.
+QS_AVX2 inline __m256i table(const std::array<uint8_t, 16>& t)
+{
+    const __m128i half = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data()));
+    return _mm256_broadcastsi128_si256(half);
+}
+
+constexpr std::array<uint8_t, 16> kByte1High = { // by the high nibble of the byte before
+    TooLong, TooLong, TooLong, TooLong, TooLong, TooLong, TooLong, TooLong,
+    TwoConts, TwoConts, TwoConts, TwoConts,
+    TooShort | Overlong2, TooShort, TooShort | Overlong3 | Surrogate,
+    TooShort | TooLarge | TooLarge1000 | Overlong4};
+constexpr std::array<uint8_t, 16> kByte1Low = { // by the low nibble of the byte before
+    Carry | Overlong3 | Overlong2 | Overlong4, Carry | Overlong2, Carry, Carry, Carry | TooLarge,
+    Carry | TooLarge | TooLarge1000, Carry | TooLarge | TooLarge1000, Carry | TooLarge | TooLarge1000,
+    Carry | TooLarge | TooLarge1000, Carry | TooLarge | TooLarge1000, Carry | TooLarge | TooLarge1000,
+    Carry | TooLarge | TooLarge1000, Carry | TooLarge | TooLarge1000, Carry | TooLarge | TooLarge1000 | Surrogate,
+    Carry | TooLarge | TooLarge1000, Carry | TooLarge | TooLarge1000};
+constexpr std::array<uint8_t, 16> kByte2High = { // by the high nibble of this byte
+    TooShort, TooShort, TooShort, TooShort, TooShort, TooShort, TooShort, TooShort,
+    TooLong | Overlong2 | TwoConts | Overlong3 | TooLarge1000 | Overlong4,
+    TooLong | Overlong2 | TwoConts | Overlong3 | TooLarge,
+    TooLong | Overlong2 | TwoConts | Surrogate | TooLarge,
+    TooLong | Overlong2 | TwoConts | Surrogate | TooLarge,
+    TooShort, TooShort, TooShort, TooShort};
+
+struct Checker {
+    __m256i byte1High, byte1Low, byte2High;
+    __m256i previous; // the block before
+    __m256i error;    // any bit set: not valid
+};
+
+// One block of 32 bytes; errors gather in `c.error`.
+QS_AVX2 inline void check(Checker& c, __m256i input)
+{
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    // The input shifted by 1, 2 and 3 bytes, the bytes before it taken from the previous block.
+    const __m256i before = _mm256_permute2x128_si256(c.previous, input, 0x21);
+    const __m256i prev1 = _mm256_alignr_epi8(input, before, 15);
+    const __m256i prev2 = _mm256_alignr_epi8(input, before, 14);
+    const __m256i prev3 = _mm256_alignr_epi8(input, before, 13);
+    const __m256i special = _mm256_and_si256(
+        _mm256_and_si256(_mm256_shuffle_epi8(c.byte1High, _mm256_and_si256(_mm256_srli_epi16(prev1, 4), nibble)),
+                         _mm256_shuffle_epi8(c.byte1Low, _mm256_and_si256(prev1, nibble))),
+        _mm256_shuffle_epi8(c.byte2High, _mm256_and_si256(_mm256_srli_epi16(input, 4), nibble)));
+    // A second or third continuation is due after a lead byte of three or four (111_____ two
+    // back, 1111____ three back): there, and only there, a continuation may follow one.
+    const __m256i due = _mm256_and_si256(_mm256_or_si256(_mm256_subs_epu8(prev2, _mm256_set1_epi8(char(0xE0 - 0x80))),
+                                                         _mm256_subs_epu8(prev3, _mm256_set1_epi8(char(0xF0 - 0x80)))),
+                                         _mm256_set1_epi8(char(0x80)));
+    __m256i error = _mm256_xor_si256(due, special);
+    // Control characters but tab, LF and CR.
+    const __m256i isControl = _mm256_cmpeq_epi8(_mm256_max_epu8(input, _mm256_set1_epi8(0x1F)), _mm256_set1_epi8(0x1F));
+    const __m256i allowed = _mm256_or_si256(
+        _mm256_or_si256(_mm256_cmpeq_epi8(input, _mm256_set1_epi8('\t')), _mm256_cmpeq_epi8(input, _mm256_set1_epi8('\n'))),
+        _mm256_cmpeq_epi8(input, _mm256_set1_epi8('\r')));
+    error = _mm256_or_si256(error, _mm256_andnot_si256(allowed, isControl));
+    // EF BF BE and EF BF BF.
+    const __m256i bf = _mm256_set1_epi8(char(0xBF));
+    const __m256i nonCharacter = _mm256_and_si256(
+        _mm256_and_si256(_mm256_cmpeq_epi8(prev2, _mm256_set1_epi8(char(0xEF))), _mm256_cmpeq_epi8(prev1, bf)),
+        _mm256_cmpeq_epi8(_mm256_or_si256(input, _mm256_set1_epi8(1)), bf));
+    c.error = _mm256_or_si256(c.error, _mm256_or_si256(error, nonCharacter));
+    c.previous = input;
+}
+
+QS_AVX2 bool validCharacters(const char* begin, const char* end)
+{
+    Checker c;
+    c.previous = _mm256_setzero_si256();
+    c.error = _mm256_setzero_si256();
+    c.byte1High = table(kByte1High);
+    c.byte1Low = table(kByte1Low);
+    c.byte2High = table(kByte2High);
+    const char* p = begin;
+    for (; end - p >= 32; p += 32)
+        check(c, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
+    // The rest, padded with blanks: a sequence cut short at the end is then followed by ASCII.
+    alignas(32) char last[32];
+    std::memset(last, ' ', sizeof last);
+    std::memcpy(last, p, std::size_t(end - p));
+    check(c, _mm256_load_si256(reinterpret_cast<const __m256i*>(last)));
+    return _mm256_testz_si256(c.error, c.error);
+}
+
+} // namespace avx2
+#endif
+
+// Every byte forms valid UTF-8 and every character is one XML allows.
+bool validCharacters(const char* begin, const char* end)
+{
+#if defined(QS_DOCX_AVX2)
+    static const bool hasAvx2 = __builtin_cpu_supports("avx2");
+    if (hasAvx2)
+        return avx2::validCharacters(begin, end);
+#endif
+    return validCharactersPlain(begin, end);
 }
 
 // The first byte in [p, end) that ends a stretch of plain text: '<', '&', '>', CR or LF.
@@ -211,6 +332,18 @@ struct OpenElement {
     std::size_t declarationsBefore = 0;
 };
 
+// A start tag read recently, for Scanner::startTagInContent.
+struct RecentTag {
+    const char* bytes = nullptr;
+    std::ptrdiff_t size = 0;
+    std::ptrdiff_t nameSize = 0;
+    Role role = Role::None;
+    bool empty = false;
+    uint64_t generation = 0; // 0: none
+};
+constexpr int kRecentTagBits = 6;
+constexpr std::ptrdiff_t kMaxRecentTag = 256;
+
 struct Attribute {
     Bytes prefix;
     Bytes local;
@@ -228,24 +361,7 @@ public:
         if (m_end - m_p < 4)
             return false;
 
-        // The scan never reads outside the part nor writes outside its buffer, whatever the bytes
-        // are; so it may run while another thread checks the characters, and its result is
-        // thrown away if they fail.
-        bool valid = false;
-        std::thread checker;
-        if (m_end - m_p >= kCheckAsideFrom) {
-            try {
-                checker = std::thread([&valid, p = m_p, end = m_end] { valid = validCharacters(p, end); });
-            } catch (const std::system_error&) {
-            }
-        }
-        if (!checker.joinable()) {
-            valid = validCharacters(m_p, m_end);
-            return valid && scanDocument();
-        }
-        const bool scanned = scanDocument();
-        checker.join();
-        return scanned && valid;
+        return validCharacters(m_p, m_end) && scanDocument();
     }
 
 private:
@@ -545,7 +661,7 @@ private:
     // when there is none.
     Q_ALWAYS_INLINE const Declaration* lookup(Bytes prefix)
     {
-        if (m_cacheValid && m_cachePrefix == prefix)
+        if (m_cacheGeneration == m_generation && m_cachePrefix == prefix)
             return m_cacheHit;
         const Declaration* hit = nullptr;
         for (auto it = m_declarations.rbegin(); it != m_declarations.rend(); ++it) {
@@ -554,7 +670,7 @@ private:
                 break;
             }
         }
-        m_cacheValid = true;
+        m_cacheGeneration = m_generation;
         m_cachePrefix = prefix;
         m_cacheHit = hit;
         return hit;
@@ -564,20 +680,19 @@ private:
     {
         if (m_declarations.size() != size) {
             m_declarations.resize(size);
-            m_cacheValid = false;
+            ++m_generation;
         }
     }
 
-    // A start tag at m_p ('<' followed by a name). True when it was read; `empty` tells whether
-    // it also closed the element.
-    bool startTag(bool* empty)
+    // A start tag at m_p ('<' followed by a name), read and its names resolved; the walk has not
+    // seen it yet (enterElement). `empty` tells whether it also closes the element.
+    bool readStartTag(OpenElement* element, bool* empty)
     {
         ++m_p; // '<'
-        OpenElement element;
         Bytes prefix, local;
-        if (!qualifiedName(&prefix, &local, &element.qualifiedName))
+        if (!qualifiedName(&prefix, &local, &element->qualifiedName))
             return false;
-        element.declarationsBefore = m_declarations.size();
+        element->declarationsBefore = m_declarations.size();
         std::size_t attributeCount = 0;
         for (;;) {
             const bool space = skipSpace();
@@ -618,7 +733,7 @@ private:
                 if (d.uri == kXmlNs || d.uri == kXmlnsNs)
                     return false;
                 // A prefix declared twice in one tag: the reader keeps the last; not ours to mimic.
-                for (std::size_t i = element.declarationsBefore; i < m_declarations.size(); ++i) {
+                for (std::size_t i = element->declarationsBefore; i < m_declarations.size(); ++i) {
                     if (m_declarations[i].prefix == d.prefix)
                         return false;
                 }
@@ -626,7 +741,7 @@ private:
                     return false;
                 d.ns = d.uri == kWordNs ? Ns::Word : d.uri == kCompatibilityNs ? Ns::Compatibility : Ns::Other;
                 m_declarations.push_back(d);
-                m_cacheValid = false;
+                ++m_generation;
             } else {
                 if (!attributeValue(nullptr) || attributeCount == kMaxAttributes)
                     return false;
@@ -654,15 +769,62 @@ private:
             }
         }
 
-        element.role = roleOf(ns, local);
+        element->role = roleOf(ns, local);
+        return true;
+    }
+
+    // The walk's steps for a start tag just read.
+    bool enterElement(const OpenElement& element, bool empty)
+    {
         if (!startElement(element.role))
             return false;
-        if (*empty) {
+        if (empty) {
             popDeclarations(element.declarationsBefore);
             return endElement(element.role);
         }
         m_open.push_back(element);
         return true;
+    }
+
+    bool startTag()
+    {
+        OpenElement element;
+        bool empty;
+        return readStartTag(&element, &empty) && enterElement(element, empty);
+    }
+
+    // A start tag inside the root. Word processors write the same few tags over and over, so a
+    // tag that is byte for byte one read recently, with the same declarations in scope, is taken
+    // as read: reading it again could only give the same names, role and verdict.
+    bool startTagInContent()
+    {
+        if (m_end - m_p < 5)
+            return startTag();
+        uint32_t key;
+        std::memcpy(&key, m_p + 1, 4);
+        RecentTag& recent = m_recentTags[(key * 2654435761u) >> (32 - kRecentTagBits)];
+        if (recent.generation == m_generation && m_end - m_p >= recent.size &&
+            std::memcmp(m_p, recent.bytes, std::size_t(recent.size)) == 0) {
+            const OpenElement element{{m_p + 1, recent.nameSize}, recent.role, m_declarations.size()};
+            m_p += recent.size;
+            return enterElement(element, recent.empty);
+        }
+        const char* start = m_p;
+        const uint64_t generation = m_generation;
+        OpenElement element;
+        bool empty;
+        if (!readStartTag(&element, &empty))
+            return false;
+        // Only a tag that declares nothing: one that does changes what its names mean.
+        if (m_generation == generation && m_p - start <= kMaxRecentTag) {
+            recent.bytes = start;
+            recent.size = m_p - start;
+            recent.nameSize = element.qualifiedName.size;
+            recent.role = element.role;
+            recent.empty = empty;
+            recent.generation = generation;
+        }
+        return enterElement(element, empty);
     }
 
     static Role roleOf(Ns ns, Bytes local)
@@ -713,11 +875,8 @@ private:
     // The root element and everything in it.
     bool rootElement()
     {
-        bool empty = false;
-        if (!(charClass(m_p[1]) & NameStart) || !startTag(&empty))
+        if (!(charClass(m_p[1]) & NameStart) || !startTag())
             return false;
-        if (empty)
-            return true;
         // Trailing ']' of the text read since the last markup, to refuse "]]>" (at most 2 counted).
         int brackets = 0;
         while (!m_open.empty()) {
@@ -740,8 +899,7 @@ private:
                 } else if (next == '?') {
                     ok = processingInstruction();
                 } else if (charClass(next) & NameStart) {
-                    bool emptyElement;
-                    ok = startTag(&emptyElement);
+                    ok = startTagInContent();
                 } else {
                     ok = false;
                 }
@@ -917,7 +1075,11 @@ private:
     std::vector<Declaration> m_declarations;
     std::vector<OpenElement> m_open;
     std::array<Attribute, kMaxAttributes> m_attributes;
-    bool m_cacheValid = false;
+    std::array<RecentTag, 1 << kRecentTagBits> m_recentTags{};
+    // Changes whenever the declarations in scope change; what was worked out from them is good
+    // while it stays the same.
+    uint64_t m_generation = 1;
+    uint64_t m_cacheGeneration = 0;
     Bytes m_cachePrefix;
     const Declaration* m_cacheHit = nullptr;
 
@@ -930,6 +1092,11 @@ private:
 };
 
 } // namespace
+
+bool docxCharactersValid(const char* begin, const char* end, bool vectorised)
+{
+    return vectorised ? validCharacters(begin, end) : validCharactersPlain(begin, end);
+}
 
 bool scanDocxBody(const QByteArray& documentXml, ScannedText* out)
 {

@@ -89,6 +89,7 @@ private Q_SLOTS:
     void scannerAgreesWithWalk();
     void largePartsAgree_data();
     void largePartsAgree();
+    void characterCheckAgrees();
     void libreOfficePartIsScanned();
     void utf8TextMatchesText_data();
     void utf8TextMatchesText();
@@ -297,6 +298,57 @@ void TestDocxReader::largePartsAgree_data()
 }
 
 void TestDocxReader::largePartsAgree() { scannerAgreesWithWalk(); }
+
+void TestDocxReader::characterCheckAgrees()
+{
+    // The vector check of a part's characters against the plain loop: every pair of bytes, and
+    // every lead byte with every second byte and a spread of third and fourth bytes, at places
+    // that cross the vector's blocks and the end of the part.
+    const QList<uchar> spread{0x00, 0x09, 0x0A, 0x0D, 0x1F, 0x20, 0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F,
+                              0xA0, 0xBE, 0xBF, 0xC0, 0xC2, 0xDF, 0xE0, 0xED, 0xEF, 0xF0, 0xF4, 0xF5, 0xFF};
+    QByteArray buffer(70, 'a');
+    int checked = 0;
+    int valid = 0;
+    auto agree = [&](const QByteArray& sequence) {
+        for (const qsizetype at : {qsizetype(0), qsizetype(30), qsizetype(31), qsizetype(62), buffer.size() - 2}) {
+            QByteArray b = buffer;
+            b.replace(at, qMin(sequence.size(), b.size() - at), sequence.left(b.size() - at));
+            for (const qsizetype size : {b.size(), qsizetype(64), qsizetype(33)}) {
+                const bool plain = docxCharactersValid(b.constData(), b.constData() + size, false);
+                if (docxCharactersValid(b.constData(), b.constData() + size, true) != plain)
+                    return false;
+                ++checked;
+                valid += plain;
+            }
+        }
+        return true;
+    };
+    for (int a = 0; a < 256; ++a) {
+        for (int b = 0; b < 256; ++b) {
+            const QByteArray two = QByteArray(1, char(a)) + char(b);
+            QVERIFY2(agree(two), qPrintable(two.toHex(' ')));
+            if (a < 0xE0)
+                continue;
+            for (const uchar c : spread) {
+                QVERIFY2(agree(two + char(c)), qPrintable((two + char(c)).toHex(' ')));
+                if (a < 0xF0 || a > 0xF5) // the lead bytes above F5 are as wrong as F5
+                    continue;
+                for (const uchar d : spread)
+                    QVERIFY2(agree(two + char(c) + char(d)), qPrintable((two + char(c) + char(d)).toHex(' ')));
+            }
+        }
+    }
+    // Both answers occur often: the loop above tests something.
+    QVERIFY(valid > checked / 10 && valid < checked - checked / 10);
+    // The characters the scanner must refuse, each alone in a valid text.
+    for (const QByteArray& bad : {QByteArray("\x01"), QByteArray("\x1F"), QByteArray("\xEF\xBF\xBE"),
+                                  QByteArray("\xEF\xBF\xBF"), QByteArray("\xED\xA0\x80"), QByteArray("\xC0\xAF"),
+                                  QByteArray("\xF4\x90\x80\x80"), QByteArray("\xE2\x82")}) {
+        const QByteArray text = QByteArray(40, 'x') + bad + QByteArray(40, 'y');
+        QVERIFY(!docxCharactersValid(text.constData(), text.constData() + text.size(), true));
+        QVERIFY(!docxCharactersValid(text.constData(), text.constData() + text.size(), false));
+    }
+}
 
 void TestDocxReader::libreOfficePartIsScanned()
 {
