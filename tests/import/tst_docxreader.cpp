@@ -73,9 +73,13 @@ QByteArray patched(QByteArray zip, Field field, quint32 value)
     return zip;
 }
 
-QByteArray fixtureDocx()
+// manuscript.docx and textboxes.docx were written by LibreOffice from the .fodt files of the same
+// names (soffice --headless --convert-to docx); textboxes.docx holds text boxes (alternate content
+// with fallbacks, paragraphs inside paragraphs), a footnote, a field, a table, a list, a tab, a
+// line break and non-breaking hyphens.
+QByteArray fixtureDocx(const char* name = "manuscript.docx")
 {
-    QFile f(QStringLiteral(QS_TEST_DATA_DIR "/import/manuscript.docx"));
+    QFile f(QStringLiteral(QS_TEST_DATA_DIR "/import/") + QLatin1String(name));
     f.open(QIODevice::ReadOnly);
     return f.readAll();
 }
@@ -90,6 +94,7 @@ private Q_SLOTS:
     void largePartsAgree_data();
     void largePartsAgree();
     void characterCheckAgrees();
+    void libreOfficePartIsScanned_data();
     void libreOfficePartIsScanned();
     void utf8TextMatchesText_data();
     void utf8TextMatchesText();
@@ -132,7 +137,7 @@ void TestDocxReader::scannerAgreesWithWalk_data()
         << doc("<w:p><q:r xmlns:q=\"" + kWordNs + "\"><q:t q:space=\"x\" xmlns:q=\"" + kWordNs + "\">t</q:t></q:r></w:p>")
         << true;
     QTest::newRow("references") << doc(para("&amp;&lt;&gt;&quot;&apos; &#65;&#x42;&#x00063; &#xe9;&#233; &#x20AC; "
-                                            "&#x1F600;&#128512; a&#9;b"))
+                                            "&#x1F600;&#128512; a&#9;b &#0065;&#x0000041;"))
                                 << true;
     QTest::newRow("line ends made by references") << doc(para("a&#13;b&#10;c&#13;&#10;d&#13;")) << true;
     QTest::newRow("line ends in text") << doc(para("a\r\nb\rc\nd\r\r\ne")) << true;
@@ -350,15 +355,32 @@ void TestDocxReader::characterCheckAgrees()
     }
 }
 
+void TestDocxReader::libreOfficePartIsScanned_data()
+{
+    QTest::addColumn<QByteArray>("archive");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("manuscript") << fixtureDocx() << QString();
+    QTest::newRow("text boxes") << fixtureDocx("textboxes.docx")
+                                << QStringLiteral("Heading & more\r\nBefore  after.\r\nInside box\r\nSecond box line\r\n"
+                                                  "Frame:  end.\r\nPara box\r\nAnchored  text.\r\nField 1 and tab\r\n"
+                                                  "x\r\ny z    spaces ]]> end\r\nc1\r\nc2\r\nitem one\r\nitem two\r\n"
+                                                  "Last-line with non-breaking hyphen-and softhyphen.\r\n");
+}
+
 void TestDocxReader::libreOfficePartIsScanned()
 {
-    // LibreOffice's own .docx (tests/data/import/manuscript.docx) is read by the scanner.
-    const docx::ArchivePart part = docx::readArchivePart(fixtureDocx(), "word/document.xml", kMaxDocxPartSize);
+    // What LibreOffice writes is read by the scanner itself, never left to the XML walk.
+    QFETCH(QByteArray, archive);
+    QFETCH(QString, text);
+    const docx::ArchivePart part = docx::readArchivePart(archive, "word/document.xml", kMaxDocxPartSize);
     QVERIFY2(part.ok, qPrintable(part.error));
     QCOMPARE(part.unpacking, docx::Unpacking::InflatedAtOnce);
     ScannedText fast;
     QVERIFY(scanDocxBody(part.bytes, &fast));
-    QCOMPARE(QString::fromUtf8(fast.utf8), docx::referenceBodyText(part.bytes).text);
+    const DocumentText walked = docx::referenceBodyText(part.bytes);
+    QCOMPARE(QString::fromUtf8(fast.utf8), walked.text);
+    if (!text.isEmpty())
+        QCOMPARE(walked.text, text);
 }
 
 void TestDocxReader::utf8TextMatchesText_data()
