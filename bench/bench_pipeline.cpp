@@ -2,16 +2,20 @@
 // manuscript of about 1 MB or 8 MB (argument: size in MB): the tagging pass over all chapters,
 // the front matter, the title page, the Kindle upload file, the ePUB build with its packaging,
 // the print document without its PDF, a LookupValue and a project-row edit, and the import of
-// a .docx that LibreOffice wrote (made by bench/make_inputs.sh; QS_BENCH_INPUTS names its folder).
-// Every step must grow linearly: its 8 MB figure at most ten times its 1 MB figure.
+// a .docx that LibreOffice wrote (made by bench/make_inputs.sh; QS_BENCH_INPUTS names its folder),
+// whole and by its stages. Every step must grow linearly: its 8 MB figure at most ten times its
+// 1 MB figure.
 #include "benchmain.h"
 #include "bookfixture.h"
 #include "builders/kindleupload.h"
 #include "epub/epubbuild.h"
+#include "import/docxreader_p.h"
+#include "import/docxscanner.h"
 #include "print/printbook.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <benchmark/benchmark.h>
 #include <map>
 #include <tuple>
@@ -199,6 +203,41 @@ void BM_ImportDocx(benchmark::State& state)
     state.counters["docxMB"] = double(QFileInfo(docx).size()) / (1024 * 1024);
 }
 BENCHMARK(BM_ImportDocx)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
+
+// The stages of reading that .docx's text (argument 2): 0 the reader as the conversion uses it
+// (unpacking and scanning), 1 the unpacking of the document part alone, 2 the fast scanner alone,
+// 3 the XML walk alone (what the scanner replaces). The scanner must read LibreOffice's document
+// part itself; a part left to the XML walk is reported as an error.
+void BM_ReadDocx(benchmark::State& state)
+{
+    const QString docx = QDir(qEnvironmentVariable("QS_BENCH_INPUTS"))
+                             .filePath(QStringLiteral("manuscript-%1mb-utf8.docx").arg(state.range(0)));
+    QFile f(docx);
+    if (qEnvironmentVariable("QS_BENCH_INPUTS").isEmpty() || !f.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("no .docx: run bench/make_inputs.sh and set QS_BENCH_INPUTS");
+        return;
+    }
+    const QByteArray archive = f.readAll();
+    const docx::ArchivePart part = docx::readArchivePart(archive, "word/document.xml", kMaxDocxPartSize);
+    ScannedText scanned;
+    if (!part.ok || part.unpacking != docx::Unpacking::InflatedAtOnce || !scanDocxBody(part.bytes, &scanned)) {
+        state.SkipWithError("the document part was not unpacked in one call and read by the scanner");
+        return;
+    }
+    for (auto _ : state) {
+        switch (state.range(1)) {
+        case 0: benchmark::DoNotOptimize(docx::readDocxUtf8(archive).text.size()); break;
+        case 1: benchmark::DoNotOptimize(docx::readArchivePart(archive, "word/document.xml", kMaxDocxPartSize)); break;
+        case 2: benchmark::DoNotOptimize(scanDocxBody(part.bytes, &scanned)); break;
+        default: benchmark::DoNotOptimize(docx::referenceBodyText(part.bytes).text.size()); break;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * part.bytes.size());
+    state.counters["xmlMB"] = double(part.bytes.size()) / (1024 * 1024);
+}
+BENCHMARK(BM_ReadDocx)
+    ->Args({1, 0})->Args({8, 0})->Args({1, 1})->Args({8, 1})->Args({1, 2})->Args({8, 2})->Args({1, 3})->Args({8, 3})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,7 +1,10 @@
 // The .docx reader on any bytes: as a whole archive, and as the document part of an
-// archive that is otherwise sound (so that the XML walk is reached by every input).
+// archive that is otherwise sound (so that the XML walk is reached by every input). The fast
+// scanner of the document part must give the XML walk's text whenever it reads a part at all.
 #include "fuzzinput.h"
 #include "import/docxreader.h"
+#include "import/docxreader_p.h"
+#include "import/docxscanner.h"
 
 #include <QtEndian>
 #include <array>
@@ -122,5 +125,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QS_FUZZ_CHECK(body.text.size() <= bytes.size());
     const DocumentText packed = readDocxText(storedDocx(bytes));
     QS_FUZZ_CHECK(packed.ok == body.ok && packed.text == body.text);
+
+    // The reader's answer is the walk's, word for word; where the scanner reads the part, its
+    // text is the walk's text.
+    const DocumentText walked = docx::referenceBodyText(bytes);
+    QS_FUZZ_CHECK(body.ok == walked.ok && body.text == walked.text && body.error == walked.error);
+    QS_FUZZ_CHECK(docxCharactersValid(bytes.constData(), bytes.constData() + bytes.size(), true) ==
+                  docxCharactersValid(bytes.constData(), bytes.constData() + bytes.size(), false));
+    ScannedText scanned;
+    if (scanDocxBody(bytes, &scanned)) {
+        QS_FUZZ_CHECK(walked.ok);
+        QS_FUZZ_CHECK(QString::fromUtf8(scanned.utf8) == walked.text);
+        if (!scanned.hasLoneLineEnd) {
+            QByteArray rest = scanned.utf8;
+            rest.replace("\r\n", "");
+            QS_FUZZ_CHECK(!rest.contains('\r') && !rest.contains('\n'));
+        }
+    }
     return 0;
 }

@@ -20,7 +20,7 @@ inline constexpr qint64 kMaxDocxPartSize = 256ll * 1024 * 1024;
 
 DocumentText readDocxText(const QByteArray& archive, qint64 maxPartSize = kMaxDocxPartSize);
 
-// The text of the document part alone (word/document.xml), for tests of the XML walk.
+// The text of the document part alone (word/document.xml).
 DocumentText docxBodyText(const QByteArray& documentXml);
 
 } // namespace qs

@@ -44,16 +44,14 @@ bool readManuscript(const QString& path, QByteArray* bytes)
 // Why the file cannot be a manuscript: it holds nothing but blanks and line ends (an import would
 // replace the whole book with nothing), or a NUL byte, which no text file of the encodings we read
 // holds (a picture, an archive or a UTF-16 file). The message to show; empty when the file may be
-// imported or cannot be read here (reading it later reports that).
-QString manuscriptProblem(const QString& path)
+// imported. The file's bytes come block by block from `nextBlock` (an empty block ends them).
+template <typename NextBlock>
+QString manuscriptProblemIn(const QString& path, NextBlock nextBlock)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
     bool sawText = false;
     bool first = true;
-    QByteArray block;
-    while (!(block = f.read(1 << 20)).isEmpty()) {
+    QByteArrayView block;
+    while (!(block = nextBlock()).isEmpty()) {
         if (block.contains('\0'))
             return QStringLiteral("The file ") + path +
                    QStringLiteral(" is not a plain text file. Save the manuscript as plain text (UTF-8 or "
@@ -72,6 +70,31 @@ QString manuscriptProblem(const QString& path)
         return QStringLiteral("The file ") + path +
                QStringLiteral(" holds no text. Import operation cancelled.");
     return {};
+}
+
+// The same for the file at `path`, read from the disk; empty when it cannot be read here (reading
+// it later reports that).
+QString manuscriptProblem(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray block;
+    return manuscriptProblemIn(path, [&] {
+        block = f.read(1 << 20);
+        return QByteArrayView(block);
+    });
+}
+
+// The same for a file whose bytes are at hand: the text a conversion has just written there.
+QString manuscriptProblem(const QString& path, const QByteArray& bytes)
+{
+    qsizetype pos = 0;
+    return manuscriptProblemIn(path, [&] {
+        const QByteArrayView block = QByteArrayView(bytes).sliced(pos, qMin<qsizetype>(1 << 20, bytes.size() - pos));
+        pos += block.size();
+        return block;
+    });
 }
 
 } // namespace
@@ -104,6 +127,9 @@ ImportOutcome importProjectSource(const ImportRequest& request, const Paths& pat
     if (confirm != Answer::Ok)
         return ended(Status::Cancelled);
 
+    // The text a conversion wrote, kept so that it need not be read back from the disk.
+    QByteArray converted;
+    bool wasConverted = false;
     if (needsConversion(path)) {
         // The project name becomes a file name in the Text Files folder; a name that could
         // point elsewhere is refused (new names cannot hold these characters anyway).
@@ -111,12 +137,13 @@ ImportOutcome importProjectSource(const ImportRequest& request, const Paths& pat
             name == QLatin1String("..") || name == QLatin1String("."))
             return importFailed(prompter);
         prompter.setBusy(true);
-        const QString converted = convertedTextPath(paths, name);
-        if (!wrdDoc(path, converted, prompter, request.conversion)) {
+        const QString convertedPath = convertedTextPath(paths, name);
+        if (!wrdDoc(path, convertedPath, prompter, request.conversion, &converted)) {
             prompter.setBusy(false);
             return ended(Status::Failed);
         }
-        path = converted;
+        path = convertedPath;
+        wasConverted = true;
         prompter.setBusy(false);
     }
 
@@ -126,7 +153,8 @@ ImportOutcome importProjectSource(const ImportRequest& request, const Paths& pat
                          Buttons::Ok, Icon::None, appTitle());
         return ended(Status::Failed);
     }
-    if (const QString problem = manuscriptProblem(path); !problem.isEmpty()) {
+    if (const QString problem = wasConverted ? manuscriptProblem(path, converted) : manuscriptProblem(path);
+        !problem.isEmpty()) {
         prompter.message(problem, Buttons::Ok, Icon::None, appTitle());
         return ended(Status::Failed);
     }
@@ -181,8 +209,13 @@ ImportOutcome importProjectSource(const ImportRequest& request, const Paths& pat
     }
 
     QByteArray manuscript;
-    if (!readManuscript(path, &manuscript))
+    if (wasConverted) {
+        if (converted.size() > kMaxDocumentFileSize)
+            return failedAfterAnswer();
+        manuscript = std::move(converted);
+    } else if (!readManuscript(path, &manuscript)) {
         return failedAfterAnswer();
+    }
 
     // Decoded piece by piece as it is split: valid UTF-8 as UTF-8, anything else as Windows-1252.
     const SegmentResult seg = SegmentManuscriptFile(manuscript, options, pageHead, clock.now());

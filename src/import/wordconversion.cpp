@@ -1,6 +1,7 @@
 #include "wordconversion.h"
 
 #include "docxreader.h"
+#include "docxreader_p.h"
 #include "store/paths.h"
 #include "store/prompter.h"
 #include "store/textcodec.h"
@@ -54,6 +55,27 @@ QByteArray utf8Lines(const QString& text)
         out.append(QLatin1String("\r\n"));
     });
     return out.toUtf8();
+}
+
+// The same for text that is UTF-8 already: CR and LF are single bytes in UTF-8, never part of
+// another character.
+QByteArray utf8Lines(const QByteArray& text)
+{
+    QByteArray out;
+    out.reserve(text.size() + text.size() / 32);
+    const char* p = text.constData();
+    const char* end = p + text.size();
+    while (p < end) {
+        const char* stop = p;
+        while (stop < end && *stop != '\r' && *stop != '\n')
+            ++stop;
+        out.append(p, stop - p);
+        out.append("\r\n", 2);
+        p = stop;
+        if (p < end)
+            p += (*p == '\r' && p + 1 < end && p[1] == '\n') ? 2 : 1;
+    }
+    return out;
 }
 
 // The plain fallback: Windows-1252, a character the code page lacks written as "?", every
@@ -110,13 +132,13 @@ bool readWhole(const QString& path, QByteArray* bytes, QString* error)
     return true;
 }
 
-DocumentText readDocxFile(const QString& path)
+docx::Utf8Text readDocxFile(const QString& path)
 {
-    DocumentText r;
+    docx::Utf8Text r;
     QByteArray bytes;
     if (!readWhole(path, &bytes, &r.error))
         return r;
-    return readDocxText(bytes);
+    return docx::readDocxUtf8(bytes);
 }
 
 DocumentText readTextFile(const QString& path)
@@ -242,7 +264,7 @@ QString findOfficeProgram(const ConversionSettings& settings)
 }
 
 bool wrdDoc(const QString& inputPath, const QString& outputPath, Prompter& prompter,
-            const ConversionSettings& settings)
+            const ConversionSettings& settings, QByteArray* written)
 {
     auto failed = [&] {
         prompter.message(conversionFailedMessage(), Buttons::Ok, Icon::None, appTitle());
@@ -255,21 +277,38 @@ bool wrdDoc(const QString& inputPath, const QString& outputPath, Prompter& promp
     if (QFileInfo::exists(outputPath))
         return failed();
 
-    DocumentText doc;
-    switch (documentReaderFor(inputPath)) {
-    case DocumentReader::PlainText: doc = readTextFile(inputPath); break;
-    case DocumentReader::Docx: doc = readDocxFile(inputPath); break;
-    case DocumentReader::WordProcessor: doc = runWordProcessor(inputPath, settings, prompter); break;
+    // The text to write, as UTF-8 with every line ended by CR LF. Our .docx reader gives UTF-8
+    // directly, its paragraphs already ended by CR LF; other line ends in it are rare.
+    QByteArray lines;
+    const DocumentReader reader = documentReaderFor(inputPath);
+    if (reader == DocumentReader::Docx) {
+        docx::Utf8Text doc = readDocxFile(inputPath);
+        if (!doc.ok)
+            return failed();
+        const bool whole = doc.text.isEmpty() || doc.text.endsWith("\r\n");
+        lines = doc.hasLoneLineEnd || !whole ? utf8Lines(doc.text) : std::move(doc.text);
+    } else {
+        const DocumentText doc = reader == DocumentReader::PlainText
+                                     ? readTextFile(inputPath)
+                                     : runWordProcessor(inputPath, settings, prompter);
+        if (!doc.ok)
+            return failed();
+        lines = utf8Lines(doc.text);
     }
-    if (!doc.ok)
-        return failed();
 
-    if (writeWhole(outputPath, utf8Lines(doc.text)))
+    if (writeWhole(outputPath, lines)) {
+        if (written)
+            *written = std::move(lines);
         return true;
+    }
 
     prompter.message(wordImportFailedMessage(), Buttons::Ok, Icon::None, appTitle());
-    if (writeWhole(outputPath, windows1252Lines(doc.text)))
+    QByteArray plain = windows1252Lines(QString::fromUtf8(lines));
+    if (writeWhole(outputPath, plain)) {
+        if (written)
+            *written = std::move(plain);
         return true;
+    }
     return failed();
 }
 

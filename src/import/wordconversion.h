@@ -5,6 +5,7 @@
 //  - .txt (a name such as "notes.doc.txt" is sent here too): read as a text file;
 //  - anything else (.doc, ...): LibreOffice run headless as a separate process, with its
 //    own temporary profile and a time limit, no shell in between.
+#include <QByteArray>
 #include <QString>
 
 namespace qs {
@@ -31,9 +32,10 @@ DocumentReader documentReaderFor(const QString& path);
 QString findOfficeProgram(const ConversionSettings& settings);
 
 // Converts the document at `inputPath` into a text file at `outputPath` (an earlier file there
-// is removed first). True when the text file has been written. Every failure has been shown to
-// the user through the prompter when this returns false.
+// is removed first). True when the text file has been written; `written`, when given, then holds
+// the file's bytes. Every failure has been shown to the user through the prompter when this
+// returns false.
 bool wrdDoc(const QString& inputPath, const QString& outputPath, Prompter& prompter,
-            const ConversionSettings& settings = {});
+            const ConversionSettings& settings = {}, QByteArray* written = nullptr);
 
 } // namespace qs

@@ -6,7 +6,9 @@
 #include "store/projectrecord.h"
 #include "support/testenv.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
+#include <zip.h>
 
 using namespace qs;
 
@@ -60,6 +62,7 @@ class TestImportBadInput : public QObject {
 private Q_SLOTS:
     void refusedManuscripts_data();
     void refusedManuscripts();
+    void docxWithoutText();
     void invalidUtf8IsReadAsWindows1252();
     void oneLineOfTenMegabytes();
     void fiftyMegabyteManuscript();
@@ -103,6 +106,29 @@ void TestImportBadInput::refusedManuscripts() {
     QVERIFY(env.unchanged());
     QCOMPARE(env.project().spaceChapters, false);
     QCOMPARE(env.store->projectText(kBook, QStringLiteral("SpaceChapters")), QString());
+}
+
+void TestImportBadInput::docxWithoutText() {
+    // Empty paragraphs only: the text converted from it is refused like an empty text file.
+    QTemporaryDir dir;
+    const QByteArray zipPath = QFile::encodeName(dir.filePath(QStringLiteral("a.docx")));
+    const QByteArray xml = "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+                           "<w:body><w:p/><w:p><w:r><w:t> </w:t></w:r></w:p></w:body></w:document>";
+    int err = 0;
+    zip_t* z = zip_open(zipPath.constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    QVERIFY(z);
+    zip_file_add(z, "word/document.xml", zip_source_buffer(z, xml.constData(), zip_uint64_t(xml.size()), 0), 0);
+    QCOMPARE(zip_close(z), 0);
+    QFile docx(QFile::decodeName(zipPath));
+    QVERIFY(docx.open(QIODevice::ReadOnly));
+
+    Env env;
+    const ImportOutcome o = env.run(env.file(QStringLiteral("draft.docx"), docx.readAll()));
+    QCOMPARE(o.status, ImportOutcome::Status::Failed);
+    QCOMPARE(env.prompter.messageTexts(),
+             (QStringList{kConfirm, QStringLiteral("The file ") + convertedTextPath(env.paths, kBook) +
+                                        QStringLiteral(" holds no text. Import operation cancelled.")}));
+    QVERIFY(env.unchanged());
 }
 
 void TestImportBadInput::invalidUtf8IsReadAsWindows1252() {

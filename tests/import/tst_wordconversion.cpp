@@ -71,6 +71,8 @@ private Q_SLOTS:
     void readerChoice_data();
     void readerChoice();
     void docxConvertsWithoutLibreOffice();
+    void docxLineEndsAreWrittenAsCrLf_data();
+    void docxLineEndsAreWrittenAsCrLf();
     void textFileConvertsWithoutLibreOffice();
     void staleOutputIsRemovedOnFailure();
     void unwritableOutputFallsBackThenFails();
@@ -181,6 +183,42 @@ void TestWordConversion::docxConvertsWithoutLibreOffice()
     const QByteArray bytes = f.readAll();
     QVERIFY(isValidUtf8(bytes));
     QCOMPARE(QString::fromUtf8(bytes), kFixtureText);
+}
+
+void TestWordConversion::docxLineEndsAreWrittenAsCrLf_data()
+{
+    // Every line of the written text ends with CR LF, however the document's text ends its lines
+    // (a CR or LF can come from a reference or a line end inside a text element).
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("paragraphs and breaks") << QByteArray("<w:p><w:r><w:t>a</w:t><w:br/><w:t>b</w:t></w:r></w:p><w:p/>")
+                                           << QByteArray("a\r\nb\r\n\r\n");
+    QTest::newRow("references") << QByteArray("<w:p><w:r><w:t>a&#13;b&#10;c&#13;&#10;d&#13;</w:t></w:r></w:p>")
+                                << QByteArray("a\r\nb\r\nc\r\nd\r\n\r\n");
+    QTest::newRow("line ends in text") << QByteArray("<w:p><w:r><w:t>a\r\nb\nc</w:t></w:r></w:p>")
+                                       << QByteArray("a\r\nb\r\nc\r\n");
+    // A reference with more digits than the fast scanner reads: the XML walk reads this document.
+    QTest::newRow("left to the XML walk")
+        << QByteArray("<w:p><w:r><w:t>&#x000000000041;&#13;</w:t></w:r></w:p>") << QByteArray("A\r\n\r\n");
+    QTest::newRow("nothing") << QByteArray() << QByteArray();
+}
+
+void TestWordConversion::docxLineEndsAreWrittenAsCrLf()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, written);
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("draft.docx"));
+    QVERIFY(writeFile(in, makeZip({{"word/document.xml", document(body)}})));
+    const QString out = dir.filePath(QStringLiteral("Book.txt"));
+    test::ScriptedPrompter prompter;
+    QByteArray handedBack = "not set";
+    QVERIFY(wrdDoc(in, out, prompter, {}, &handedBack));
+    QVERIFY(prompter.messages.isEmpty());
+    QFile f(out);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), written);
+    QCOMPARE(handedBack, written); // what was written, for the import to read without the disk
 }
 
 void TestWordConversion::textFileConvertsWithoutLibreOffice()
