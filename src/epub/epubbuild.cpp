@@ -47,9 +47,9 @@ private:
             QStringLiteral("You may need to close a web browser or other program that is accessing "
                            "one of the files that Quillstead is attempting to overwrite."));
     }
-    bool write(const QString& path, const QString& text) {
+    bool write(const QString& path, const QString& text, ReplaceName replace = ReplaceName::IgnoringCase) {
         QString error;
-        if (WriteUtf8File(path, text, &error))
+        if (WriteUtf8File(path, text, &error, replace))
             return true;
         failure(error);
         return false;
@@ -179,7 +179,8 @@ EpubBuildOutcome EpubBuild::run() {
 
     const int chapterCount = epubChapterCount(m_in.chapters);
     for (int i = 1; i <= chapterCount; ++i) {
-        if (!write(content + QStringLiteral("/chap%1.xhtml").arg(i), m_in.chapters[i]))
+        // Step 5 removed every spelling of the chapter documents' names.
+        if (!write(content + QStringLiteral("/chap%1.xhtml").arg(i), m_in.chapters[i], ReplaceName::ExactName))
             return outcome;
         m_prompter.progress(i, chapterCount, QStringLiteral("Writing chapters..."));
         m_prompter.processEvents();

@@ -28,9 +28,18 @@ bool removeFileIgnoringCase(const QString& path, QString* error) {
     return true;
 }
 
-bool WriteUtf8File(const QString& path, const QString& text, QString* error) {
-    if (!removeFileIgnoringCase(path, error))
-        return false;
+bool WriteUtf8File(const QString& path, const QString& text, QString* error, ReplaceName replace) {
+    if (replace == ReplaceName::IgnoringCase) {
+        if (!removeFileIgnoringCase(path, error))
+            return false;
+    } else {
+        QFile old(path);
+        if ((old.exists() || QFileInfo(path).isSymLink()) && !old.remove()) {
+            if (error)
+                *error = QStringLiteral("Unable to delete '%1': %2").arg(path, old.errorString());
+            return false;
+        }
+    }
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         if (error)

@@ -14,7 +14,11 @@ QByteArray utf8WithBom(const QString& text);
 // given (the archive and the package document name files case-sensitively).
 // False with a description of the failure when the old file cannot be deleted or the new one
 // cannot be written.
-bool WriteUtf8File(const QString& path, const QString& text, QString* error = nullptr);
+// ExactName: the caller has just removed every spelling of the name, so only the exact path is
+// replaced (the folder is not read for other spellings).
+enum class ReplaceName { IgnoringCase, ExactName };
+bool WriteUtf8File(const QString& path, const QString& text, QString* error = nullptr,
+                   ReplaceName replace = ReplaceName::IgnoringCase);
 
 // Deletes the file at `path` (found ignoring letter case) when there is one. False with a
 // description when it exists and cannot be deleted.

@@ -26,9 +26,10 @@ namespace {
 
 // The files are deflated by libdeflate, several at a time, before libzip writes them: libzip
 // deflates one file after another through zlib, which on a book took three quarters of the
-// whole build. libdeflate's level 6 packs prose as tightly as zlib's 6 in about half the time,
-// and its time stays proportional to the book's size.
-constexpr int kDeflateLevel = 6;
+// whole build. At libdeflate's level 5 prose comes out within a fraction of a percent of its
+// level 6 (and of zlib's) at four fifths of the time, and the time stays proportional to the
+// book's size.
+constexpr int kDeflateLevel = 5;
 
 struct PendingFile {
     QString path;

@@ -134,6 +134,16 @@ void TestEpubBuild::utf8Writer() {
     QVERIFY(TestEnv::writeAll(dir.path() + QStringLiteral("/Chap1.XHTML"), "old"));
     QVERIFY(WriteUtf8File(dir.path() + QStringLiteral("/chap1.xhtml"), QStringLiteral("new"), &error));
     QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*1*")}, QDir::Files), QStringList{"chap1.xhtml"});
+    // ExactName replaces the file of that very name, and only it.
+    QVERIFY(TestEnv::writeAll(dir.path() + QStringLiteral("/Chap2.xhtml"), "other spelling"));
+    QVERIFY(TestEnv::writeAll(dir.path() + QStringLiteral("/chap2.xhtml"), "a much longer old text"));
+    QVERIFY(WriteUtf8File(dir.path() + QStringLiteral("/chap2.xhtml"), QStringLiteral("two"), &error,
+                          ReplaceName::ExactName));
+    QCOMPARE(TestEnv::readAll(dir.path() + QStringLiteral("/chap2.xhtml")), QByteArray("\xEF\xBB\xBFtwo"));
+    QCOMPARE(TestEnv::readAll(dir.path() + QStringLiteral("/Chap2.xhtml")), QByteArray("other spelling"));
+    QVERIFY(WriteUtf8File(dir.path() + QStringLiteral("/chap3.xhtml"), QStringLiteral("3"), &error,
+                          ReplaceName::ExactName));
+    QCOMPARE(TestEnv::readAll(dir.path() + QStringLiteral("/chap3.xhtml")), QByteArray("\xEF\xBB\xBF" "3"));
     // A folder that is missing is a failure with a description.
     QVERIFY(!WriteUtf8File(dir.path() + QStringLiteral("/none/a.xhtml"), QStringLiteral("x"), &error));
     QVERIFY(error.contains(QLatin1String("none/a.xhtml")));
