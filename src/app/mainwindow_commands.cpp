@@ -165,8 +165,8 @@ void MainWindow::CommandMakeEpubFiles_Click() {
     const EpubBuildOutcome r = qs::CommandMakeEpubFiles_Click(in, m_paths, m_store, m_prompter, m_clock);
     button->setEnabled(true);
 
-    // A generated identifier is already stored; the box shows it so that a later Project Info
-    // save keeps it. Filling the box is not an edit of the user's.
+    // A generated identifier has been stored with the book; the box shows it so that a later
+    // Project Info save keeps it. Filling the box is not an edit of the user's.
     auto* uuid = qobject_cast<QLineEdit*>(control(QStringLiteral("UUID")));
     if (!r.uuid.isEmpty() && uuid->text() != r.uuid) {
         const QSignalBlocker block(uuid);

@@ -193,17 +193,14 @@ EpubBuildOutcome EpubBuild::run() {
         stop(QStringLiteral("No 'ePUB Content OPF' Template found."));
         return outcome;
     }
-    if (outcome.uuid.isEmpty()) {
-        const QString generated =
-            QStringLiteral("urn:uuid:") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-        QString error;
-        if (!m_store.editProjectRow(name, {{QStringLiteral("UUID"), generated}}, &error)) {
-            failure(QStringLiteral("Unable to store the new UUID of the project: ") + error);
-            return outcome;
-        }
-        outcome.uuid = generated;
-    }
-    const EpubMetadata meta{m_in.title, m_in.author, m_in.publisher, outcome.uuid, m_clock.now().date()};
+    // The new identifier is stored with the book's path once the book is made: every row edit
+    // rewrites the whole book in the database, and a build that fails has made no book that
+    // carries it.
+    const bool newUuid = outcome.uuid.isEmpty();
+    const QString bookUuid = newUuid
+                                 ? QStringLiteral("urn:uuid:") + QUuid::createUuid().toString(QUuid::WithoutBraces)
+                                 : outcome.uuid;
+    const EpubMetadata meta{m_in.title, m_in.author, m_in.publisher, bookUuid, m_clock.now().date()};
     const EpubDocResult opf = BuildContentOpf(opfTemplate, meta, listImageFiles(images), chapterCount);
     if (!opf.ok) {
         failure(opf.error);
@@ -248,10 +245,16 @@ EpubBuildOutcome EpubBuild::run() {
         return outcome;
     }
     QString error;
-    if (!m_store.editProjectRow(name, {{QStringLiteral("HTML File Name"), book}}, &error)) {
-        failure(QStringLiteral("Unable to store the path of the book: ") + error);
+    ColumnValues stored{{QStringLiteral("HTML File Name"), book}};
+    if (newUuid)
+        stored.prepend({QStringLiteral("UUID"), bookUuid});
+    if (!m_store.editProjectRow(name, stored, &error)) {
+        failure((newUuid ? QStringLiteral("Unable to store the new UUID and the path of the book: ")
+                         : QStringLiteral("Unable to store the path of the book: ")) +
+                error);
         return outcome;
     }
+    outcome.uuid = bookUuid;
     outcome.completed = true;
     outcome.epubPath = book;
     m_prompter.message(QStringLiteral("File '") + name + QStringLiteral(".epub' has been created in the '") +

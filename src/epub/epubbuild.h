@@ -34,7 +34,8 @@ struct EpubBuildOutcome {
     bool completed = false; // the .epub was made
     QString epubPath;       // its full path, also stored as the project's "HTML File Name"
     // The identifier the book carries. When the UUID box was empty a "urn:uuid:" identifier
-    // is generated and stored in the project; the window shows it in its UUID box.
+    // is generated and, once the book is made, stored in the project with the book's path;
+    // the window shows it in its UUID box.
     QString uuid;
 };
 

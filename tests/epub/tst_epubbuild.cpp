@@ -522,6 +522,17 @@ void TestEpubBuild::emptyUuidGetsOneThatRebuildsKeep() {
     Project p;
     EpubBuildInput in = simpleBook(*p.env.store, kName);
     in.uuid.clear();
+    // A build that stops after the package document has made no book: the identifier it wrote
+    // there is not kept.
+    const QString css = p.env.store->lookupText(QStringLiteral("ePUB Style Sheet"), QStringLiteral("Settings"));
+    QVERIFY(p.env.store->runSql(QStringLiteral("UPDATE [Settings] SET [ePUB Style Sheet] = ''")));
+    const EpubBuildOutcome stopped = p.build(in);
+    QVERIFY(!stopped.completed);
+    QVERIFY(stopped.uuid.isEmpty());
+    QVERIFY(TestEnv::readAll(p.oebps + QStringLiteral("/content.opf")).contains("urn:uuid:"));
+    QCOMPARE(p.env.store->projectText(kName, QStringLiteral("UUID")), QString());
+    QVERIFY(p.env.store->runSql(QStringLiteral("UPDATE [Settings] SET [ePUB Style Sheet] = ?"), {css}));
+
     const EpubBuildOutcome first = p.build(in);
     QVERIFY(first.completed);
     QVERIFY(
