@@ -126,10 +126,17 @@ EpubBuildOutcome EpubBuild::run() {
             return outcome;
     }
 
-    // 5. Chapter documents of an earlier, longer book.
-    for (int i = 1; i <= kMaxChapters; ++i) {
-        if (!remove(content + QStringLiteral("/chap%1.xhtml").arg(i)))
+    // 5. Chapter documents of an earlier, longer book, in whatever spelling (the folder is read
+    // once, not once for each of the 99 names).
+    {
+        QStringList chapterNames;
+        for (int i = 1; i <= kMaxChapters; ++i)
+            chapterNames << QStringLiteral("chap%1.xhtml").arg(i);
+        QString error;
+        if (!removeFilesIgnoringCase(content, chapterNames, &error)) {
+            failure(error);
             return outcome;
+        }
     }
 
     // 6. Every book needs its cover picture.

@@ -2,8 +2,10 @@
 
 #include "store/paths.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 namespace qs {
 
@@ -24,6 +26,26 @@ bool removeFileIgnoringCase(const QString& path, QString* error) {
         if (error)
             *error = QStringLiteral("Unable to delete '%1': %2").arg(existing, f.errorString());
         return false;
+    }
+    return true;
+}
+
+bool removeFilesIgnoringCase(const QString& folder, const QStringList& names, QString* error) {
+    QSet<QString> wanted;
+    for (const QString& n : names)
+        wanted.insert(n.toCaseFolded());
+    const QDir dir(folder);
+    const QStringList entries = dir.entryList(QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                                              QDir::Name);
+    for (const QString& e : entries) {
+        if (!wanted.contains(e.toCaseFolded()))
+            continue;
+        QFile f(dir.filePath(e));
+        if (!f.remove()) {
+            if (error)
+                *error = QStringLiteral("Unable to delete '%1': %2").arg(f.fileName(), f.errorString());
+            return false;
+        }
     }
     return true;
 }

@@ -2,6 +2,7 @@
 // Every document of an ePUB book is written as UTF-8 after a byte-order mark.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace qs {
 
@@ -23,5 +24,10 @@ bool WriteUtf8File(const QString& path, const QString& text, QString* error = nu
 // Deletes the file at `path` (found ignoring letter case) when there is one. False with a
 // description when it exists and cannot be deleted.
 bool removeFileIgnoringCase(const QString& path, QString* error = nullptr);
+
+// Deletes every entry of the folder whose name equals one of `names` ignoring letter case (all
+// spellings of each), reading the folder once. False with a description at the first entry
+// that cannot be deleted.
+bool removeFilesIgnoringCase(const QString& folder, const QStringList& names, QString* error = nullptr);
 
 } // namespace qs

@@ -395,6 +395,23 @@ void TestEpubBuild::rebuildAfterChaptersRemoved() {
     QVERIFY(entries.contains(QStringLiteral("OEBPS/content/chap2.xhtml")));
     QVERIFY(!entries.contains(QStringLiteral("OEBPS/content/chap3.xhtml")));
     QVERIFY(!entries.contains(QStringLiteral("OEBPS/content/chap4.xhtml")));
+
+    // Chapter documents in other spellings (left by hand or by another system) go too, every
+    // spelling of a name, so the book holds each chapter once.
+    QVERIFY(TestEnv::writeAll(p.content + QStringLiteral("/Chap1.xhtml"), "old"));
+    QVERIFY(TestEnv::writeAll(p.content + QStringLiteral("/CHAP2.XHTML"), "old"));
+    QVERIFY(TestEnv::writeAll(p.content + QStringLiteral("/chap7.XHTML"), "old"));
+    QVERIFY(TestEnv::writeAll(p.content + QStringLiteral("/chapter1.xhtml"), "not a chapter document"));
+    QVERIFY(p.build(in).completed);
+    QStringList left = QDir(p.content).entryList(QDir::Files);
+    left.sort(Qt::CaseSensitive);
+    QCOMPARE(left, (QStringList{QStringLiteral("chap1.xhtml"), QStringLiteral("chap2.xhtml"),
+                                QStringLiteral("chapter1.xhtml"), QStringLiteral("cover_page.xhtml"),
+                                QStringLiteral("end_matter.xhtml"), QStringLiteral("front_matter.xhtml"),
+                                QStringLiteral("title_page.xhtml")}));
+    const QStringList rebuilt = zipEntryNames(p.epub());
+    QVERIFY(!rebuilt.contains(QStringLiteral("OEBPS/content/Chap1.xhtml")));
+    QVERIFY(!rebuilt.contains(QStringLiteral("OEBPS/content/chap7.XHTML")));
 }
 
 void TestEpubBuild::bookDeletedByHand() {
