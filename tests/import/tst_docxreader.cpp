@@ -4,6 +4,7 @@
 #include "import/docxreader.h"
 #include "import/docxreader_p.h"
 #include "import/docxscanner.h"
+#include "support/makezip.h"
 #include "testpaths.h"
 
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <zip.h>
 
 using namespace qs;
+using qs::test::makeZip;
 
 namespace {
 
@@ -36,27 +38,6 @@ bool sameResult(const DocumentText& a, const DocumentText& b)
     return a.ok == b.ok && a.text == b.text && a.error == b.error;
 }
 
-// A zip archive with the given members (deflated by libzip unless `stored`), made in a temporary file.
-QByteArray makeZip(const QList<QPair<QByteArray, QByteArray>>& members, bool stored = false)
-{
-    QTemporaryDir dir;
-    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("a.zip")));
-    int err = 0;
-    zip_t* z = zip_open(path.constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    if (!z)
-        return {};
-    QList<QByteArray> keep; // the buffers must live until zip_close
-    for (const auto& [name, data] : members) {
-        keep.append(data);
-        zip_source_t* s = zip_source_buffer(z, keep.last().constData(), zip_uint64_t(keep.last().size()), 0);
-        const zip_int64_t index = zip_file_add(z, name.constData(), s, ZIP_FL_OVERWRITE);
-        zip_set_file_compression(z, zip_uint64_t(index), stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
-    }
-    zip_close(z);
-    QFile f(QFile::decodeName(path));
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
 
 // Rewrites a 32-bit field of the archive's first member, in its local header and in the central
 // directory, as a damaged or forged archive would have it.

@@ -2,6 +2,7 @@
 #include "import/docxreader.h"
 #include "import/wordconversion.h"
 #include "store/textcodec.h"
+#include "support/makezip.h"
 #include "support/scriptedprompter.h"
 #include "testpaths.h"
 
@@ -12,6 +13,7 @@
 #include <zip.h>
 
 using namespace qs;
+using qs::test::makeZip;
 
 namespace {
 
@@ -21,27 +23,6 @@ const char* kDocStart = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
 const char* kDocEnd = "</w:body></w:document>";
 
 QByteArray document(const QByteArray& body) { return kDocStart + body + kDocEnd; }
-
-// A zip archive with the given members, built with libzip in a temporary file.
-QByteArray makeZip(const QList<QPair<QByteArray, QByteArray>>& members)
-{
-    QTemporaryDir dir;
-    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("a.zip")));
-    int err = 0;
-    zip_t* z = zip_open(path.constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    if (!z)
-        return {};
-    QList<QByteArray> keep; // the buffers must live until zip_close
-    for (const auto& [name, data] : members) {
-        keep.append(data);
-        zip_source_t* s = zip_source_buffer(z, keep.last().constData(), zip_uint64_t(keep.last().size()), 0);
-        zip_file_add(z, name.constData(), s, ZIP_FL_OVERWRITE);
-    }
-    zip_close(z);
-    QFile f(QFile::decodeName(path));
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
 
 // manuscript.docx and manuscript.doc were written by LibreOffice from manuscript.fodt
 // (soffice --headless --convert-to docx / doc).
