@@ -92,6 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // Reading the bytes piece by piece gives exactly what the whole decoded text gives.
     QS_FUZZ_CHECK(sameResult(r, SegmentManuscriptFile(bytes, o, pageHead, now, chunk)));
+    // Bytes vouched for as UTF-8 read as the check would have read them.
+    if (isValidUtf8(bytes))
+        QS_FUZZ_CHECK(sameResult(r, SegmentManuscriptFile(bytes, o, pageHead, now, chunk, true)));
 
     if (!r.ok) {
         QS_FUZZ_CHECK(!r.error.isEmpty());

@@ -129,6 +129,7 @@ ImportOutcome importProjectSource(const ImportRequest& request, const Paths& pat
 
     // The text a conversion wrote, kept so that it need not be read back from the disk.
     QByteArray converted;
+    bool convertedUtf8 = false;
     bool wasConverted = false;
     if (needsConversion(path)) {
         // The project name becomes a file name in the Text Files folder; a name that could
@@ -138,7 +139,7 @@ ImportOutcome importProjectSource(const ImportRequest& request, const Paths& pat
             return importFailed(prompter);
         prompter.setBusy(true);
         const QString convertedPath = convertedTextPath(paths, name);
-        if (!wrdDoc(path, convertedPath, prompter, request.conversion, &converted)) {
+        if (!wrdDoc(path, convertedPath, prompter, request.conversion, &converted, &convertedUtf8)) {
             prompter.setBusy(false);
             return ended(Status::Failed);
         }
@@ -218,7 +219,8 @@ ImportOutcome importProjectSource(const ImportRequest& request, const Paths& pat
     }
 
     // Decoded piece by piece as it is split: valid UTF-8 as UTF-8, anything else as Windows-1252.
-    const SegmentResult seg = SegmentManuscriptFile(manuscript, options, pageHead, clock.now());
+    const SegmentResult seg = SegmentManuscriptFile(manuscript, options, pageHead, clock.now(), 64 * 1024,
+                                                    wasConverted && convertedUtf8);
     manuscript.clear();
     if (!seg.ok)
         return failedAfterAnswer();

@@ -70,10 +70,10 @@ private:
 // of the decoded text. The line returned last and the one before it stay valid.
 class ChunkedLineReader {
 public:
-    ChunkedLineReader(const QByteArray& bytes, qsizetype chunkBytes)
+    ChunkedLineReader(const QByteArray& bytes, qsizetype chunkBytes, bool validUtf8)
         : m_bytes(bytes), m_chunkBytes(qMax<qsizetype>(1, chunkBytes))
     {
-        m_utf8 = isValidUtf8(bytes);
+        m_utf8 = validUtf8 || isValidUtf8(bytes);
         if (m_utf8 && bytes.startsWith("\xEF\xBB\xBF"))
             m_next = 3;
     }
@@ -563,9 +563,11 @@ SegmentResult SegmentManuscript(const QString& manuscript, const ImportOptions& 
 }
 
 SegmentResult SegmentManuscriptFile(const QByteArray& fileBytes, const ImportOptions& options,
-                                    const QString& pageHead, const QDateTime& now, qsizetype chunkBytes)
+                                    const QString& pageHead, const QDateTime& now, qsizetype chunkBytes,
+                                    bool validUtf8)
 {
-    ChunkedLineReader in(fileBytes, chunkBytes);
+    Q_ASSERT(!validUtf8 || isValidUtf8(fileBytes));
+    ChunkedLineReader in(fileBytes, chunkBytes, validUtf8);
     return segmentLines(in, options, pageHead, now);
 }
 

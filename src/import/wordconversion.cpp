@@ -264,7 +264,7 @@ QString findOfficeProgram(const ConversionSettings& settings)
 }
 
 bool wrdDoc(const QString& inputPath, const QString& outputPath, Prompter& prompter,
-            const ConversionSettings& settings, QByteArray* written)
+            const ConversionSettings& settings, QByteArray* written, bool* writtenUtf8)
 {
     auto failed = [&] {
         prompter.message(conversionFailedMessage(), Buttons::Ok, Icon::None, appTitle());
@@ -299,6 +299,8 @@ bool wrdDoc(const QString& inputPath, const QString& outputPath, Prompter& promp
     if (writeWhole(outputPath, lines)) {
         if (written)
             *written = std::move(lines);
+        if (writtenUtf8)
+            *writtenUtf8 = true;
         return true;
     }
 
@@ -307,6 +309,8 @@ bool wrdDoc(const QString& inputPath, const QString& outputPath, Prompter& promp
     if (writeWhole(outputPath, plain)) {
         if (written)
             *written = std::move(plain);
+        if (writtenUtf8)
+            *writtenUtf8 = false;
         return true;
     }
     return failed();

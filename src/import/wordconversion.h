@@ -33,9 +33,10 @@ QString findOfficeProgram(const ConversionSettings& settings);
 
 // Converts the document at `inputPath` into a text file at `outputPath` (an earlier file there
 // is removed first). True when the text file has been written; `written`, when given, then holds
-// the file's bytes. Every failure has been shown to the user through the prompter when this
-// returns false.
+// the file's bytes, and `writtenUtf8` whether those are UTF-8 (valid, as every conversion writes
+// them; false only for the Windows-1252 copy written when the UTF-8 file could not be). Every
+// failure has been shown to the user through the prompter when this returns false.
 bool wrdDoc(const QString& inputPath, const QString& outputPath, Prompter& prompter,
-            const ConversionSettings& settings = {}, QByteArray* written = nullptr);
+            const ConversionSettings& settings = {}, QByteArray* written = nullptr, bool* writtenUtf8 = nullptr);
 
 } // namespace qs

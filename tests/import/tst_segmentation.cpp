@@ -301,8 +301,10 @@ void TestSegmentation::fileBytesInPiecesGiveTheSameTexts()
     QFETCH(QByteArray, bytes);
     const ImportOptions o = options(type, true, 2, 1);
     const SegmentResult whole = SegmentManuscript(decodeTextFile(bytes), o, kHead, kNow);
+    // Bytes vouched for as UTF-8 (a conversion's text) read as the check would have read them.
+    const bool utf8 = isValidUtf8(bytes);
     for (const qsizetype chunk : {1, 2, 3, 5, 8, 13, 64, 64 * 1024}) {
-        const SegmentResult pieces = SegmentManuscriptFile(bytes, o, kHead, kNow, chunk);
+        const SegmentResult pieces = SegmentManuscriptFile(bytes, o, kHead, kNow, chunk, utf8 && chunk % 2 == 0);
         QCOMPARE(pieces.ok, whole.ok);
         QCOMPARE(pieces.frontText, whole.frontText);
         QCOMPARE(pieces.endText, whole.endText);
