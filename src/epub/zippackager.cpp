@@ -80,6 +80,8 @@ PackedFile packFile(libdeflate_compressor* compressor, const QString& path)
 std::vector<PackedFile> packFiles(const QList<PendingFile>& files, Prompter& prompter)
 {
     std::vector<PackedFile> packed(size_t(files.size()));
+    if (files.isEmpty())
+        return packed;
     std::atomic<qsizetype> next{0};
     std::mutex mutex;
     std::condition_variable changed;

@@ -106,6 +106,7 @@ private Q_SLOTS:
     void zipFolderIntoReplacesStaleEntries();
     void zipFolderIntoFailures();
     void zipFolderIntoPacksEveryFileExactly();
+    void zipFolderIntoEmptyFolder();
     void firstBuild();
     void documentsAsWritten();
     void secondBuildAsksFirst();
@@ -285,6 +286,19 @@ void TestEpubBuild::zipFolderIntoPacksEveryFileExactly() {
     QCOMPARE(prompter.messages.last().title, QStringLiteral("Unexpected error"));
     QVERIFY2(prompter.lastMessage().contains(QLatin1String("lost.xhtml")), qPrintable(prompter.lastMessage()));
     QCOMPARE(TestEnv::readAll(zip), before);
+}
+
+// A folder without files adds nothing and leaves the shell as it was.
+void TestEpubBuild::zipFolderIntoEmptyFolder() {
+    QTemporaryDir dir;
+    const QString zip = dir.path() + QStringLiteral("/Book.zip");
+    QVERIFY(TestEnv::writeAll(zip, epubShellBytes()));
+    QVERIFY(QDir().mkpath(dir.path() + QStringLiteral("/OEBPS/content")));
+    const QStringList shellEntries = zipEntryNames(zip);
+    ScriptedPrompter prompter;
+    QCOMPARE(ZipFolderInto(zip, dir.path() + QStringLiteral("/OEBPS"), prompter), QStringLiteral("Pass"));
+    QVERIFY(prompter.messages.isEmpty());
+    QCOMPARE(zipEntryNames(zip), shellEntries);
 }
 
 void TestEpubBuild::firstBuild() {
