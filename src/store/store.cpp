@@ -475,6 +475,14 @@ std::optional<ProjectRecord> Store::loadProject(const QString& name, Texts texts
     p.chapterBlankLines = value(QStringLiteral("ChapterBlankLines"));
     p.spaceChapters = flag("SpaceChapters");
     p.buffer = text("Buffer");
+    if (texts == Texts::FieldsOnly && !named) {
+        // The SELECT * of an older book database read them all.
+        p.frontMatter.clear();
+        p.endMatter.clear();
+        p.buffer.clear();
+        for (QString& chapter : p.chapters)
+            chapter.clear();
+    }
     return p;
 }
 

@@ -254,6 +254,10 @@ void TestStore::bookDatabaseWithFewerColumnsLoads()
     QCOMPARE(p->chapters[1], QStringLiteral("It began \u2014 once."));
     QCOMPARE(p->chapters[2], QString());
     QCOMPARE(p->endMatter, QString());
+    const auto fields = env.store->loadProject(QStringLiteral("Old"), Store::Texts::FieldsOnly);
+    QVERIFY(fields);
+    QCOMPARE(fields->title, QStringLiteral("Old Title"));
+    QCOMPARE(fields->chapters[1], QString());
 }
 
 void TestStore::fieldsOnlyLeavesTheLongTextsOut()
