@@ -219,8 +219,8 @@ ImportOutcome importProjectSource(const ImportRequest& request, const Paths& pat
     }
 
     // Decoded piece by piece as it is split: valid UTF-8 as UTF-8, anything else as Windows-1252.
-    const SegmentResult seg = SegmentManuscriptFile(manuscript, options, pageHead, clock.now(), 64 * 1024,
-                                                    wasConverted && convertedUtf8);
+    const SegmentResult seg = SegmentManuscriptFile(manuscript, options, pageHead, clock.now(),
+                                                    kSegmentChunkBytes, wasConverted && convertedUtf8);
     manuscript.clear();
     if (!seg.ok)
         return failedAfterAnswer();

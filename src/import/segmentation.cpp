@@ -236,6 +236,35 @@ bool isChapterMarker(QStringView line)
 
 bool isEndMarker(QStringView line) { return trimBlanks(line).startsWith(QLatin1String("*E*")); }
 
+namespace {
+
+// Every `c` of the text from `from` on becomes `replacement`, up to the first one at which
+// `stops(position)` holds: that one and all after it stay. The runs between are copied in one
+// piece, and a text with nothing to replace is handed on without copying it.
+template <class Stop>
+QString replaceUpTo(const QString& text, qsizetype from, QLatin1Char c, QLatin1String replacement, Stop stops)
+{
+    QString out;
+    for (qsizetype i = from;;) {
+        const qsizetype at = text.indexOf(c, i);
+        if (at < 0 || stops(at)) {
+            if (i == from)
+                return text;
+            out.append(QStringView(text).mid(i));
+            return out;
+        }
+        if (i == from) {
+            out.reserve(text.size() + text.size() / 16);
+            out.append(QStringView(text).left(from));
+        }
+        out.append(QStringView(text).mid(i, at - i));
+        out.append(replacement);
+        i = at + 1;
+    }
+}
+
+} // namespace
+
 QString EscapeChapterText(const QString& chapter, int chapterNumber, QString* flagged)
 {
     // E is the 1-based position of the ">" that closes the heading: the first ">" from
@@ -247,48 +276,15 @@ QString EscapeChapterText(const QString& chapter, int chapterNumber, QString* fl
     const qsizetype e = gt < 0 ? 0 : gt + 1;
     const qsizetype from = qMin<qsizetype>(e + 1, chapter.size());
 
-    // Each pass copies the runs between the characters it looks for in one piece, and a pass
-    // that replaces nothing hands on its input without copying it.
     // Ampersands, up to the first one that is already escaped.
-    QString amp;
-    for (qsizetype i = from;;) {
-        const qsizetype at = chapter.indexOf(QLatin1Char('&'), i);
-        if (at < 0 || QStringView(chapter).mid(at, 5) == QLatin1String("&amp;")) {
-            if (i == from)
-                amp = chapter;
-            else
-                amp.append(QStringView(chapter).mid(i));
-            break;
-        }
-        if (i == from) {
-            amp.reserve(chapter.size() + chapter.size() / 16);
-            amp.append(QStringView(chapter).left(from));
-        }
-        amp.append(QStringView(chapter).mid(i, at - i));
-        amp.append(QLatin1String("&amp;"));
-        i = at + 1;
-    }
-
+    const QString amp = replaceUpTo(chapter, from, QLatin1Char('&'), QLatin1String("&amp;"), [&](qsizetype at) {
+        return QStringView(chapter).mid(at, 5) == QLatin1String("&amp;");
+    });
     // Less-than signs, up to the closing body or html tag.
-    QString lt;
-    for (qsizetype i = from;;) {
-        const qsizetype at = amp.indexOf(QLatin1Char('<'), i);
-        const QStringView ahead = at < 0 ? QStringView() : QStringView(amp).mid(qMin(at + 2, amp.size()), 4);
-        if (at < 0 || ahead == QLatin1String("body") || ahead == QLatin1String("html")) {
-            if (i == from)
-                lt = amp;
-            else
-                lt.append(QStringView(amp).mid(i));
-            break;
-        }
-        if (i == from) {
-            lt.reserve(amp.size() + amp.size() / 16);
-            lt.append(QStringView(amp).left(from));
-        }
-        lt.append(QStringView(amp).mid(i, at - i));
-        lt.append(QLatin1String("&lt;"));
-        i = at + 1;
-    }
+    const QString lt = replaceUpTo(amp, from, QLatin1Char('<'), QLatin1String("&lt;"), [&](qsizetype at) {
+        const QStringView ahead = QStringView(amp).mid(qMin(at + 2, amp.size()), 4);
+        return ahead == QLatin1String("body") || ahead == QLatin1String("html");
+    });
 
     // Greater-than signs, up to the one that closes a body or html tag. The test looks
     // at the text as already rewritten, as a step-by-step replacement would.

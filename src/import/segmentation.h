@@ -72,9 +72,10 @@ SegmentResult SegmentManuscript(const QString& manuscript, const ImportOptions& 
 // else Windows-1252) but a piece of about `chunkBytes` at a time, so that a large manuscript
 // is never held as one decoded string. `validUtf8`: the caller vouches that the bytes are valid
 // UTF-8 (a text our own conversion wrote), and the check of the whole file is left out.
+inline constexpr qsizetype kSegmentChunkBytes = 64 * 1024;
 SegmentResult SegmentManuscriptFile(const QByteArray& fileBytes, const ImportOptions& options,
-                                    const QString& pageHead, const QDateTime& now, qsizetype chunkBytes = 64 * 1024,
-                                    bool validUtf8 = false);
+                                    const QString& pageHead, const QDateTime& now,
+                                    qsizetype chunkBytes = kSegmentChunkBytes, bool validUtf8 = false);
 
 // The escaping of one chapter text (the part after its heading): ampersands up to the first
 // one already escaped, "<" and ">" up to the closing body or html tag, em dashes. Appends

@@ -167,16 +167,19 @@ QString Store::textSelect(const QString& quotedColumn) const
     return m_utf8Text ? QStringLiteral("CAST(%1 AS BLOB)").arg(quotedColumn) : quotedColumn;
 }
 
+bool Store::bindsAsBytes(const QVariant& value) const
+{
+    return m_utf8Text && value.typeId() == QMetaType::QString && !value.toString().isEmpty();
+}
+
 QString Store::textPlaceholder(const QVariant& value) const
 {
-    const bool bytes = m_utf8Text && value.typeId() == QMetaType::QString && !value.toString().isEmpty();
-    return bytes ? QStringLiteral("CAST(? AS TEXT)") : QStringLiteral("?");
+    return bindsAsBytes(value) ? QStringLiteral("CAST(? AS TEXT)") : QStringLiteral("?");
 }
 
 QVariant Store::textBinding(const QVariant& value) const
 {
-    const bool bytes = m_utf8Text && value.typeId() == QMetaType::QString && !value.toString().isEmpty();
-    return bytes ? QVariant(value.toString().toUtf8()) : value;
+    return bindsAsBytes(value) ? QVariant(value.toString().toUtf8()) : value;
 }
 
 void Store::close()

@@ -88,6 +88,7 @@ private:
     // Long texts cross to and from SQLite as UTF-8 bytes (see store.cpp); only when the
     // connection's text encoding is UTF-8, as in every database this program creates.
     QString textSelect(const QString& quotedColumn) const;
+    bool bindsAsBytes(const QVariant& value) const;
     QString textPlaceholder(const QVariant& value) const;
     QVariant textBinding(const QVariant& value) const;
 
