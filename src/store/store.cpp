@@ -28,10 +28,18 @@ QString newConnectionName()
 // rewritten. The cache grows only as far as it is used.
 // The rollback journal stays: with the write-ahead log SQLite no longer notices a book database
 // that was deleted or moved while it is open, and saves would go silently to the lost file.
-void tuneCache(QSqlDatabase& db, const QString& schema)
+//
+// Every save rewrites the whole row. SQLite as Debian builds it zeroes every page a save frees,
+// which puts each of those pages, the previous version of the book, into the rollback journal
+// and writes it back as zeros: a save of a 1 MB book wrote 3.5 MB and synced a 1.2 MB journal.
+// FAST still clears what is freed inside the pages that stay in use, but leaves whole freed
+// pages as they are; the next save takes them first. Deleting a project rebuilds the file
+// (Store::deleteProject).
+void tuneBooks(QSqlDatabase& db, const QString& schema)
 {
     QSqlQuery q(db);
     q.exec(QStringLiteral("PRAGMA %1.cache_size = -32768").arg(schema));
+    q.exec(QStringLiteral("PRAGMA %1.secure_delete = FAST").arg(schema));
 }
 
 // Opens a SQLite file without creating it when it is missing.
@@ -58,7 +66,7 @@ bool openSqlite(QSqlDatabase& db, const QString& path, QString* error)
         return false;
     }
     probe.finish();
-    tuneCache(db, QStringLiteral("main"));
+    QSqlQuery(db).exec(QStringLiteral("PRAGMA main.cache_size = -32768"));
     return true;
 }
 
@@ -237,7 +245,7 @@ bool Store::attachBooks(QSqlDatabase& db, const QString& bookPath, QString* erro
         return false;
     }
     check.finish();
-    tuneCache(db, QLatin1String(kBooksSchema));
+    tuneBooks(db, QLatin1String(kBooksSchema));
     m_attachedBooks = bookPath;
     return true;
 }
@@ -530,9 +538,16 @@ bool Store::insertProject(const QString& name, QString* error)
     return runSql(QStringLiteral("INSERT INTO [Books] ([ProjectName], [Title]) VALUES (?, ?)"), {name, name}, error);
 }
 
+// A deleted book leaves no text behind in the file: saves leave the pages they free as they are
+// (see tuneBooks), so the file is rebuilt from the rows that remain. The project is gone whether
+// or not that succeeds (another program reading the file at the moment keeps it from happening).
 bool Store::deleteProject(const QString& name, QString* error)
 {
-    return runSql(QStringLiteral("DELETE FROM [Books] WHERE [ProjectName] = ? COLLATE BINARY"), {name}, error);
+    if (!runSql(QStringLiteral("DELETE FROM [Books] WHERE [ProjectName] = ? COLLATE BINARY"), {name}, error))
+        return false;
+    QSqlQuery vacuum(database());
+    vacuum.exec(QStringLiteral("VACUUM %1").arg(QLatin1String(kBooksSchema)));
+    return true;
 }
 
 bool Store::duplicateProjectRow(const QString& from, const QString& to, QString* error)

@@ -242,7 +242,7 @@ void TestEpubBuild::zipFolderIntoPacksEveryFileExactly() {
     files.insert(QStringLiteral("OEBPS/images/noise.jpg"), noise);
     for (int i = 1; i <= 30; ++i)
         files.insert(QStringLiteral("OEBPS/content/chap%1.xhtml").arg(i, 2, 10, QLatin1Char('0')),
-                     QByteArray("<p>\xe2\x80\x9cChapter\xe2\x80\x9d</p>\r\n").repeated(i * 700));
+                     QByteArray("<p>\xe2\x80\x9c" "Chapter\xe2\x80\x9d</p>\r\n").repeated(i * 700));
     for (auto it = files.cbegin(); it != files.cend(); ++it)
         QVERIFY(TestEnv::writeAll(dir.path() + QLatin1Char('/') + it.key(), it.value()));
 

@@ -30,6 +30,7 @@ private Q_SLOTS:
     void textsRoundTripExactly();
     void bookDatabaseWithFewerColumnsLoads();
     void fieldsOnlyLeavesTheLongTextsOut();
+    void deletedProjectLeavesNoTextInTheFile();
     void nullToEmpty();
     void fileExists();
 };
@@ -287,6 +288,38 @@ void TestStore::fieldsOnlyLeavesTheLongTextsOut()
     QCOMPARE(fields->chapterTitleFontSize.toInt(), 18);
     QCOMPARE(fields->chapterTitleAlign, QStringLiteral("left"));
     QCOMPARE(fields->projectType, all->projectType);
+}
+
+// Saves leave whole freed pages as they are (the next save takes them), but a deleted project
+// leaves none of its texts in the book database, not even those an earlier save replaced, and
+// saves afterwards go on as before.
+void TestStore::deletedProjectLeavesNoTextInTheFile()
+{
+    TestEnv env;
+    const QString gone = env.addProject(QStringLiteral("Gone"));
+    const QString secret = QStringLiteral("Lantern-%1 \u2014 the hidden draft.\r\n");
+    QString text;
+    for (int i = 0; i < 4000; ++i) // well past one page: the text lies in overflow pages
+        text += secret.arg(i);
+    QVERIFY(env.store->editProjectRow(gone, {{QStringLiteral("Chapter1"), text}}));
+    QVERIFY(env.store->editProjectRow(gone, {{QStringLiteral("Chapter2"), text}}));
+    QVERIFY(env.store->deleteProject(gone));
+
+    QSqlQuery q(env.store->database());
+    QVERIFY(q.exec(QStringLiteral("PRAGMA qsbooks.secure_delete")) && q.next());
+    QCOMPARE(q.value(0).toInt(), 2); // FAST again for the saves that follow
+    q.finish();
+    QVERIFY(env.store->editProjectRow(sampleProjectName(), {{QStringLiteral("Chapter1"), QStringLiteral("kept")}}));
+    const QString books = env.store->linkedBooksPath();
+    env.store->close();
+
+    const QByteArray file = TestEnv::readAll(books);
+    QVERIFY(file.startsWith("SQLite format 3"));
+    QVERIFY(!file.contains("the hidden draft"));
+    QVERIFY(!file.contains("Lantern-3999"));
+    QVERIFY(env.open());
+    QCOMPARE(env.store->projectText(sampleProjectName(), QStringLiteral("Chapter1")), QStringLiteral("kept"));
+    QCOMPARE(env.store->projectNames(), QStringList{sampleProjectName()});
 }
 
 void TestStore::nullToEmpty()
