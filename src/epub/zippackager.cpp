@@ -162,8 +162,7 @@ zip_int64_t deflatedSource(void* state, void* data, zip_uint64_t length, zip_sou
         delete r;
         return 0;
     case ZIP_SOURCE_SUPPORTS:
-        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        return ZIP_SOURCE_SUPPORTS_READABLE; // open, read, close, stat, error, free
     default:
         zip_error_set(&r->error, ZIP_ER_OPNOTSUPP, 0);
         return -1;
