@@ -6,12 +6,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QTemporaryFile>
 #include <QThread>
 #include <libdeflate.h>
 #include <zip.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -26,10 +32,10 @@ namespace {
 
 // The files are deflated by libdeflate, several at a time, before libzip writes them: libzip
 // deflates one file after another through zlib, which on a book took three quarters of the
-// whole build. At libdeflate's level 5 prose comes out within a fraction of a percent of its
-// level 6 (and of zlib's) at four fifths of the time, and the time stays proportional to the
-// book's size.
-constexpr int kDeflateLevel = 5;
+// whole build. Measured on the chapter documents of a 1 MB book: libdeflate's level 4 makes
+// them 1% larger than level 5 and 4.5% larger than level 6, in 64% and 52% of the time; the time
+// stays proportional to the book's size.
+constexpr int kDeflateLevel = 4;
 
 struct PendingFile {
     QString path;
@@ -216,6 +222,57 @@ void showZipError(Prompter& prompter, zip_error_t* error) {
     showUnexpected(prompter, zip_error_code_zip(error), QString::fromLocal8Bit(zip_error_strerror(error)));
 }
 
+// libzip rewrites an archive on disk through a temporary file whose name it draws from OpenSSL's
+// random generator; starting that generator cost more than writing a whole 1 MB book's archive.
+// So the archive is rewritten in memory (a buffer source) and written here: into a temporary
+// file beside the old archive, with its permissions, then renamed over it, so that a failure at
+// any point leaves the old archive as it was. An archive left without entries is removed, as
+// libzip does.
+bool writeArchiveBytes(zip_source_t* archive, const QString& zipPath, Prompter& prompter) {
+    QByteArray bytes;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    bool read = zip_source_open(archive) == 0;
+    if (read) {
+        if (zip_source_stat(archive, &st) == 0 && (st.valid & ZIP_STAT_SIZE) && st.size <= zip_uint64_t(INT_MAX)) {
+            bytes.resize(qsizetype(st.size));
+            read = zip_source_read(archive, bytes.data(), st.size) == zip_int64_t(st.size);
+        } else {
+            read = false;
+        }
+        zip_source_close(archive);
+    }
+    if (!read) {
+        showUnexpected(prompter, ZIP_ER_READ, QStringLiteral("Read error: the new archive could not be read back"));
+        return false;
+    }
+    if (bytes.isEmpty()) {
+        if (!QFile::remove(zipPath)) {
+            showUnexpected(prompter, ZIP_ER_REMOVE, QStringLiteral("Can't remove file: ") + zipPath);
+            return false;
+        }
+        return true;
+    }
+    const QFileInfo target(zipPath);
+    QTemporaryFile out(target.absolutePath() + QLatin1Char('/') + target.fileName() + QStringLiteral(".XXXXXX"));
+    if (!out.open()) {
+        showUnexpected(prompter, ZIP_ER_TMPOPEN, QStringLiteral("Failure to create temporary file: ") + out.errorString());
+        return false;
+    }
+    if (out.write(bytes) != bytes.size() || !out.flush()) {
+        showUnexpected(prompter, ZIP_ER_WRITE, QStringLiteral("Write error: ") + out.errorString());
+        return false;
+    }
+    out.setPermissions(target.permissions());
+    if (::rename(QFile::encodeName(out.fileName()).constData(), QFile::encodeName(zipPath).constData()) != 0) {
+        showUnexpected(prompter, ZIP_ER_RENAME,
+                       QStringLiteral("Renaming temporary file failed: ") + QString::fromLocal8Bit(strerror(errno)));
+        return false;
+    }
+    out.setAutoRemove(false); // it is the archive now
+    return true;
+}
+
 } // namespace
 
 QString ZipFolderInto(const QString& zipPath, const QString& folderPath, Prompter& prompter) {
@@ -235,15 +292,38 @@ QString ZipFolderInto(const QString& zipPath, const QString& folderPath, Prompte
         return zipFail();
     }
 
-    int openError = 0;
-    zip_t* z = zip_open(QFile::encodeName(zipPath).constData(), 0, &openError);
-    if (!z) {
-        zip_error_t ze;
-        zip_error_init_with_code(&ze, openError);
-        showZipError(prompter, &ze);
-        zip_error_fini(&ze);
+    // The archive is read into memory and rewritten there (see writeArchiveBytes).
+    QFile original(zipPath);
+    if (!original.open(QIODevice::ReadOnly)) {
+        showUnexpected(prompter, ZIP_ER_OPEN, QStringLiteral("Can't open file: ") + original.errorString());
         return zipFail();
     }
+    const QByteArray originalBytes = original.readAll();
+    original.close();
+    // libzip owns (and frees) its copy of the bytes: a buffer it does not own is not safe once
+    // the archive has been rewritten into it and discarded.
+    void* copy = std::malloc(size_t(qMax<qsizetype>(1, originalBytes.size())));
+    if (copy)
+        std::memcpy(copy, originalBytes.constData(), size_t(originalBytes.size()));
+    zip_error_t openError;
+    zip_error_init(&openError);
+    zip_source_t* archive =
+        copy ? zip_source_buffer_create(copy, zip_uint64_t(originalBytes.size()), 1, &openError) : nullptr;
+    if (!copy)
+        zip_error_set(&openError, ZIP_ER_MEMORY, 0);
+    else if (!archive)
+        std::free(copy);
+    zip_t* z = archive ? zip_open_from_source(archive, 0, &openError) : nullptr;
+    if (!z) {
+        if (archive)
+            zip_source_free(archive);
+        showZipError(prompter, &openError);
+        zip_error_fini(&openError);
+        return zipFail();
+    }
+    zip_error_fini(&openError);
+    zip_source_keep(archive); // kept past zip_close, which writes the new archive into it
+    const auto dropArchive = qScopeGuard([archive] { zip_source_free(archive); });
 
     // Entries of an earlier packaging that ended in "Fail" give way to the folder as it is now.
     const QByteArray prefix = (folder.fileName() + QLatin1Char('/')).toUtf8();
@@ -285,6 +365,8 @@ QString ZipFolderInto(const QString& zipPath, const QString& folderPath, Prompte
         zip_discard(z);
         return zipFail();
     }
+    if (!writeArchiveBytes(archive, zipPath, prompter))
+        return zipFail();
     prompter.progress(100, 100, QStringLiteral("Compressing..."));
     return zipPass();
 }

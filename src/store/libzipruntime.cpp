@@ -116,6 +116,14 @@ zip_source_t* zip_source_buffer_create(const void* data, zip_uint64_t length, in
     return QS_LIBZIP(zip_source_buffer_create)(data, length, freep, error);
 }
 void zip_source_free(zip_source_t* source) { QS_LIBZIP(zip_source_free)(source); }
+void zip_source_keep(zip_source_t* source) { QS_LIBZIP(zip_source_keep)(source); }
+int zip_source_open(zip_source_t* source) { return QS_LIBZIP(zip_source_open)(source); }
+int zip_source_close(zip_source_t* source) { return QS_LIBZIP(zip_source_close)(source); }
+int zip_source_stat(zip_source_t* source, zip_stat_t* st) { return QS_LIBZIP(zip_source_stat)(source, st); }
+zip_int64_t zip_source_read(zip_source_t* source, void* data, zip_uint64_t length)
+{
+    return QS_LIBZIP(zip_source_read)(source, data, length);
+}
 zip_source_t* zip_source_function(zip_t* za, zip_source_callback callback, void* ud)
 {
     return QS_LIBZIP(zip_source_function)(za, callback, ud);

@@ -106,6 +106,7 @@ private Q_SLOTS:
     void zipFolderIntoReplacesStaleEntries();
     void zipFolderIntoFailures();
     void zipFolderIntoPacksEveryFileExactly();
+    void zipFolderIntoKeepsPermissions();
     void zipFolderIntoEmptyFolder();
     void firstBuild();
     void documentsAsWritten();
@@ -286,6 +287,24 @@ void TestEpubBuild::zipFolderIntoPacksEveryFileExactly() {
     QCOMPARE(prompter.messages.last().title, QStringLiteral("Unexpected error"));
     QVERIFY2(prompter.lastMessage().contains(QLatin1String("lost.xhtml")), qPrintable(prompter.lastMessage()));
     QCOMPARE(TestEnv::readAll(zip), before);
+    // The archive is rewritten beside itself and renamed: nothing else is left in the folder.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Book.zip")});
+}
+
+// The rewritten archive replaces the old one with the old one's permissions.
+void TestEpubBuild::zipFolderIntoKeepsPermissions() {
+    QTemporaryDir dir;
+    const QString zip = dir.path() + QStringLiteral("/Book.zip");
+    QVERIFY(TestEnv::writeAll(zip, epubShellBytes()));
+    QVERIFY(TestEnv::writeAll(dir.path() + QStringLiteral("/OEBPS/content/chap1.xhtml"), "one"));
+    const QFileDevice::Permissions mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    QVERIFY(QFile::setPermissions(zip, mode));
+    ScriptedPrompter prompter;
+    QCOMPARE(ZipFolderInto(zip, dir.path() + QStringLiteral("/OEBPS"), prompter), QStringLiteral("Pass"));
+    QCOMPARE(QFileInfo(zip).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+             mode);
+    QCOMPARE(entryBytes(zip, QStringLiteral("OEBPS/content/chap1.xhtml")), QByteArray("one"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Book.zip")});
 }
 
 // A folder without files adds nothing and leaves the shell as it was.
