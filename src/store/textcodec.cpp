@@ -1,5 +1,8 @@
 #include "textcodec.h"
 
+#include <QSysInfo>
+#include <QtAlgorithms>
+
 #include <QList>
 #include <QStringDecoder>
 #include <array>
@@ -131,10 +134,21 @@ bool isValidUtf8(const QByteArray& bytes)
         const unsigned char c = p[i];
         if (c < 0x80) {
             ++i;
-            // Runs of plain ASCII, eight bytes at a time.
-            quint64 word;
-            while (i + 8 <= n && (memcpy(&word, p + i, 8), (word & 0x8080808080808080ull) == 0))
+            // Runs of plain ASCII, eight bytes at a time; a word with a byte of 0x80 or more
+            // moves straight to that byte.
+            while (i + 8 <= n) {
+                quint64 word;
+                memcpy(&word, p + i, 8);
+                const quint64 high = word & 0x8080808080808080ull;
+                if (high != 0) {
+                    if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian)
+                        i += qCountTrailingZeroBits(high) / 8;
+                    else
+                        i += qCountLeadingZeroBits(high) / 8;
+                    break;
+                }
                 i += 8;
+            }
             continue;
         }
         int len;

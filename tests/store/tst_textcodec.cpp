@@ -74,6 +74,17 @@ void TestTextCodec::decodeTextFile_data()
     QTest::newRow("1252 byte after long ascii") << QByteArray("0123456789abcdefg\x93x") << QStringLiteral("0123456789abcdefg\u201Cx");
     QTest::newRow("1252 byte at the end of a run") << QByteArray("01234567\x94") << QStringLiteral("01234567\u201D");
     QTest::newRow("utf-8 after long ascii") << QByteArray("0123456789abcdef\xE2\x80\x94") << QStringLiteral("0123456789abcdef\u2014");
+    // A word holding a byte of 0x80 or more is entered at that byte, wherever it lies in the word.
+    for (int at = 0; at < 8; ++at) {
+        const QByteArray head = QByteArray("ascii run, ") + QByteArray(at, 'x');
+        const QString headText = QString::fromLatin1(head);
+        QTest::addRow("utf-8 at %d in a word", at)
+            << QByteArray(head + "\xE2\x80\x9Cq\xE2\x80\x9D tail of ascii") << headText + QStringLiteral("\u201Cq\u201D tail of ascii");
+        QTest::addRow("1252 at %d in a word", at)
+            << QByteArray(head + "\x93q\x94 tail of ascii") << headText + QStringLiteral("\u201Cq\u201D tail of ascii");
+        QTest::addRow("broken utf-8 at %d in a word", at)
+            << QByteArray(head + "\xE2\x80q tail of ascii") << headText + QStringLiteral("\u00E2\u20ACq tail of ascii");
+    }
 }
 
 void TestTextCodec::decodeTextFile()
