@@ -298,21 +298,21 @@ QString ZipFolderInto(const QString& zipPath, const QString& folderPath, Prompte
         showUnexpected(prompter, ZIP_ER_OPEN, QStringLiteral("Can't open file: ") + original.errorString());
         return zipFail();
     }
-    const QByteArray originalBytes = original.readAll();
+    // Read into a buffer libzip owns and frees: one it does not own is not safe once the archive
+    // has been rewritten into it and discarded.
+    const qint64 size = original.size();
+    void* bytes = std::malloc(size_t(qMax<qint64>(1, size)));
+    if (!bytes || original.read(static_cast<char*>(bytes), size) != size) {
+        std::free(bytes);
+        showUnexpected(prompter, ZIP_ER_READ, QStringLiteral("Read error: ") + original.errorString());
+        return zipFail();
+    }
     original.close();
-    // libzip owns (and frees) its copy of the bytes: a buffer it does not own is not safe once
-    // the archive has been rewritten into it and discarded.
-    void* copy = std::malloc(size_t(qMax<qsizetype>(1, originalBytes.size())));
-    if (copy)
-        std::memcpy(copy, originalBytes.constData(), size_t(originalBytes.size()));
     zip_error_t openError;
     zip_error_init(&openError);
-    zip_source_t* archive =
-        copy ? zip_source_buffer_create(copy, zip_uint64_t(originalBytes.size()), 1, &openError) : nullptr;
-    if (!copy)
-        zip_error_set(&openError, ZIP_ER_MEMORY, 0);
-    else if (!archive)
-        std::free(copy);
+    zip_source_t* archive = zip_source_buffer_create(bytes, zip_uint64_t(size), 1, &openError);
+    if (!archive)
+        std::free(bytes);
     zip_t* z = archive ? zip_open_from_source(archive, 0, &openError) : nullptr;
     if (!z) {
         if (archive)
