@@ -49,8 +49,11 @@ private:
     }
     bool write(const QString& path, const QString& text, ReplaceName replace = ReplaceName::IgnoringCase) {
         QString error;
-        if (WriteUtf8File(path, text, &error, replace))
+        const QByteArray bytes = utf8WithBom(text);
+        if (WriteFileBytes(path, bytes, &error, replace)) {
+            m_ahead.add(path, bytes); // deflated beside the writing of the next documents
             return true;
+        }
         failure(error);
         return false;
     }
@@ -77,6 +80,7 @@ private:
     Store& m_store;
     Prompter& m_prompter;
     const Clock& m_clock;
+    DeflateAhead m_ahead;
 };
 
 EpubBuildOutcome EpubBuild::run() {
@@ -243,7 +247,7 @@ EpubBuildOutcome EpubBuild::run() {
     m_prompter.processEvents();
     const QString folder = projectFolder(m_paths, m_in.projectType, name);
     const QString zip = entryIgnoringCase(folder, name + QStringLiteral(".zip"));
-    if (ZipFolderInto(zip, entryIgnoringCase(folder, QStringLiteral("OEBPS")), m_prompter) != zipPass())
+    if (ZipFolderInto(zip, entryIgnoringCase(folder, QStringLiteral("OEBPS")), m_prompter, &m_ahead) != zipPass())
         return outcome;
     const QString book = folder + QLatin1Char('/') + name + QStringLiteral(".epub");
     QFile zipFile(zip);

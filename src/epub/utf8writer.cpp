@@ -51,6 +51,10 @@ bool removeFilesIgnoringCase(const QString& folder, const QStringList& names, QS
 }
 
 bool WriteUtf8File(const QString& path, const QString& text, QString* error, ReplaceName replace) {
+    return WriteFileBytes(path, utf8WithBom(text), error, replace);
+}
+
+bool WriteFileBytes(const QString& path, const QByteArray& bytes, QString* error, ReplaceName replace) {
     if (replace == ReplaceName::IgnoringCase) {
         if (!removeFileIgnoringCase(path, error))
             return false;
@@ -68,7 +72,6 @@ bool WriteUtf8File(const QString& path, const QString& text, QString* error, Rep
             *error = QStringLiteral("Unable to write '%1': %2").arg(path, f.errorString());
         return false;
     }
-    const QByteArray bytes = utf8WithBom(text);
     if (f.write(bytes) != bytes.size() || !f.flush()) {
         if (error)
             *error = QStringLiteral("Unable to write '%1': %2").arg(path, f.errorString());

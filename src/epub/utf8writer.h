@@ -20,6 +20,9 @@ QByteArray utf8WithBom(const QString& text);
 enum class ReplaceName { IgnoringCase, ExactName };
 bool WriteUtf8File(const QString& path, const QString& text, QString* error = nullptr,
                    ReplaceName replace = ReplaceName::IgnoringCase);
+// The same with the bytes given (utf8WithBom of the text).
+bool WriteFileBytes(const QString& path, const QByteArray& bytes, QString* error = nullptr,
+                    ReplaceName replace = ReplaceName::IgnoringCase);
 
 // Deletes the file at `path` (found ignoring letter case) when there is one. False with a
 // description when it exists and cannot be deleted.
