@@ -7,6 +7,10 @@
 #include <QStringDecoder>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace qs {
 
 namespace {
@@ -165,15 +169,6 @@ QStringView chapterTitle(QStringView markerLine)
 
 // "??" at or after `from`, found with the single-character search, which is much faster on
 // long texts than a search for a two-character string.
-bool containsDoubleQuestionMark(const QString& text, qsizetype from)
-{
-    for (qsizetype at = text.indexOf(QLatin1Char('?'), from); at >= 0 && at + 1 < text.size();
-         at = text.indexOf(QLatin1Char('?'), at + 1)) {
-        if (text[at + 1] == QLatin1Char('?'))
-            return true;
-    }
-    return false;
-}
 
 } // namespace
 
@@ -236,31 +231,32 @@ bool isChapterMarker(QStringView line)
 
 bool isEndMarker(QStringView line) { return trimBlanks(line).startsWith(QLatin1String("*E*")); }
 
+
 namespace {
 
-// Every `c` of the text from `from` on becomes `replacement`, up to the first one at which
-// `stops(position)` holds: that one and all after it stay. The runs between are copied in one
-// piece, and a text with nothing to replace is handed on without copying it.
-template <class Stop>
-QString replaceUpTo(const QString& text, qsizetype from, QLatin1Char c, QLatin1String replacement, Stop stops)
+// The position of the first character from `i` on that the escaping looks at (& < > ? or an em
+// dash), or `n` when there is none. Eight characters are compared at a time.
+qsizetype nextMark(const char16_t* s, qsizetype i, qsizetype n)
 {
-    QString out;
-    for (qsizetype i = from;;) {
-        const qsizetype at = text.indexOf(c, i);
-        if (at < 0 || stops(at)) {
-            if (i == from)
-                return text;
-            out.append(QStringView(text).mid(i));
-            return out;
-        }
-        if (i == from) {
-            out.reserve(text.size() + text.size() / 16);
-            out.append(QStringView(text).left(from));
-        }
-        out.append(QStringView(text).mid(i, at - i));
-        out.append(replacement);
-        i = at + 1;
+#if defined(__SSE2__)
+    const __m128i amp = _mm_set1_epi16(u'&'), lt = _mm_set1_epi16(u'<'), gt = _mm_set1_epi16(u'>');
+    const __m128i question = _mm_set1_epi16(u'?'), dash = _mm_set1_epi16(short(0x2014));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i hit =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, amp), _mm_cmpeq_epi16(v, lt)),
+                         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, gt), _mm_cmpeq_epi16(v, question)),
+                                      _mm_cmpeq_epi16(v, dash)));
+        if (const int mask = _mm_movemask_epi8(hit))
+            return i + (__builtin_ctz(unsigned(mask)) >> 1);
     }
+#endif
+    for (; i < n; ++i) {
+        const char16_t c = s[i];
+        if (c == u'&' || c == u'<' || c == u'>' || c == u'?' || c == u'\u2014')
+            return i;
+    }
+    return n;
 }
 
 } // namespace
@@ -269,81 +265,78 @@ QString EscapeChapterText(const QString& chapter, int chapterNumber, QString* fl
 {
     // E is the 1-based position of the ">" that closes the heading: the first ">" from
     // fifteen characters past the first "id=". Nothing up to it is touched, and every
-    // replacement below starts one character after it (at 1-based E + 2).
+    // replacement of "&", "<" and ">" starts one character after it (at 1-based E + 2).
     const qsizetype id = chapter.indexOf(QLatin1String("id="));
     const qsizetype searchFrom = (id < 0 ? 0 : id + 1) + 15 - 1;
     const qsizetype gt = chapter.indexOf(QLatin1Char('>'), searchFrom);
     const qsizetype e = gt < 0 ? 0 : gt + 1;
     const qsizetype from = qMin<qsizetype>(e + 1, chapter.size());
+    // Em dashes and the "??" check start at the heading's ">" itself.
+    const qsizetype checkFrom = e > 0 ? e - 1 : 0;
 
-    // Ampersands, up to the first one that is already escaped.
-    const QString amp = replaceUpTo(chapter, from, QLatin1Char('&'), QLatin1String("&amp;"), [&](qsizetype at) {
-        return QStringView(chapter).mid(at, 5) == QLatin1String("&amp;");
-    });
-    // Less-than signs, up to the closing body or html tag.
-    const QString lt = replaceUpTo(amp, from, QLatin1Char('<'), QLatin1String("&lt;"), [&](qsizetype at) {
-        const QStringView ahead = QStringView(amp).mid(qMin(at + 2, amp.size()), 4);
-        return ahead == QLatin1String("body") || ahead == QLatin1String("html");
-    });
-
-    // Greater-than signs, up to the one that closes a body or html tag. The test looks
-    // at the text as already rewritten, as a step-by-step replacement would.
+    // The rules are those of replacements made one after the other over the whole text:
+    //  1. every "&" becomes "&amp;", up to the first one that is already "&amp;";
+    //  2. then every "<" becomes "&lt;", up to the first one followed (one character on, in the
+    //     text as step 1 left it) by "body" or "html";
+    //  3. then every ">" becomes "&gt;", up to the first one that follows "body" or "html";
+    //  4. then every em dash becomes "&mdash;".
+    // They are applied here in one pass over the text. What steps 2 and 3 look at can only read
+    // "body" or "html" where the original text has those letters: any character an earlier step
+    // rewrote brings a "&" or ";" into the four looked at. So each stop is found on the original
+    // text, except that step 2 must not see through an "&" that step 1 rewrote.
+    const QStringView text(chapter);
+    const char16_t* s = reinterpret_cast<const char16_t*>(chapter.constData());
+    const qsizetype n = chapter.size();
+    const auto startsAt = [&](qsizetype i, QLatin1String word) {
+        return i >= 0 && i + word.size() <= n && text.sliced(i, word.size()) == word;
+    };
+    bool ampersands = true, lessThans = true, greaterThans = true; // steps 1-3 still replacing
+    bool doubleQuestionMark = false;
     QString out;
-    bool copying = false;
-    for (qsizetype i = from;;) {
-        const qsizetype at = lt.indexOf(QLatin1Char('>'), i);
-        if (at < 0) {
-            if (copying)
-                out.append(QStringView(lt).mid(i));
-            else
-                out = lt;
-            break;
+    qsizetype copied = 0;
+    const auto replace = [&](qsizetype i, QStringView with) {
+        if (copied == 0)
+            out.reserve(n + n / 16 + 16);
+        out.append(text.sliced(copied, i - copied));
+        out.append(with);
+        copied = i + 1;
+    };
+    for (qsizetype i = nextMark(s, checkFrom, n); i < n; i = nextMark(s, i + 1, n)) {
+        const char16_t c = s[i];
+        if (c == u'\u2014') {
+            replace(i, u"&mdash;");
+        } else if (c == u'?') {
+            doubleQuestionMark = doubleQuestionMark || (i + 1 < n && s[i + 1] == u'?');
+        } else if (i < from) {
+            continue;
+        } else if (c == u'&') {
+            ampersands = ampersands && !startsAt(i, QLatin1String("&amp;"));
+            if (ampersands)
+                replace(i, u"&amp;");
+        } else if (c == u'<') {
+            if (lessThans) {
+                const bool nextRewritten = i + 1 < n && s[i + 1] == u'&' && ampersands &&
+                                           !startsAt(i + 1, QLatin1String("&amp;"));
+                lessThans = nextRewritten ||
+                            !(startsAt(i + 2, QLatin1String("body")) || startsAt(i + 2, QLatin1String("html")));
+            }
+            if (lessThans)
+                replace(i, u"&lt;");
+        } else if (c == u'>') {
+            greaterThans = greaterThans &&
+                           !(startsAt(i - 4, QLatin1String("body")) || startsAt(i - 4, QLatin1String("html")));
+            if (greaterThans)
+                replace(i, u"&gt;");
         }
-        // The four characters before the ">" as rewritten so far (before the first replacement
-        // that is the text itself).
-        QStringView before;
-        if (copying) {
-            out.append(QStringView(lt).mid(i, at - i));
-            before = out.size() >= 4 ? QStringView(out).right(4) : QStringView();
-        } else {
-            before = at >= 4 ? QStringView(lt).mid(at - 4, 4) : QStringView();
-        }
-        if (before == QLatin1String("body") || before == QLatin1String("html")) {
-            if (copying)
-                out.append(QStringView(lt).mid(at));
-            else
-                out = lt;
-            break;
-        }
-        if (!copying) {
-            out.reserve(lt.size() + lt.size() / 16);
-            out.append(QStringView(lt).left(at));
-            copying = true;
-        }
-        out.append(QLatin1String("&gt;"));
-        i = at + 1;
     }
 
     // "??" marks characters lost by an earlier conversion to a single-byte code page.
-    const qsizetype checkFrom = e > 0 ? e - 1 : 0;
-    if (flagged && containsDoubleQuestionMark(out, checkFrom))
+    if (flagged && doubleQuestionMark)
         flagged->append(QLatin1Char(' ') + QString::number(chapterNumber) + QLatin1Char(','));
-
-    const QChar emDash(0x2014);
-    qsizetype dash = out.indexOf(emDash, checkFrom);
-    if (dash < 0)
-        return out;
-    QString dashed;
-    dashed.reserve(out.size() + 64);
-    qsizetype copied = 0;
-    while (dash >= 0) {
-        dashed.append(QStringView(out).mid(copied, dash - copied));
-        dashed.append(QLatin1String("&mdash;"));
-        copied = dash + 1;
-        dash = out.indexOf(emDash, copied);
-    }
-    dashed.append(QStringView(out).mid(copied));
-    return dashed;
+    if (copied == 0)
+        return chapter;
+    out.append(text.sliced(copied));
+    return out;
 }
 
 namespace {

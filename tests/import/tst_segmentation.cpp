@@ -3,6 +3,7 @@
 #include "store/projectrecord.h"
 #include "store/textcodec.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 using namespace qs;
@@ -60,6 +61,7 @@ private Q_SLOTS:
     void epubWithoutTitlePositionFails();
     void escapingMatchesTheStepByStepRules_data();
     void escapingMatchesTheStepByStepRules();
+    void escapingAgreesWithReplacementsOneAfterTheOther();
     void storedColumnsAreTrimmedAndComplete();
     void everyCharacterSurvives();
     void pageHeadTemplates_data();
@@ -370,6 +372,62 @@ void TestSegmentation::escapingMatchesTheStepByStepRules()
     QString flagged;
     QCOMPARE(EscapeChapterText(chapter, 1, &flagged), escaped);
     QVERIFY(flagged.isEmpty());
+}
+
+// The escaping rules written as what they are: replacements made one after the other over the
+// whole text, each seeing what the ones before it left.
+QString escapeStepByStep(QString t, bool* doubleQuestionMark)
+{
+    const qsizetype id = t.indexOf(QLatin1String("id="));
+    const qsizetype gt = t.indexOf(QLatin1Char('>'), (id < 0 ? 0 : id + 1) + 14);
+    const qsizetype e = gt < 0 ? 0 : gt + 1;
+    const qsizetype from = qMin<qsizetype>(e + 1, t.size());
+    const qsizetype checkFrom = e > 0 ? e - 1 : 0;
+    for (qsizetype i = from; (i = t.indexOf(QLatin1Char('&'), i)) >= 0; i += 5) {
+        if (t.mid(i, 5) == QLatin1String("&amp;"))
+            break;
+        t.replace(i, 1, QStringLiteral("&amp;"));
+    }
+    for (qsizetype i = from; (i = t.indexOf(QLatin1Char('<'), i)) >= 0; i += 4) {
+        const QString ahead = t.mid(i + 2, 4);
+        if (ahead == QLatin1String("body") || ahead == QLatin1String("html"))
+            break;
+        t.replace(i, 1, QStringLiteral("&lt;"));
+    }
+    for (qsizetype i = from; (i = t.indexOf(QLatin1Char('>'), i)) >= 0; i += 4) {
+        const QString before = i >= 4 ? t.mid(i - 4, 4) : QString();
+        if (before == QLatin1String("body") || before == QLatin1String("html"))
+            break;
+        t.replace(i, 1, QStringLiteral("&gt;"));
+    }
+    *doubleQuestionMark = t.indexOf(QLatin1String("??"), checkFrom) >= 0;
+    for (qsizetype i = checkFrom; (i = t.indexOf(QChar(0x2014), i)) >= 0; i += 7)
+        t.replace(i, 1, QStringLiteral("&mdash;"));
+    return t;
+}
+
+// Texts made of the pieces the rules look at, in every order: the one-pass escaping gives what
+// the replacements one after the other give, and flags the same chapters.
+void TestSegmentation::escapingAgreesWithReplacementsOneAfterTheOther()
+{
+    const QStringList pieces{"&",    "&amp;", "<",    ">", "?",  QStringLiteral("\u2014"), "body", "html",
+                             "bod",  "y",     "htm",  "l", "b",  "a",  "m",  "p",  ";",  "/",  "\r\n", "x",
+                             "id=",  " ",     "</body>", "<html>", "&gt;"};
+    const QStringList heads{"", "<h2 id=\"chap1\">Title</h2>", "<h2 id=\"c\">", "id=\"a very long identifier\">"};
+    QRandomGenerator random(20261215);
+    for (int round = 0; round < 20000; ++round) {
+        QString chapter = heads[random.bounded(int(heads.size()))];
+        const int count = random.bounded(30);
+        for (int k = 0; k < count; ++k)
+            chapter += pieces[random.bounded(int(pieces.size()))];
+        bool doubleQuestionMark = false;
+        const QString expected = escapeStepByStep(chapter, &doubleQuestionMark);
+        QString flagged;
+        const QString escaped = EscapeChapterText(chapter, 7, &flagged);
+        if (escaped != expected || flagged.isEmpty() == doubleQuestionMark)
+            QFAIL(qPrintable(QStringLiteral("text: %1\ngot:  %2\nwant: %3\nflagged: '%4'")
+                                 .arg(chapter, escaped, expected, flagged)));
+    }
 }
 
 void TestSegmentation::storedColumnsAreTrimmedAndComplete()
