@@ -11,11 +11,34 @@ const QLatin1String kCrLf("\r\n");
 const QLatin1String kCrLfCrLf("\r\n\r\n");
 const QLatin1String kClose("</p>");
 
+// text.indexOf(word, from) for a short word: the search for its first character runs several
+// times faster over a long chapter than the search for the word, which sets itself up anew at
+// every call.
+qsizetype findWord(QStringView text, QStringView word, qsizetype from)
+{
+    for (;;) {
+        const qsizetype p = text.indexOf(word.front(), from);
+        if (p < 0 || text.sliced(p).startsWith(word))
+            return p;
+        from = p + 1;
+    }
+}
+
+// Whether the few characters of `v` hold `a` followed by `b`.
+bool containsPair(QStringView v, char16_t a, char16_t b)
+{
+    for (qsizetype i = 0; i + 1 < v.size(); ++i) {
+        if (v[i] == a && v[i + 1] == b)
+            return true;
+    }
+    return false;
+}
+
 // Every "</p>" CR LF becomes "</p>" CR LF CR LF, from the start of the text to its end.
 QString spaceAfterClosingTags(const QString& s)
 {
-    const QLatin1String closeLine("</p>\r\n");
-    qsizetype at = s.indexOf(closeLine);
+    const QStringView closeLine(u"</p>\r\n");
+    qsizetype at = findWord(s, closeLine, 0);
     if (at < 0)
         return s;
     QString out;
@@ -25,7 +48,7 @@ QString spaceAfterClosingTags(const QString& s)
         out.append(QStringView(s).mid(copied, at + closeLine.size() - copied));
         out.append(kCrLf);
         copied = at + closeLine.size();
-        at = s.indexOf(closeLine, copied);
+        at = findWord(s, closeLine, copied);
     }
     out.append(QStringView(s).mid(copied));
     return out;
@@ -88,8 +111,8 @@ QString tagParagraphs(const QString& text, bool spaced, const QString& openingTa
         const QStringView next = QStringView(text).mid(p + 2, width);
         const QStringView before = QStringView(text).mid(qMax<qsizetype>(0, p - 4), qMin<qsizetype>(4, p));
         const bool open = !next.contains(QLatin1Char('<'));
-        const bool close = !before.contains(QLatin1Char('>')) && !next.contains(QLatin1String("<b")) &&
-                           !next.contains(QLatin1String("<i")) && !next.contains(QLatin1String("<u"));
+        const bool close = !before.contains(QLatin1Char('>')) && !containsPair(next, u'<', u'b') &&
+                           !containsPair(next, u'<', u'i') && !containsPair(next, u'<', u'u');
         s.append(QStringView(text).mid(copied, p - copied));
         copied = p;
         if (close)
