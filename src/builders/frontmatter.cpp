@@ -3,9 +3,11 @@
 #include "store/textcodec.h"
 
 #include "store/prompter.h"
+#include "store/schema.h"
 #include "store/store.h"
 
 #include <QDate>
+#include <functional>
 
 namespace qs {
 
@@ -26,6 +28,40 @@ QString headingText(const QString& text, const QString& open, const QString& clo
     if (gt < 0 || end < gt + 1)
         return QStringLiteral("");
     return text.mid(gt + 1, end - gt - 1);
+}
+
+// The same on a text's UTF-8 bytes: the marks are ASCII, and an ASCII byte is never part of
+// another character, so they are found where the text has them.
+QString headingText(const QByteArray& text, QByteArrayView open, QByteArrayView close)
+{
+    const qsizetype start = text.indexOf(open);
+    if (start < 0)
+        return {};
+    const qsizetype gt = text.indexOf('>', start);
+    const qsizetype end = text.indexOf(close);
+    if (gt < 0 || end < gt + 1)
+        return QStringLiteral("");
+    const QByteArray heading = text.mid(gt + 1, end - gt - 1);
+    return heading.isEmpty() ? QStringLiteral("") : QString::fromUtf8(heading);
+}
+
+// The title rule of CollectChapterTitles over chapter texts of either form.
+template <class Text, class Open>
+ChapterTitles titlesOf(const std::function<const Text&(int)>& chapter, Open h2, Open h2End, Open h1, Open h1End)
+{
+    ChapterTitles titles;
+    for (int n = 1; n <= kMaxChapters; ++n) {
+        const Text& c = chapter(n);
+        if (c.isEmpty())
+            continue;
+        QString t = headingText(c, h2, h2End);
+        if (t.isNull())
+            t = headingText(c, h1, h1End);
+        if (t.isNull())
+            t = QStringLiteral("Chapter %1").arg(n);
+        titles[n] = t;
+    }
+    return titles;
 }
 
 QString para(const QString& cls, const QString& body)
@@ -171,19 +207,28 @@ QDate parseDate(const QString& text, const QLocale& locale)
 
 ChapterTitles CollectChapterTitles(const ChapterTexts& chapters)
 {
-    ChapterTitles titles;
-    for (int n = 1; n <= kMaxChapters; ++n) {
-        const QString& c = chapters[n];
-        if (c.isEmpty())
-            continue;
-        QString t = headingText(c, QStringLiteral("<h2 id="), QStringLiteral("</h2>"));
-        if (t.isNull())
-            t = headingText(c, QStringLiteral("<h1 id="), QStringLiteral("</h1>"));
-        if (t.isNull())
-            t = QStringLiteral("Chapter %1").arg(n);
-        titles[n] = t;
-    }
-    return titles;
+    return titlesOf<QString, QString>([&](int n) -> const QString& { return chapters[n]; },
+                                      QStringLiteral("<h2 id="), QStringLiteral("</h2>"),
+                                      QStringLiteral("<h1 id="), QStringLiteral("</h1>"));
+}
+
+ChapterTitles collectChapterTitlesUtf8(const QList<QByteArray>& chapters)
+{
+    static const QByteArray none;
+    return titlesOf<QByteArray, QByteArrayView>(
+        [&](int n) -> const QByteArray& { return n <= chapters.size() ? chapters[n - 1] : none; }, "<h2 id=",
+        "</h2>", "<h1 id=", "</h1>");
+}
+
+static std::optional<ChapterTitles> storedChapterTitles(Store& store, const QString& projectName)
+{
+    QStringList columns;
+    for (int n = 1; n <= kMaxChapters; ++n)
+        columns << schema::chapterColumn(n);
+    const std::optional<QList<QByteArray>> chapters = store.projectBytes(projectName, columns);
+    if (!chapters)
+        return std::nullopt;
+    return collectChapterTitlesUtf8(*chapters);
 }
 
 QString EndMatterTitle(const QString& endMatter)
@@ -260,12 +305,12 @@ BuildOutcome createFrontMatter(Store& store, Prompter& prompter, const FrontMatt
         }
     }
 
-    ChapterTexts chapters;
+    // The titles are read from the stored chapters' bytes: only the headings become text.
+    ChapterTitles titles;
     if (in.storedChapters)
-        chapters = *in.storedChapters;
-    else if (const std::optional<ProjectRecord> p = store.loadProject(in.projectName))
-        chapters = p->chapters;
-    const ChapterTitles titles = CollectChapterTitles(chapters);
+        titles = CollectChapterTitles(*in.storedChapters);
+    else if (std::optional<ChapterTitles> stored = storedChapterTitles(store, in.projectName))
+        titles = std::move(*stored);
     return {true, BuildFrontMatter(in.projectType, in.fields, alignment, titles, EndMatterTitle(in.endMatter),
                                    templ, locale)};
 }

@@ -5,6 +5,8 @@
 #include "outcome.h"
 #include "store/projectrecord.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QLocale>
 #include <QString>
 #include <array>
@@ -22,6 +24,8 @@ using ChapterTexts = std::array<QString, kMaxChapters + 1>;
 // The title of each chapter: the text of its first "<h2 id=" heading, else of its first
 // "<h1 id=" heading, else "Chapter N"; empty for an empty chapter (or a broken heading).
 ChapterTitles CollectChapterTitles(const ChapterTexts& chapters);
+// The same from the chapters' UTF-8 bytes as stored (entry 0 is chapter 1).
+ChapterTitles collectChapterTitlesUtf8(const QList<QByteArray>& chapters);
 
 // The text of the end matter's first "<h2 id=" heading, or the empty text.
 QString EndMatterTitle(const QString& endMatter);

@@ -46,7 +46,8 @@ int cmdBuildFrontMatter(Context& ctx, QStringList args)
     if (bad || args.size() != 1 || (align != QLatin1String("center") && align != QLatin1String("left")))
         return usage("build-front-matter");
     const QString name = args.first();
-    const std::optional<ProjectRecord> p = requireProjectRecord(ctx, name);
+    // The chapters are read for their titles only (createFrontMatter reads their headings).
+    const std::optional<ProjectRecord> p = requireProjectRecord(ctx, name, Store::Texts::FieldsOnly);
     if (!p)
         return Exit::Failed;
     if (p->projectType != typeKindle() && p->projectType != typeEpub() && p->projectType != typePrint()) {
@@ -57,10 +58,9 @@ int cmdBuildFrontMatter(Context& ctx, QStringList args)
     FrontMatterInputs in;
     in.projectName = name;
     in.projectType = p->projectType;
-    in.storedChapters = p->chapters;
     in.fields = {p->title,      p->subtitle, p->author,          p->publisher, p->copyright, p->publisherNote,
                  p->authorNote, p->edition,  p->publicationDate, p->isbn10,    p->isbn13};
-    in.endMatter = p->endMatter;
+    in.endMatter = ctx.store.projectText(name, QStringLiteral("End Matter"));
     return saveText(ctx, name, QStringLiteral("Front Matter"),
                     createFrontMatter(ctx.store, ctx.prompter, in));
 }

@@ -497,6 +497,34 @@ std::optional<ProjectRecord> Store::loadProject(const QString& name, Texts texts
     return p;
 }
 
+std::optional<QList<QByteArray>> Store::projectBytes(const QString& name, const QStringList& columns)
+{
+    QStringList select;
+    for (const QString& column : columns) {
+        const QString c = schema::quoteIdentifier(column);
+        if (c.isEmpty())
+            return std::nullopt;
+        select << textSelect(c);
+    }
+    if (select.isEmpty())
+        return QList<QByteArray>();
+    QSqlQuery q(database());
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("SELECT %1 FROM [Books] WHERE [ProjectName] = ? COLLATE BINARY")
+                       .arg(select.join(QStringLiteral(", ")))))
+        return std::nullopt;
+    q.addBindValue(name);
+    if (!q.exec() || !q.next())
+        return std::nullopt;
+    QList<QByteArray> values;
+    values.reserve(columns.size());
+    for (int i = 0; i < columns.size(); ++i) {
+        const QVariant v = q.value(i);
+        values << (v.typeId() == QMetaType::QByteArray ? v.toByteArray() : NullToEmpty(v).toUtf8());
+    }
+    return values;
+}
+
 QString Store::projectText(const QString& name, const QString& column)
 {
     const QString c = schema::quoteIdentifier(column);

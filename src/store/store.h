@@ -65,6 +65,10 @@ public:
     std::optional<ProjectRecord> loadProject(const QString& name, Texts texts = Texts::All);
     // A single Books column of one project, as text (Null gives the empty text).
     QString projectText(const QString& name, const QString& column);
+    // Text columns of one project as stored, UTF-8 bytes (Null gives empty bytes), in the order
+    // asked; nothing when the project or a column is missing. For readers that look for a few
+    // ASCII marks in long texts and would waste their time turning every text into a QString.
+    std::optional<QList<QByteArray>> projectBytes(const QString& name, const QStringList& columns);
     // Number of Books rows whose column equals the text, ignoring letter case.
     int CountProjectsNamed(const QString& column, const QString& text);
 

@@ -65,6 +65,11 @@ void TestFrontMatter::chapterTitles_data()
     QTest::newRow("closing tag first ends the list")
         << QStringList{"<h2 id=\"chap1\">A</h2>", "x</h2><h2 id=\"chap2\">B</h2>", "<h2 id=\"chap3\">C</h2>"}
         << QStringList{"A"};
+    QTest::newRow("letters beyond ASCII") << QStringList{QStringLiteral("<h2 id=\"chap1\">Ch\u00e2teau \u2014 "
+                                                                        "\u201cR\u00eave\u201d \U0001F30A</h2>"),
+                                                         QStringLiteral("\u00e9t\u00e9 <h2 id=\"c2\"></h2>")}
+                                          << QStringList{QStringLiteral("Ch\u00e2teau \u2014 \u201cR\u00eave\u201d "
+                                                                        "\U0001F30A")};
     QTest::newRow("ePUB page") << QStringList{"<html><head><title>Home</title></head><body>\r\n"
                                               "<h2 id=\"chap1\">Home</h2>\r\n</body>\r\n</html>\r\n"}
                                << QStringList{"Home"};
@@ -77,6 +82,11 @@ void TestFrontMatter::chapterTitles()
     const ChapterTitles t = titlesOf(chapters);
     QCOMPARE(listed(t), expected);
     QVERIFY(t[0].isEmpty());
+    // Read from the chapters' stored bytes, the titles are the same.
+    QList<QByteArray> bytes;
+    for (const QString& c : chapters)
+        bytes << c.toUtf8();
+    QCOMPARE(collectChapterTitlesUtf8(bytes), t);
 }
 
 void TestFrontMatter::endMatterTitle_data()

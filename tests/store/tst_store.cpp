@@ -218,6 +218,9 @@ void TestStore::textsRoundTripExactly()
                                              {QStringLiteral("Copyright"), QStringLiteral("")}}));
     QCOMPARE(env.store->loadProject(name)->chapters[3], text);
     QCOMPARE(env.store->projectText(name, QStringLiteral("Chapter3")), text);
+    // As bytes: the text's UTF-8, Null as nothing.
+    QCOMPARE(env.store->projectBytes(name, {QStringLiteral("Chapter4"), QStringLiteral("Chapter3")}),
+             (QList<QByteArray>{QByteArray(), text.toUtf8()}));
 
     QSqlQuery q(env.store->database());
     QVERIFY(q.prepare(QStringLiteral("SELECT typeof([Chapter3]), [Chapter3], length([Chapter3]), typeof([Chapter4]), "
@@ -288,6 +291,11 @@ void TestStore::fieldsOnlyLeavesTheLongTextsOut()
     QCOMPARE(fields->chapterTitleFontSize.toInt(), 18);
     QCOMPARE(fields->chapterTitleAlign, QStringLiteral("left"));
     QCOMPARE(fields->projectType, all->projectType);
+    // Reading columns as bytes asks for a project and columns that exist.
+    QCOMPARE(env.store->projectBytes(name, {QStringLiteral("End Matter"), QStringLiteral("Chapter1")}),
+             (QList<QByteArray>{"end", "one"}));
+    QCOMPARE(env.store->projectBytes(QStringLiteral("No Such Book"), {QStringLiteral("Chapter1")}), std::nullopt);
+    QCOMPARE(env.store->projectBytes(name, {QStringLiteral("No Such Column")}), std::nullopt);
 }
 
 // Saves leave whole freed pages as they are (the next save takes them), but a deleted project
