@@ -30,6 +30,7 @@ private Q_SLOTS:
     void textsRoundTripExactly();
     void bookDatabaseWithFewerColumnsLoads();
     void fieldsOnlyLeavesTheLongTextsOut();
+    void deletedProjectLeavesNoTextInTheFile_data();
     void deletedProjectLeavesNoTextInTheFile();
     void nullToEmpty();
     void fileExists();
@@ -301,9 +302,28 @@ void TestStore::fieldsOnlyLeavesTheLongTextsOut()
 // Saves leave whole freed pages as they are (the next save takes them), but a deleted project
 // leaves none of its texts in the book database, not even those an earlier save replaced, and
 // saves afterwards go on as before.
+void TestStore::deletedProjectLeavesNoTextInTheFile_data()
+{
+    QTest::addColumn<int>("pageSize"); // of the book database before the delete; 0: as made
+    QTest::newRow("book database as made") << 0;
+    QTest::newRow("older file with 4 KB pages") << 4096;
+}
+
 void TestStore::deletedProjectLeavesNoTextInTheFile()
 {
+    QFETCH(int, pageSize);
     TestEnv env;
+    const auto pageSizeNow = [&] {
+        QSqlQuery p(env.store->database());
+        return p.exec(QStringLiteral("PRAGMA qsbooks.page_size")) && p.next() ? p.value(0).toInt() : -1;
+    };
+    if (pageSize == 0) {
+        QCOMPARE(pageSizeNow(), 65536); // a new book database has SQLite's largest pages
+    } else {
+        QVERIFY(env.store->runSql(QStringLiteral("PRAGMA qsbooks.page_size = %1").arg(pageSize)));
+        QVERIFY(env.store->runSql(QStringLiteral("VACUUM qsbooks")));
+        QCOMPARE(pageSizeNow(), pageSize);
+    }
     const QString gone = env.addProject(QStringLiteral("Gone"));
     const QString secret = QStringLiteral("Lantern-%1 \u2014 the hidden draft.\r\n");
     QString text;
@@ -317,6 +337,7 @@ void TestStore::deletedProjectLeavesNoTextInTheFile()
     QVERIFY(q.exec(QStringLiteral("PRAGMA qsbooks.secure_delete")) && q.next());
     QCOMPARE(q.value(0).toInt(), 2); // FAST again for the saves that follow
     q.finish();
+    QCOMPARE(pageSizeNow(), 65536); // the rebuilt file has the large pages
     QVERIFY(env.store->editProjectRow(sampleProjectName(), {{QStringLiteral("Chapter1"), QStringLiteral("kept")}}));
     const QString books = env.store->linkedBooksPath();
     env.store->close();
