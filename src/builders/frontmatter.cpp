@@ -7,7 +7,6 @@
 #include "store/store.h"
 
 #include <QDate>
-#include <functional>
 
 namespace qs {
 
@@ -16,22 +15,10 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 
 // The text between the first ">" after the first `open` and the first `close` of the whole
-// text. Null when `open` does not occur; empty when the heading is broken (no ">" or no
-// closing tag after it), which ends the contents list.
-QString headingText(const QString& text, const QString& open, const QString& close)
-{
-    const qsizetype start = text.indexOf(open);
-    if (start < 0)
-        return {};
-    const qsizetype gt = text.indexOf(QLatin1Char('>'), start);
-    const qsizetype end = text.indexOf(close);
-    if (gt < 0 || end < gt + 1)
-        return QStringLiteral("");
-    return text.mid(gt + 1, end - gt - 1);
-}
-
-// The same on a text's UTF-8 bytes: the marks are ASCII, and an ASCII byte is never part of
-// another character, so they are found where the text has them.
+// text, read from its UTF-8 bytes (the marks are ASCII, and an ASCII byte is never part of
+// another character, so they are found where the text has them). Null when `open` does not
+// occur; empty when the heading is broken (no ">" or no closing tag after it), which ends the
+// contents list.
 QString headingText(const QByteArray& text, QByteArrayView open, QByteArrayView close)
 {
     const qsizetype start = text.indexOf(open);
@@ -43,25 +30,6 @@ QString headingText(const QByteArray& text, QByteArrayView open, QByteArrayView 
         return QStringLiteral("");
     const QByteArray heading = text.mid(gt + 1, end - gt - 1);
     return heading.isEmpty() ? QStringLiteral("") : QString::fromUtf8(heading);
-}
-
-// The title rule of CollectChapterTitles over chapter texts of either form.
-template <class Text, class Open>
-ChapterTitles titlesOf(const std::function<const Text&(int)>& chapter, Open h2, Open h2End, Open h1, Open h1End)
-{
-    ChapterTitles titles;
-    for (int n = 1; n <= kMaxChapters; ++n) {
-        const Text& c = chapter(n);
-        if (c.isEmpty())
-            continue;
-        QString t = headingText(c, h2, h2End);
-        if (t.isNull())
-            t = headingText(c, h1, h1End);
-        if (t.isNull())
-            t = QStringLiteral("Chapter %1").arg(n);
-        titles[n] = t;
-    }
-    return titles;
 }
 
 QString para(const QString& cls, const QString& body)
@@ -207,33 +175,43 @@ QDate parseDate(const QString& text, const QLocale& locale)
 
 ChapterTitles CollectChapterTitles(const ChapterTexts& chapters)
 {
-    return titlesOf<QString, QString>([&](int n) -> const QString& { return chapters[n]; },
-                                      QStringLiteral("<h2 id="), QStringLiteral("</h2>"),
-                                      QStringLiteral("<h1 id="), QStringLiteral("</h1>"));
+    QList<QByteArray> bytes;
+    bytes.reserve(kMaxChapters);
+    for (int n = 1; n <= kMaxChapters; ++n)
+        bytes << chapters[n].toUtf8();
+    return collectChapterTitlesUtf8(bytes);
 }
 
 ChapterTitles collectChapterTitlesUtf8(const QList<QByteArray>& chapters)
 {
-    static const QByteArray none;
-    return titlesOf<QByteArray, QByteArrayView>(
-        [&](int n) -> const QByteArray& { return n <= chapters.size() ? chapters[n - 1] : none; }, "<h2 id=",
-        "</h2>", "<h1 id=", "</h1>");
+    ChapterTitles titles;
+    for (int n = 1; n <= kMaxChapters && n <= chapters.size(); ++n) {
+        const QByteArray& c = chapters[n - 1];
+        if (c.isEmpty())
+            continue;
+        QString t = headingText(c, "<h2 id=", "</h2>");
+        if (t.isNull())
+            t = headingText(c, "<h1 id=", "</h1>");
+        if (t.isNull())
+            t = QStringLiteral("Chapter %1").arg(n);
+        titles[n] = t;
+    }
+    return titles;
 }
 
-static std::optional<ChapterTitles> storedChapterTitles(Store& store, const QString& projectName)
+// The titles of the project's stored chapters (none when the project cannot be read).
+static ChapterTitles storedChapterTitles(Store& store, const QString& projectName)
 {
     QStringList columns;
     for (int n = 1; n <= kMaxChapters; ++n)
         columns << schema::chapterColumn(n);
     const std::optional<QList<QByteArray>> chapters = store.projectBytes(projectName, columns);
-    if (!chapters)
-        return std::nullopt;
-    return collectChapterTitlesUtf8(*chapters);
+    return chapters ? collectChapterTitlesUtf8(*chapters) : ChapterTitles{};
 }
 
 QString EndMatterTitle(const QString& endMatter)
 {
-    const QString t = headingText(endMatter, QStringLiteral("<h2 id="), QStringLiteral("</h2>"));
+    const QString t = headingText(endMatter.toUtf8(), "<h2 id=", "</h2>");
     return t.isNull() ? QString() : t;
 }
 
@@ -306,11 +284,7 @@ BuildOutcome createFrontMatter(Store& store, Prompter& prompter, const FrontMatt
     }
 
     // The titles are read from the stored chapters' bytes: only the headings become text.
-    ChapterTitles titles;
-    if (in.storedChapters)
-        titles = CollectChapterTitles(*in.storedChapters);
-    else if (std::optional<ChapterTitles> stored = storedChapterTitles(store, in.projectName))
-        titles = std::move(*stored);
+    const ChapterTitles titles = storedChapterTitles(store, in.projectName);
     return {true, BuildFrontMatter(in.projectType, in.fields, alignment, titles, EndMatterTitle(in.endMatter),
                                    templ, locale)};
 }

@@ -10,7 +10,6 @@
 #include <QLocale>
 #include <QString>
 #include <array>
-#include <optional>
 
 namespace qs {
 
@@ -54,9 +53,6 @@ struct FrontMatterInputs {
     QString projectType;
     FrontMatterFields fields;
     QString endMatter; // the End Matter box
-    // The project's stored chapters, when the caller has read the row already (the build
-    // then does not read it again).
-    std::optional<ChapterTexts> storedChapters;
 };
 
 // The "Build Front Matter" button: confirmation, contents alignment (e-books), then the build.

@@ -182,27 +182,33 @@ struct DeflateAhead::State {
     std::thread worker;
     QHash<QString, Job*> byPath; // the latest job of each path; used by the owner's thread only
 
-    static void deflate(Job& job, libdeflate_compressor* compressor)
+    // Takes the first job no thread has started and deflates it, the lock released meanwhile;
+    // false when there is none. The compressor is made on the first job a thread takes.
+    bool deflateNext(std::unique_lock<std::mutex>& lock, libdeflate_compressor*& compressor)
     {
+        if (next >= jobs.size())
+            return false;
+        Job& job = *jobs[next++];
+        lock.unlock();
+        if (!compressor)
+            compressor = libdeflate_alloc_compressor(kDeflateLevel);
         job.packed = deflateBytes(compressor, job.bytes, job.path);
         job.packed.mtime = job.identity.modified.tv_sec;
         job.bytes = QByteArray();
+        lock.lock();
+        ++finished;
+        changed.notify_all();
+        return true;
     }
 
     void work()
     {
-        libdeflate_compressor* compressor = libdeflate_alloc_compressor(kDeflateLevel);
+        libdeflate_compressor* compressor = nullptr;
         std::unique_lock lock(mutex);
         for (;;) {
             changed.wait(lock, [&] { return stopping || next < jobs.size(); });
-            if (next >= jobs.size())
-                break;
-            Job* job = jobs[next++].get();
-            lock.unlock();
-            deflate(*job, compressor);
-            lock.lock();
-            ++finished;
-            changed.notify_all();
+            if (!deflateNext(lock, compressor))
+                break; // stopping, with nothing left to start
         }
         lock.unlock();
         libdeflate_free_compressor(compressor);
@@ -214,18 +220,8 @@ struct DeflateAhead::State {
         libdeflate_compressor* compressor = nullptr;
         std::unique_lock lock(mutex);
         while (finished < jobs.size()) {
-            if (next < jobs.size()) {
-                Job* job = jobs[next++].get();
-                lock.unlock();
-                if (!compressor)
-                    compressor = libdeflate_alloc_compressor(kDeflateLevel);
-                deflate(*job, compressor);
-                lock.lock();
-                ++finished;
-                changed.notify_all();
-            } else {
+            if (!deflateNext(lock, compressor))
                 changed.wait_for(lock, std::chrono::milliseconds(50));
-            }
             const size_t done = finished, total = jobs.size();
             lock.unlock();
             prompter.progress(int(done), int(total), QStringLiteral("Compressing..."));

@@ -8,7 +8,6 @@ namespace qs {
 namespace {
 
 const QLatin1String kCrLf("\r\n");
-const QLatin1String kCrLfCrLf("\r\n\r\n");
 const QLatin1String kClose("</p>");
 
 // text.indexOf(word, from) for a short word: the search for its first character runs several
@@ -63,27 +62,15 @@ bool onlyLineEnds(QStringView s)
     return true;
 }
 
-// text.indexOf(separator, from) for a separator that starts with CR: the search for a single
-// character runs several times faster over a long chapter than the search for a text.
-qsizetype findSeparator(QStringView text, QLatin1String separator, qsizetype from)
-{
-    for (;;) {
-        const qsizetype p = text.indexOf(QLatin1Char('\r'), from);
-        if (p < 0 || text.sliced(p).startsWith(separator))
-            return p;
-        from = p + 1;
-    }
-}
-
 } // namespace
 
 QList<qsizetype> paragraphEnds(const QString& text, bool spaced)
 {
-    const QLatin1String separator = spaced ? kCrLfCrLf : kCrLf;
+    const QStringView separator = spaced ? QStringView(u"\r\n\r\n") : QStringView(u"\r\n");
     QList<qsizetype> ends;
     qsizetype start = 0;
     while (ends.size() < kMaxParagraphEnds) {
-        const qsizetype p = findSeparator(text, separator, start);
+        const qsizetype p = findWord(text, separator, start);
         if (p < 0)
             break;
         // Only a paragraph of at least two characters since the previous end counts.

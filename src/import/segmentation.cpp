@@ -167,9 +167,6 @@ QStringView chapterTitle(QStringView markerLine)
     return t.startsWith(QLatin1String("*C*")) ? t.mid(3) : t;
 }
 
-// "??" at or after `from`, found with the single-character search, which is much faster on
-// long texts than a search for a two-character string.
-
 } // namespace
 
 QString productWebAddress() { return QStringLiteral("https://quillstead.example.org/"); }
@@ -230,7 +227,6 @@ bool isChapterMarker(QStringView line)
 }
 
 bool isEndMarker(QStringView line) { return trimBlanks(line).startsWith(QLatin1String("*E*")); }
-
 
 namespace {
 

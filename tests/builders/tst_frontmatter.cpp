@@ -82,11 +82,11 @@ void TestFrontMatter::chapterTitles()
     const ChapterTitles t = titlesOf(chapters);
     QCOMPARE(listed(t), expected);
     QVERIFY(t[0].isEmpty());
-    // Read from the chapters' stored bytes, the titles are the same.
+    // Read straight from the chapters' stored bytes, as the button does.
     QList<QByteArray> bytes;
     for (const QString& c : chapters)
         bytes << c.toUtf8();
-    QCOMPARE(collectChapterTitlesUtf8(bytes), t);
+    QCOMPARE(listed(collectChapterTitlesUtf8(bytes)), expected);
 }
 
 void TestFrontMatter::endMatterTitle_data()
