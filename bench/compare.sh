@@ -1,5 +1,5 @@
 #!/bin/bash
-# The whole-process figures, side by side in one run (hyperfine), in a data folder of their own:
+# The whole-process figures, side by side in one run, in a data folder of their own:
 #  - the headless ePUB pipeline (bench/epub_pipeline.sh run: import, tagging, front matter,
 #    title page, make; the project is made before each run, untimed) against pandoc turning the same text,
 #    written as Markdown with one heading per chapter, into an EPUB;
@@ -7,6 +7,9 @@
 #  - the window's start-up after the splash, with the largest book current (offscreen and
 #    under Xvfb);
 #  - the peak memory of `quillstead-cli make` on the 8 MB book.
+# Ours and theirs take turns, run by run (after one untimed run of each): on a shared machine a
+# slow spell of a second or two would otherwise fall on a whole block of our short runs and on
+# none of theirs, or the other way round. Medians decide; min, max and mean are shown too.
 # Needs the inputs of bench/make_inputs.sh. Results go to OUT (markdown tables and JSON).
 # usage: [RUNS_1MB=7] [RUNS_8MB=3] bench/compare.sh [BUILD_DIR] [INPUTS] [OUT]
 set -euo pipefail
@@ -23,25 +26,64 @@ export XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config
 "$CLI" list >/dev/null # the first run installs the data folder
 profile="file://$work/office-profile"
 
+# side_by_side RUNS OUT_NAME OURS_NAME THEIRS_NAME: runs the shell functions ours and theirs in
+# turn (prepare, when defined, untimed before each of ours) and writes OUT/OUT_NAME.md and .json.
+side_by_side() {
+    local runs=$1 outName=$2 oursName=$3 theirsName=$4 times=$work/times-$2 i t0 t1 t2
+    : >"$times"
+    for i in $(seq 0 "$runs"); do
+        if declare -F prepare >/dev/null; then
+            prepare >/dev/null 2>"$work/stderr" || { echo "preparing failed:" >&2; cat "$work/stderr" >&2; exit 1; }
+        fi
+        t0=$EPOCHREALTIME
+        ours >/dev/null 2>"$work/stderr" || { echo "$oursName failed:" >&2; cat "$work/stderr" >&2; exit 1; }
+        t1=$EPOCHREALTIME
+        theirs >/dev/null 2>"$work/stderr" || { echo "$theirsName failed:" >&2; cat "$work/stderr" >&2; exit 1; }
+        t2=$EPOCHREALTIME
+        [ "$i" -eq 0 ] || echo "$t0 $t1 $t2" >>"$times" # run 0 is the warm-up
+    done
+    awk -v ours="$oursName" -v theirs="$theirsName" -v md="$OUT/$outName.md" -v json="$OUT/$outName.json" '
+        { a[NR] = ($2 - $1) * 1000; b[NR] = ($3 - $2) * 1000 }
+        function sortn(x, n,   i, j, v) { for (i = 2; i <= n; i++) { v = x[i]; for (j = i - 1; j >= 1 && x[j] > v; j--) x[j + 1] = x[j]; x[j + 1] = v } }
+        function median(x, n) { return n % 2 ? x[(n + 1) / 2] : (x[n / 2] + x[n / 2 + 1]) / 2 }
+        function list(x, n,   i, s) { s = ""; for (i = 1; i <= n; i++) s = s (i > 1 ? ", " : "") sprintf("%.2f", x[i]); return s }
+        END {
+            n = NR
+            json_a = list(a, n); json_b = list(b, n)
+            for (i = 1; i <= n; i++) { sa += a[i]; sb += b[i] }
+            sortn(a, n); sortn(b, n)
+            ma = median(a, n); mb = median(b, n)
+            print "| Command | Median [ms] | Mean [ms] | Min [ms] | Max [ms] | Relative (medians) |" > md
+            print "|:---|---:|---:|---:|---:|---:|" > md
+            printf "| `%s` | %.1f | %.1f | %.1f | %.1f | 1.00 |\n", ours, ma, sa / n, a[1], a[n] > md
+            printf "| `%s` | %.1f | %.1f | %.1f | %.1f | %.2f |\n", theirs, mb, sb / n, b[1], b[n], mb / ma > md
+            printf "{\"runs\": %d, \"%s\": [%s], \"%s\": [%s], \"median_ms\": [%.2f, %.2f], \"ratio_of_medians\": %.2f}\n", n, ours, json_a, theirs, json_b, ma, mb, mb / ma > json
+            printf "  %-30s median %8.1f ms  (min %.1f, max %.1f, %d runs)\n", ours, ma, a[1], a[n], n
+            printf "  %-30s median %8.1f ms  (min %.1f, max %.1f, %d runs)\n", theirs, mb, b[1], b[n], n
+            printf "  ratio of the medians: %.1f\n", mb / ma
+        }' "$times"
+}
+
 for mb in 1 8; do
     name="Book $mb MB"
     RUNS=$([ $mb = 1 ] && echo "${RUNS_1MB:-7}" || echo "${RUNS_8MB:-3}")
     echo "== ePUB pipeline vs pandoc, $mb MB"
-    hyperfine --style basic --warmup 1 --runs "$RUNS" \
-        --prepare "'$here/epub_pipeline.sh' setup '$CLI' '$name' '$IN/cover.jpg' >/dev/null 2>&1" \
-        --export-markdown "$OUT/pipeline-${mb}mb.md" --export-json "$OUT/pipeline-${mb}mb.json" \
-        -n "quillstead-cli pipeline" "'$here/epub_pipeline.sh' run '$CLI' '$name' '$IN/manuscript-${mb}mb-utf8.txt'" \
-        -n "pandoc" "pandoc -f markdown -t epub3 --metadata title='The Harbour Lantern' -o '$work/pandoc-${mb}mb.epub' '$IN/manuscript-${mb}mb.md'"
-
-    # The preparation ran before pandoc too: the project is made again for the import.
-    "$here/epub_pipeline.sh" setup "$CLI" "$name" "$IN/cover.jpg" >/dev/null 2>&1
-    "$here/epub_pipeline.sh" run "$CLI" "$name" "$IN/manuscript-${mb}mb-utf8.txt" 2>/dev/null
+    prepare() { "$here/epub_pipeline.sh" setup "$CLI" "$name" "$IN/cover.jpg"; }
+    ours() { "$here/epub_pipeline.sh" run "$CLI" "$name" "$IN/manuscript-${mb}mb-utf8.txt"; }
+    theirs() {
+        pandoc -f markdown -t epub3 --metadata title='The Harbour Lantern' -o "$work/pandoc-${mb}mb.epub" \
+            "$IN/manuscript-${mb}mb.md"
+    }
+    side_by_side "$RUNS" "pipeline-${mb}mb" "quillstead-cli pipeline" "pandoc"
+    unset -f prepare
 
     echo "== .docx import vs LibreOffice to text, $mb MB"
-    hyperfine --style basic --warmup 1 --runs "$RUNS" \
-        --export-markdown "$OUT/docx-${mb}mb.md" --export-json "$OUT/docx-${mb}mb.json" \
-        -n "quillstead-cli import .docx" "'$CLI' import '$name' '$IN/manuscript-${mb}mb-utf8.docx' --blank-line yes" \
-        -n "soffice --convert-to txt" "soffice -env:UserInstallation=$profile --headless --convert-to 'txt:Text (encoded):UTF8' --outdir '$work/office' '$IN/manuscript-${mb}mb-utf8.docx'"
+    ours() { "$CLI" import "$name" "$IN/manuscript-${mb}mb-utf8.docx" --blank-line yes; }
+    theirs() {
+        soffice -env:UserInstallation="$profile" --headless --convert-to 'txt:Text (encoded):UTF8' \
+            --outdir "$work/office" "$IN/manuscript-${mb}mb-utf8.docx"
+    }
+    side_by_side "$RUNS" "docx-${mb}mb" "quillstead-cli import .docx" "soffice --convert-to txt"
     # The import replaced the tagged texts: the book is made once more for what follows.
     "$here/epub_pipeline.sh" setup "$CLI" "$name" "$IN/cover.jpg" >/dev/null 2>&1
     "$here/epub_pipeline.sh" run "$CLI" "$name" "$IN/manuscript-${mb}mb-utf8.txt" 2>/dev/null
