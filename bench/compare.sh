@@ -1,4 +1,5 @@
 #!/bin/bash
+# shellcheck disable=SC2317 # prepare, ours and theirs are called through quietly
 # The whole-process figures, side by side in one run, in a data folder of their own:
 #  - the headless ePUB pipeline (bench/epub_pipeline.sh run: import, tagging, front matter,
 #    title page, make; the project is made before each run, untimed) against pandoc turning the same text,
@@ -26,19 +27,25 @@ export XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config
 "$CLI" list >/dev/null # the first run installs the data folder
 profile="file://$work/office-profile"
 
+# quietly WHAT COMMAND...: runs the command without its output; a failure stops the script with
+# the command's error output.
+quietly() {
+    local what=$1
+    shift
+    "$@" >/dev/null 2>"$work/stderr" || { echo "$what failed:" >&2; cat "$work/stderr" >&2; exit 1; }
+}
+
 # side_by_side RUNS OUT_NAME OURS_NAME THEIRS_NAME: runs the shell functions ours and theirs in
 # turn (prepare, when defined, untimed before each of ours) and writes OUT/OUT_NAME.md and .json.
 side_by_side() {
     local runs=$1 outName=$2 oursName=$3 theirsName=$4 times=$work/times-$2 i t0 t1 t2
     : >"$times"
     for i in $(seq 0 "$runs"); do
-        if declare -F prepare >/dev/null; then
-            prepare >/dev/null 2>"$work/stderr" || { echo "preparing failed:" >&2; cat "$work/stderr" >&2; exit 1; }
-        fi
+        if declare -F prepare >/dev/null; then quietly "preparing" prepare; fi
         t0=$EPOCHREALTIME
-        ours >/dev/null 2>"$work/stderr" || { echo "$oursName failed:" >&2; cat "$work/stderr" >&2; exit 1; }
+        quietly "$oursName" ours
         t1=$EPOCHREALTIME
-        theirs >/dev/null 2>"$work/stderr" || { echo "$theirsName failed:" >&2; cat "$work/stderr" >&2; exit 1; }
+        quietly "$theirsName" theirs
         t2=$EPOCHREALTIME
         [ "$i" -eq 0 ] || echo "$t0 $t1 $t2" >>"$times" # run 0 is the warm-up
     done
