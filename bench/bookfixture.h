@@ -2,7 +2,7 @@
 // A project of the benchmarks, made the way a user makes one: a new project, its type chosen
 // (which lays out its folders), a cover, the generated manuscript of the given size imported,
 // and, when asked, every chapter tagged as the "Tag Paragraphs" button does it.
-#include "app/ops/projects.h"
+#include "project/projects.h"
 #include "builders/frontmatter.h"
 #include "builders/header.h"
 #include "epub/cover.h"

@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <cstdint>
 
-#include "store/textcodec.h"
+#include "text/textcodec.h"
 
 namespace qs::bench {
 

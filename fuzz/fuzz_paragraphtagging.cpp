@@ -1,7 +1,7 @@
 // The paragraph tagging pass and the caret step to the next paragraph on any chapter text.
 #include "fuzzinput.h"
 #include "import/paragraphtagging.h"
-#include "store/crlftext.h"
+#include "text/crlftext.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 #include "fuzzinput.h"
 #include "import/segmentation.h"
 #include "store/projectrecord.h"
-#include "store/textcodec.h"
+#include "text/textcodec.h"
 
 #include <cstdio>
 #include <cstdlib>

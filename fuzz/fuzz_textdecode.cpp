@@ -1,7 +1,7 @@
 // Text decoding and encoding, the ampersand escape and the CR LF adapter.
 #include "fuzzinput.h"
-#include "store/crlftext.h"
-#include "store/textcodec.h"
+#include "text/crlftext.h"
+#include "text/textcodec.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "helptab.h"
 
-#include "app/ops/external.h"
+#include "project/external.h"
 #include "store/prompter.h"
 
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 // The Help tab: the help page in a text browser, and ten buttons that open it at the
 // section of their topic. When the page cannot be shown here, the desktop opens it.
-#include "store/paths.h"
+#include "project/paths.h"
 
 #include <QWidget>
 

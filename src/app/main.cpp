@@ -2,7 +2,7 @@
 #include "app/mainwindow.h"
 #include "app/qtprompter.h"
 #include "app/splash.h"
-#include "store/paths.h"
+#include "project/paths.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

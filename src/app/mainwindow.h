@@ -3,7 +3,7 @@
 // command buttons below them. It gathers what the user typed, calls the operations of the core
 // and shows their results; it also saves edits as the user moves between fields.
 #include "store/clock.h"
-#include "store/paths.h"
+#include "project/paths.h"
 #include "store/store.h"
 
 #include <QHash>

@@ -1,6 +1,6 @@
 // The command buttons whose work is done by the builders, the ePUB packager, the print book and
 // the markup tools: each handler reads the boxes, calls its operation and shows what came back.
-#include "app/ops/tabviews.h"
+#include "app/tabviews.h"
 #include "builders/frontmatter.h"
 #include "builders/header.h"
 #include "builders/kindleupload.h"
@@ -14,7 +14,7 @@
 #include "markup/wrapselection.h"
 #include "print/pdflink.h"
 #include "print/printbook.h"
-#include "store/crlftext.h"
+#include "text/crlftext.h"
 #include "store/projectrecord.h"
 #include "store/prompter.h"
 

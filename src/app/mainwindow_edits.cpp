@@ -1,10 +1,10 @@
 // Saving edits as the user moves between fields, chapter navigation, and the handlers whose
 // operations live in other parts of the program and are still to be wired.
-#include "app/ops/autosave.h"
-#include "app/ops/chapters.h"
-#include "app/ops/tabviews.h"
+#include "project/autosave.h"
+#include "project/chapters.h"
+#include "app/tabviews.h"
 #include "mainwindow.h"
-#include "store/crlftext.h"
+#include "text/crlftext.h"
 #include <QTabBar>
 #include <QApplication>
 #include <QKeyEvent>

@@ -2,7 +2,7 @@
 // and Quit. The logic is in app/ops/external.*; these handlers read the boxes and show results.
 #include "app/helptab.h"
 #include "app/mainwindow.h"
-#include "app/ops/external.h"
+#include "project/external.h"
 #include "app/settingstab.h"
 
 #include <QApplication>

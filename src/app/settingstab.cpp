@@ -1,8 +1,8 @@
 #include "settingstab.h"
 
-#include "app/ops/external.h"
-#include "app/ops/settings.h"
-#include "store/crlftext.h"
+#include "project/external.h"
+#include "project/settings.h"
+#include "text/crlftext.h"
 #include "store/prompter.h"
 #include "store/schema.h"
 #include "store/store.h"

@@ -3,7 +3,7 @@
 // box, the two previewer program paths, the default image width, and the buttons that
 // open the table windows and the resources page.
 #include "app/tablewindow.h"
-#include "store/paths.h"
+#include "project/paths.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #include "splash.h"
 
-#include "store/paths.h"
+#include "project/paths.h"
 
 #include <QIcon>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "frontmatter.h"
 
-#include "store/textcodec.h"
+#include "text/textcodec.h"
 
 #include "store/prompter.h"
 #include "store/schema.h"

@@ -1,11 +1,11 @@
 #include "header.h"
 
-#include "store/textcodec.h"
+#include "text/textcodec.h"
 
 #include "store/projectrecord.h"
 #include "store/prompter.h"
 #include "store/store.h"
-#include "templatefill.h"
+#include "text/templatefill.h"
 
 namespace qs {
 

@@ -1,12 +1,12 @@
 #include "kindleupload.h"
 
-#include "epub/projectpaths.h"
+#include "project/projectpaths.h"
 #include "store/clock.h"
-#include "store/paths.h"
+#include "project/paths.h"
 #include "store/prompter.h"
 #include "store/schema.h"
 #include "store/store.h"
-#include "store/textcodec.h"
+#include "text/textcodec.h"
 
 #include <QFileInfo>
 #include <QSaveFile>

@@ -1,11 +1,11 @@
 #include "pagepreview.h"
 
-#include "epub/projectpaths.h"
-#include "store/paths.h"
+#include "project/projectpaths.h"
+#include "project/paths.h"
 #include "store/projectrecord.h"
 #include "store/prompter.h"
 #include "store/store.h"
-#include "store/textcodec.h"
+#include "text/textcodec.h"
 
 #include <QSaveFile>
 #include <QStringConverter>

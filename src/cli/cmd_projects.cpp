@@ -1,7 +1,7 @@
 // Project commands: list, new, get, set.
-#include "app/ops/projects.h"
+#include "project/projects.h"
 #include "commands.h"
-#include "store/crlftext.h"
+#include "text/crlftext.h"
 #include "store/schema.h"
 
 namespace qs::cli {

@@ -1,5 +1,5 @@
 // Project commands that the main window's buttons also run: set-type, duplicate, delete, set-cover.
-#include "app/ops/projects.h"
+#include "project/projects.h"
 #include "commands.h"
 #include "epub/cover.h"
 

@@ -3,7 +3,7 @@
 // QS_CLI_COMMAND; main() finds them by name.
 #include "cliprompter.h"
 #include "store/clock.h"
-#include "store/paths.h"
+#include "project/paths.h"
 #include "store/store.h"
 
 #include <QStringList>

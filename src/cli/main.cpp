@@ -1,6 +1,6 @@
 // quillstead-cli: the program's operations without the window, for scripts.
 // Exit status: 0 the operation completed, 1 it ended with an error message, 2 bad usage.
-#include "app/ops/startup.h"
+#include "project/startup.h"
 #include "commands.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // content.opf: the package document of an ePUB book.
 #include "packagedocs.h"
 
-#include "store/textcodec.h"
+#include "text/textcodec.h"
 
 #include <QDir>
 #include <QSet>

@@ -1,7 +1,7 @@
 #include "cover.h"
 
-#include "projectfolders.h"
-#include "projectpaths.h"
+#include "project/projectfolders.h"
+#include "project/projectpaths.h"
 #include "store/prompter.h"
 
 #include <QDir>

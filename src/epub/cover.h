@@ -1,6 +1,6 @@
 #pragma once
 // The project's cover picture: <project folder>/<project name>.jpg, kept on disk only.
-#include "store/paths.h"
+#include "project/paths.h"
 
 #include <QString>
 

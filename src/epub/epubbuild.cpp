@@ -1,6 +1,6 @@
 #include "epubbuild.h"
 
-#include "projectpaths.h"
+#include "project/projectpaths.h"
 #include "store/clock.h"
 #include "store/prompter.h"
 #include "store/store.h"

@@ -2,7 +2,7 @@
 // The ePUB build: checks the project's folders, writes every document of the book into the
 // project's OEBPS folder and packs it into the project's .epub archive.
 #include "packagedocs.h"
-#include "store/paths.h"
+#include "project/paths.h"
 
 #include <QString>
 

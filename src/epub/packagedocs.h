@@ -2,7 +2,7 @@
 // The two generated documents of an ePUB book: the package document content.opf and the
 // navigation file toc.ncx. Each starts with its template from Settings, filled line by line,
 // and continues with what the book's files and chapters give.
-#include "builders/templatefill.h"
+#include "text/templatefill.h"
 #include "store/projectrecord.h"
 
 #include <QDate>

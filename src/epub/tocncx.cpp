@@ -1,7 +1,7 @@
 // toc.ncx: the navigation file of an ePUB book.
 #include "packagedocs.h"
 
-#include "store/textcodec.h"
+#include "text/textcodec.h"
 
 namespace qs {
 

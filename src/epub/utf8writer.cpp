@@ -1,6 +1,6 @@
 #include "utf8writer.h"
 
-#include "store/paths.h"
+#include "project/paths.h"
 
 #include <QDir>
 #include <QFile>

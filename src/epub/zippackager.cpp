@@ -1,6 +1,6 @@
 #include "zippackager.h"
 
-#include "store/paths.h"
+#include "project/paths.h"
 #include "store/prompter.h"
 
 #include <QDir>

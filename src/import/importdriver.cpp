@@ -2,7 +2,7 @@
 
 #include "docxreader.h"
 #include "store/clock.h"
-#include "store/paths.h"
+#include "project/paths.h"
 #include "store/projectrecord.h"
 #include "store/prompter.h"
 #include "store/store.h"

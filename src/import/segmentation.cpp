@@ -2,7 +2,7 @@
 
 #include "store/projectrecord.h"
 #include "store/schema.h"
-#include "store/textcodec.h"
+#include "text/textcodec.h"
 
 #include <QStringDecoder>
 #include <cmath>

@@ -7,7 +7,7 @@
 // Everything here is pure: text and options in, texts out. The import driver reads
 // the file, asks the questions, shows the encoding report and stores the result.
 #include "store/store.h"
-#include "store/textcodec.h" // trimBlanks
+#include "text/textcodec.h" // trimBlanks
 
 #include <QDateTime>
 #include <QLocale>

@@ -2,9 +2,9 @@
 
 #include "docxreader.h"
 #include "docxreader_p.h"
-#include "store/paths.h"
+#include "project/paths.h"
 #include "store/prompter.h"
-#include "store/textcodec.h"
+#include "text/textcodec.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,10 +1,10 @@
 #include "inserttag.h"
 
-#include "epub/projectpaths.h"
-#include "store/paths.h"
+#include "project/projectpaths.h"
+#include "project/paths.h"
 #include "store/prompter.h"
 #include "store/store.h"
-#include "store/textcodec.h"
+#include "text/textcodec.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "wrapselection.h"
 
-#include "store/crlftext.h"
+#include "text/crlftext.h"
 #include "store/prompter.h"
 
 #include <algorithm>

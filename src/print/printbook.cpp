@@ -1,6 +1,6 @@
 #include "printbook.h"
 
-#include "epub/projectpaths.h"
+#include "project/projectpaths.h"
 #include "quotes.h"
 #include "rtfwriter.h"
 #include "store/prompter.h"

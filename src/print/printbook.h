@@ -5,7 +5,7 @@
 // page count is the book's.
 #include "pdfexport.h"
 #include "printdocument.h"
-#include "store/paths.h"
+#include "project/paths.h"
 #include "store/projectrecord.h"
 
 #include <QString>

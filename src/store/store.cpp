@@ -1,6 +1,5 @@
 #include "store.h"
 
-#include "paths.h"
 #include "prompter.h"
 #include "schema.h"
 
@@ -14,6 +13,10 @@
 namespace qs {
 
 namespace {
+
+bool fileExists(const QString& path) {
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
 
 constexpr auto kBooksSchema = "qsbooks";
 
@@ -53,7 +56,7 @@ bool openSqlite(QSqlDatabase& db, const QString& path, QString* error)
 {
     db.setDatabaseName(path);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-    if (!FileExists(path)) {
+    if (!fileExists(path)) {
         if (error)
             *error = QStringLiteral("Could not find file '%1'.").arg(path);
         return false;
@@ -226,7 +229,7 @@ bool Store::attachBooks(QSqlDatabase& db, const QString& bookPath, QString* erro
         QSqlQuery detach(db);
         detach.exec(QStringLiteral("DETACH DATABASE %1").arg(QLatin1String(kBooksSchema)));
     }
-    if (!FileExists(bookPath)) {
+    if (!fileExists(bookPath)) {
         if (error)
             *error = QStringLiteral("Could not find file '%1'.").arg(bookPath);
         return false;
@@ -270,7 +273,7 @@ bool Store::relinkBooks(const QString& bookDatabasePath)
     const QString linked = linkedBooksPath();
     if (linked == bookDatabasePath && !linked.isEmpty()) {
         // Start-up relinks the file that opening the store has just attached.
-        if (m_attachedBooks == bookDatabasePath && FileExists(bookDatabasePath))
+        if (m_attachedBooks == bookDatabasePath && fileExists(bookDatabasePath))
             return true;
         return attachBooks(db, bookDatabasePath, nullptr);
     }

@@ -2,8 +2,8 @@
 // links, driven through the scripted prompter on a private data folder.
 #include "support/testenv.h"
 
-#include "app/ops/external.h"
-#include "app/ops/settings.h"
+#include "project/external.h"
+#include "project/settings.h"
 #include "app/qtprompter.h"
 
 #include <QDir>

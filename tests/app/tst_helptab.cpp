@@ -3,7 +3,7 @@
 #include "support/testenv.h"
 
 #include "app/helptab.h"
-#include "app/ops/external.h"
+#include "project/external.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPushButton>

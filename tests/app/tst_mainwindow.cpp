@@ -4,10 +4,10 @@
 
 #include "app/coverbox.h"
 #include "app/mainwindow.h"
-#include "app/ops/tabviews.h"
-#include "epub/projectfolders.h"
-#include "epub/projectpaths.h"
-#include "store/installation.h"
+#include "app/tabviews.h"
+#include "project/projectfolders.h"
+#include "project/projectpaths.h"
+#include "project/installation.h"
 #include "store/projectrecord.h"
 #include "store/schema.h"
 

@@ -3,11 +3,11 @@
 #include "support/windowfixture.h"
 
 #include "app/mainwindow.h"
-#include "app/ops/tabviews.h"
+#include "app/tabviews.h"
 #include "builders/header.h"
 #include "epub/epubtestproject.h"
-#include "epub/projectfolders.h"
-#include "store/crlftext.h"
+#include "project/projectfolders.h"
+#include "text/crlftext.h"
 #include "store/projectrecord.h"
 
 #include <QComboBox>

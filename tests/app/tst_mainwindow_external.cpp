@@ -2,7 +2,7 @@
 #include "support/windowfixture.h"
 
 #include "app/mainwindow.h"
-#include "epub/projectfolders.h"
+#include "project/projectfolders.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

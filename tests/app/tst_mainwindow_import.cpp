@@ -3,8 +3,8 @@
 #include "support/windowfixture.h"
 
 #include "app/mainwindow.h"
-#include "epub/projectfolders.h"
-#include "store/crlftext.h"
+#include "project/projectfolders.h"
+#include "text/crlftext.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

@@ -2,7 +2,7 @@
 // the focus, pressing the buttons; the results are read back from the store.
 #include "support/testenv.h"
 
-#include "app/ops/settings.h"
+#include "project/settings.h"
 #include "app/settingstab.h"
 #include "app/tablewindow.h"
 #include "store/schema.h"

@@ -1,8 +1,8 @@
 // The headless commands that run the main window's project operations.
 #include "support/testenv.h"
 
-#include "epub/projectpaths.h"
-#include "store/installation.h"
+#include "project/projectpaths.h"
+#include "project/installation.h"
 #include "store/projectrecord.h"
 
 #include <QProcess>

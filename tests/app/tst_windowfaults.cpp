@@ -7,10 +7,10 @@
 
 #include "app/coverbox.h"
 #include "app/mainwindow.h"
-#include "app/ops/startup.h"
-#include "app/ops/tabviews.h"
-#include "epub/projectfolders.h"
-#include "store/installation.h"
+#include "project/startup.h"
+#include "app/tabviews.h"
+#include "project/projectfolders.h"
+#include "project/installation.h"
 #include "store/projectrecord.h"
 
 #include <QComboBox>

@@ -2,7 +2,7 @@
 #include "builders/frontmatter.h"
 #include "builders/header.h"
 #include "builders/kindleupload.h"
-#include "store/textcodec.h"
+#include "text/textcodec.h"
 #include "support/testenv.h"
 #include "testpaths.h"
 

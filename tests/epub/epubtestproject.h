@@ -3,7 +3,7 @@
 // project folder, OEBPS with images and content, a copy of the shell as <name>.zip), and
 // texts in the form the import and the builders give them.
 #include "epub/epubbuild.h"
-#include "store/installation.h"
+#include "project/installation.h"
 #include "support/testenv.h"
 
 #include <QDir>

@@ -1,11 +1,11 @@
 // End to end: a book made from a manuscript, in the markup the import, the tagging pass and
 // the title page and front matter builders give it, passes EPUBCheck without an error or a
 // warning; and the headless tool makes the same book.
-#include "builders/templatefill.h"
+#include "text/templatefill.h"
 #include "epub/epubbuild.h"
 #include "epub/zippackager.h"
 #include "epubtestproject.h"
-#include "store/textcodec.h"
+#include "text/textcodec.h"
 #include "testpaths.h"
 
 #include <QProcess>

@@ -2,7 +2,7 @@
 // and the headless commands import and tag-paragraphs.
 #include "import/importdriver.h"
 #include "import/paragraphtagging.h"
-#include "store/textcodec.h"
+#include "text/textcodec.h"
 #include "support/testenv.h"
 #include "testpaths.h"
 

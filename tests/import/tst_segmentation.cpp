@@ -1,7 +1,7 @@
 // Splitting a manuscript into front matter, chapters and end matter, with its markup.
 #include "import/segmentation.h"
 #include "store/projectrecord.h"
-#include "store/textcodec.h"
+#include "text/textcodec.h"
 
 #include <QRandomGenerator>
 #include <QtTest>

@@ -1,7 +1,7 @@
 // Reading .docx documents and converting word-processor documents to text.
 #include "import/docxreader.h"
 #include "import/wordconversion.h"
-#include "store/textcodec.h"
+#include "text/textcodec.h"
 #include "support/makezip.h"
 #include "support/scriptedprompter.h"
 #include "testpaths.h"

@@ -2,7 +2,7 @@
 // poppler's pdfinfo and pdftotext.
 #include "print/printbook.h"
 #include "printimport.h"
-#include "store/paths.h"
+#include "project/paths.h"
 #include "support/testenv.h"
 #include "testpaths.h"
 

@@ -1,7 +1,7 @@
 // The store: lookups, row edits, project list and counting, on a freshly installed data folder.
 #include "support/testenv.h"
 
-#include "store/installation.h"
+#include "project/installation.h"
 #include "store/schema.h"
 
 #include <QSqlQuery>

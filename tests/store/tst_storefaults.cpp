@@ -3,9 +3,9 @@
 // saves a chapter. A save that cannot be made says so, and what was stored before stays.
 #include "support/testenv.h"
 
-#include "app/ops/chapters.h"
-#include "app/ops/startup.h"
-#include "store/installation.h"
+#include "project/chapters.h"
+#include "project/startup.h"
+#include "project/installation.h"
 #include "store/schema.h"
 #include "testpaths.h"
 

@@ -1,7 +1,7 @@
 #include "testenv.h"
 
-#include "app/ops/startup.h"
-#include "store/installation.h"
+#include "project/startup.h"
+#include "project/installation.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 // point into a temporary folder, the data is installed there and a store is opened.
 #include "scriptedprompter.h"
 #include "store/clock.h"
-#include "store/paths.h"
+#include "project/paths.h"
 #include "store/store.h"
 
 #include <QTemporaryDir>

@@ -4,7 +4,7 @@
 #include "support/testenv.h"
 
 #include "app/mainwindow.h"
-#include "epub/projectfolders.h"
+#include "project/projectfolders.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -1,11 +1,11 @@
 #include "projects.h"
 
-#include "epub/projectfolders.h"
-#include "epub/projectpaths.h"
+#include "project/projectfolders.h"
+#include "project/projectpaths.h"
 #include "store/projectrecord.h"
 #include "store/prompter.h"
 #include "store/store.h"
-#include "store/textcodec.h"
+#include "text/textcodec.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,7 +1,7 @@
 #include "installation.h"
 
-#include "schema.h"
-#include "store.h"
+#include "store/schema.h"
+#include "store/store.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 // Start-up: first-run installation, the link file, the local database.
 #include "support/testenv.h"
 
-#include "app/ops/startup.h"
-#include "store/installation.h"
+#include "project/startup.h"
+#include "project/installation.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Where a project's files live: <data folder>/<first word of the type> Projects/<name>.
 // Every name below the data folder is found ignoring letter case.
-#include "store/paths.h"
+#include "project/paths.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Start-up shared by the window and the headless tool: install the data on first
 // run, read the link file, open the local database and re-create the link of Books.
-#include "store/paths.h"
+#include "project/paths.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 // Text encodings and the CR LF adapter between stored texts and Qt's text widgets.
-#include "store/crlftext.h"
-#include "store/textcodec.h"
+#include "text/crlftext.h"
+#include "text/textcodec.h"
 
 #include <QtTest>
 

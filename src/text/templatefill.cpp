@@ -1,6 +1,6 @@
 #include "templatefill.h"
 
-#include "store/textcodec.h"
+#include "text/textcodec.h"
 
 namespace qs {
 

@@ -4,7 +4,7 @@
 // Make Files and Settings tabs; the question asked by Quit.
 // Each function takes the texts the window shows and reports through the Prompter;
 // the window only moves the focus where the result asks.
-#include "store/paths.h"
+#include "project/paths.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "startup.h"
 
-#include "store/installation.h"
+#include "project/installation.h"
 #include "store/prompter.h"
 #include "store/store.h"
 

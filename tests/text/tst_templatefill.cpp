@@ -1,5 +1,5 @@
 // Line-by-line template filling shared by the title page, package and navigation documents.
-#include "builders/templatefill.h"
+#include "text/templatefill.h"
 
 #include <QtTest>
 

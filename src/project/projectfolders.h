@@ -1,7 +1,7 @@
 #pragma once
 // Creating a project's folders when its type is chosen, and the rule that keeps every
 // project folder inside its family folder.
-#include "store/paths.h"
+#include "project/paths.h"
 
 #include <QString>
 

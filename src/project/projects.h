@@ -2,7 +2,7 @@
 // Creating, duplicating and deleting projects: the logic shared by the window's
 // buttons and the headless tool. The window passes callbacks for the steps that
 // touch its own controls (the project list box and the selection of a project).
-#include "store/paths.h"
+#include "project/paths.h"
 
 #include <QString>
 #include <QStringList>
