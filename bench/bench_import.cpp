@@ -14,15 +14,17 @@ using namespace qs;
 
 namespace {
 
-const QString kHead = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<html "
-                                     "xmlns=\"http://www.w3.org/1999/xhtml\">\r\n<head><title>#####</title></head>"
-                                     "\r\n<body>\r\n");
+const QString kHead =
+    QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<html "
+                   "xmlns=\"http://www.w3.org/1999/xhtml\">\r\n<head><title>#####</title></head>"
+                   "\r\n<body>\r\n");
 const QDateTime kNow(QDate(2025, 3, 4), QTime(9, 5));
 
-QString typeFor(int64_t code) { return code == 0 ? typeKindle() : code == 1 ? typeEpub() : typePrint(); }
+QString typeFor(int64_t code) {
+    return code == 0 ? typeKindle() : code == 1 ? typeEpub() : typePrint();
+}
 
-void BM_SegmentManuscript(benchmark::State& state)
-{
+void BM_SegmentManuscript(benchmark::State& state) {
     const QString text = bench::makeManuscript(state.range(0) * 1024 * 1024);
     ImportOptions options;
     options.projectType = typeFor(state.range(1));
@@ -40,43 +42,57 @@ void BM_SegmentManuscript(benchmark::State& state)
 }
 // Arguments: size in MB, type (0 Kindle, 1 ePUB, 2 Print).
 BENCHMARK(BM_SegmentManuscript)
-    ->Args({1, 0})->Args({8, 0})->Args({1, 1})->Args({8, 1})->Args({1, 2})->Args({8, 2})
+    ->Args({1, 0})
+    ->Args({8, 0})
+    ->Args({1, 1})
+    ->Args({8, 1})
+    ->Args({1, 2})
+    ->Args({8, 2})
     ->Unit(benchmark::kMillisecond);
 
 // Decoding and segmentation together from the file's bytes: decoded whole, then split
 // (argument 2 = 0), or decoded piece by piece while it is split (1), as the import does.
-void BM_SegmentFileBytes(benchmark::State& state)
-{
+void BM_SegmentFileBytes(benchmark::State& state) {
     const QString text = bench::makeManuscript(state.range(0) * 1024 * 1024);
     const QByteArray bytes = state.range(1) ? bench::toWindows1252Lossy(text) : text.toUtf8();
     ImportOptions options;
     options.projectType = typeKindle();
     for (auto _ : state) {
-        const SegmentResult r = state.range(2) ? SegmentManuscriptFile(bytes, options, kHead, kNow)
-                                               : SegmentManuscript(decodeTextFile(bytes), options, kHead, kNow);
+        const SegmentResult r = state.range(2)
+                                    ? SegmentManuscriptFile(bytes, options, kHead, kNow)
+                                    : SegmentManuscript(decodeTextFile(bytes), options, kHead, kNow);
         if (!r.ok || r.chapterCount != 99)
             state.SkipWithError("segmentation failed");
     }
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 BENCHMARK(BM_SegmentFileBytes)
-    ->Args({1, 0, 0})->Args({1, 0, 1})->Args({8, 0, 0})->Args({8, 0, 1})
-    ->Args({1, 1, 0})->Args({1, 1, 1})->Args({8, 1, 0})->Args({8, 1, 1})
+    ->Args({1, 0, 0})
+    ->Args({1, 0, 1})
+    ->Args({8, 0, 0})
+    ->Args({8, 0, 1})
+    ->Args({1, 1, 0})
+    ->Args({1, 1, 1})
+    ->Args({8, 1, 0})
+    ->Args({8, 1, 1})
     ->Unit(benchmark::kMillisecond);
 
 // The pieces of the import around the segmentation: decoding the file's bytes and storing the texts.
-void BM_DecodeManuscript(benchmark::State& state)
-{
+void BM_DecodeManuscript(benchmark::State& state) {
     const QString text = bench::makeManuscript(state.range(0) * 1024 * 1024);
     const QByteArray bytes = state.range(1) ? bench::toWindows1252Lossy(text) : text.toUtf8();
     for (auto _ : state)
         benchmark::DoNotOptimize(decodeTextFile(bytes).size());
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
-BENCHMARK(BM_DecodeManuscript)->Args({1, 0})->Args({8, 0})->Args({1, 1})->Args({8, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeManuscript)
+    ->Args({1, 0})
+    ->Args({8, 0})
+    ->Args({1, 1})
+    ->Args({8, 1})
+    ->Unit(benchmark::kMillisecond);
 
-void BM_StoreImportedTexts(benchmark::State& state)
-{
+void BM_StoreImportedTexts(benchmark::State& state) {
     test::TestEnv env;
     const QString name = env.addProject(QStringLiteral("Bench"), typeKindle());
     ImportOptions options;
@@ -91,11 +107,11 @@ void BM_StoreImportedTexts(benchmark::State& state)
 }
 BENCHMARK(BM_StoreImportedTexts)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
 
-void BM_ImportFile(benchmark::State& state)
-{
+void BM_ImportFile(benchmark::State& state) {
     test::TestEnv env;
     const QString name = env.addProject(QStringLiteral("Bench"), typeKindle());
-    env.store->runSql(QStringLiteral("UPDATE [Settings] SET [ePUB Content Pages] = ?"), {kHead + QStringLiteral("@@@@@")});
+    env.store->runSql(QStringLiteral("UPDATE [Settings] SET [ePUB Content Pages] = ?"),
+                      {kHead + QStringLiteral("@@@@@")});
     const QString text = bench::makeManuscript(state.range(0) * 1024 * 1024);
     const QByteArray bytes = state.range(1) ? bench::toWindows1252Lossy(text) : text.toUtf8();
     const QString path = env.root() + QStringLiteral("/manuscript.txt");
@@ -115,11 +131,15 @@ void BM_ImportFile(benchmark::State& state)
     state.counters["MB"] = double(bytes.size()) / (1024 * 1024);
 }
 // Arguments: size in MB, encoding (0 UTF-8, 1 Windows-1252).
-BENCHMARK(BM_ImportFile)->Args({1, 0})->Args({8, 0})->Args({1, 1})->Args({8, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportFile)
+    ->Args({1, 0})
+    ->Args({8, 0})
+    ->Args({1, 1})
+    ->Args({8, 1})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     return qs::bench::runBenchmarks<QCoreApplication>(argc, argv);
 }

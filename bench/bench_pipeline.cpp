@@ -27,8 +27,7 @@ namespace {
 
 // One project at a time (each has its own data folder in the environment); made again only
 // when a benchmark asks for another size, type or state.
-BookFixture& book(benchmark::State& state, const QString& type, bool tagged)
-{
+BookFixture& book(benchmark::State& state, const QString& type, bool tagged) {
     static std::unique_ptr<BookFixture> current;
     static std::tuple<int, QString, bool> key;
     const std::tuple<int, QString, bool> wanted{int(state.range(0)), type, tagged};
@@ -42,15 +41,13 @@ BookFixture& book(benchmark::State& state, const QString& type, bool tagged)
     return *current;
 }
 
-void sizeCounter(benchmark::State& state, const BookFixture& b)
-{
+void sizeCounter(benchmark::State& state, const BookFixture& b) {
     state.counters["MB"] = double(QFileInfo(b.manuscriptPath).size()) / (1024 * 1024);
 }
 
 // The pass alone over the 99 stored chapters (argument 1 = 0), or the whole command as
 // `tag-paragraphs --all` runs it: the row read, every chapter tagged, the texts stored (1).
-void BM_TagAllChapters(benchmark::State& state)
-{
+void BM_TagAllChapters(benchmark::State& state) {
     BookFixture& b = book(state, typeEpub(), false);
     const auto project = b.env->store->loadProject(b.name);
     const bool spaced = projectSpaceChapters(*b.env->store, b.name);
@@ -60,17 +57,22 @@ void BM_TagAllChapters(benchmark::State& state)
                 state.SkipWithError("tagging failed");
         } else {
             for (int k = 1; k <= project->lastChapter(); ++k)
-                benchmark::DoNotOptimize(tagParagraphs(project->chapters[k], spaced, QStringLiteral("<p>")).size());
+                benchmark::DoNotOptimize(
+                    tagParagraphs(project->chapters[k], spaced, QStringLiteral("<p>")).size());
         }
     }
     sizeCounter(state, b);
 }
-BENCHMARK(BM_TagAllChapters)->Args({1, 0})->Args({8, 0})->Args({1, 1})->Args({8, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TagAllChapters)
+    ->Args({1, 0})
+    ->Args({8, 0})
+    ->Args({1, 1})
+    ->Args({8, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // The "Build Front Matter" button for each type (argument 1: 0 Kindle, 1 ePUB, 2 Print),
 // reading the chapters from the store and storing the result.
-void BM_FrontMatter(benchmark::State& state)
-{
+void BM_FrontMatter(benchmark::State& state) {
     const QString type = state.range(1) == 0 ? typeKindle() : state.range(1) == 1 ? typeEpub() : typePrint();
     BookFixture& b = book(state, type, true);
     for (auto _ : state) {
@@ -80,12 +82,16 @@ void BM_FrontMatter(benchmark::State& state)
     sizeCounter(state, b);
 }
 BENCHMARK(BM_FrontMatter)
-    ->Args({1, 0})->Args({8, 0})->Args({1, 1})->Args({8, 1})->Args({1, 2})->Args({8, 2})
+    ->Args({1, 0})
+    ->Args({8, 0})
+    ->Args({1, 1})
+    ->Args({8, 1})
+    ->Args({1, 2})
+    ->Args({8, 2})
     ->Unit(benchmark::kMillisecond);
 
 // The "Build ePUB Title Page" button (the book's size only changes the row it is stored in).
-void BM_TitlePage(benchmark::State& state)
-{
+void BM_TitlePage(benchmark::State& state) {
     BookFixture& b = book(state, typeEpub(), true);
     for (auto _ : state) {
         if (!b.buildHeader())
@@ -96,8 +102,7 @@ void BM_TitlePage(benchmark::State& state)
 BENCHMARK(BM_TitlePage)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
 
 // "Make Kindle Upload File": the whole file written, its name stored.
-void BM_KindleUpload(benchmark::State& state)
-{
+void BM_KindleUpload(benchmark::State& state) {
     BookFixture& b = book(state, typeKindle(), true);
     test::TestEnv& e = *b.env;
     for (auto _ : state) {
@@ -110,8 +115,7 @@ void BM_KindleUpload(benchmark::State& state)
 BENCHMARK(BM_KindleUpload)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
 
 // "Make ePUB File Set": every document written and the .epub packed.
-void BM_EpubBuild(benchmark::State& state)
-{
+void BM_EpubBuild(benchmark::State& state) {
     BookFixture& b = book(state, typeEpub(), true);
     test::TestEnv& e = *b.env;
     const auto p = e.store->loadProject(b.name);
@@ -129,8 +133,7 @@ BENCHMARK(BM_EpubBuild)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
 
 // "Create Book" of a print project without its PDF: no LibreOffice is found, so neither the
 // front section's page count nor the PDF is made; the document is laid out and saved.
-void BM_PrintDocument(benchmark::State& state)
-{
+void BM_PrintDocument(benchmark::State& state) {
     BookFixture& b = book(state, typePrint(), true);
     test::TestEnv& e = *b.env;
     print::PdfOptions noOffice;
@@ -147,26 +150,30 @@ BENCHMARK(BM_PrintDocument)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
 
 // LookupValue of a template from Settings (argument 1 = 0) and of a project's Title from the
 // Books row that holds the book (1).
-void BM_LookupValue(benchmark::State& state)
-{
+void BM_LookupValue(benchmark::State& state) {
     BookFixture& b = book(state, typeEpub(), true);
     Store& store = *b.env->store;
     for (auto _ : state) {
         const QVariant v =
-            state.range(1) ? store.LookupValue(QStringLiteral("Title"), QStringLiteral("Books"),
-                                               QStringLiteral("ProjectName"), b.name)
-                           : store.LookupValue(QStringLiteral("ePUB Content Pages"), QStringLiteral("Settings"));
+            state.range(1)
+                ? store.LookupValue(QStringLiteral("Title"), QStringLiteral("Books"),
+                                    QStringLiteral("ProjectName"), b.name)
+                : store.LookupValue(QStringLiteral("ePUB Content Pages"), QStringLiteral("Settings"));
         if (v.toString().isEmpty())
             state.SkipWithError("nothing found");
     }
     sizeCounter(state, b);
 }
-BENCHMARK(BM_LookupValue)->Args({1, 0})->Args({8, 0})->Args({1, 1})->Args({8, 1})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LookupValue)
+    ->Args({1, 0})
+    ->Args({8, 0})
+    ->Args({1, 1})
+    ->Args({8, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 // A project-row edit as a field's autosave makes it: one short field (argument 1 = 0), or one
 // chapter's text, alternating between two versions so that every save changes it (1).
-void BM_EditProjectRow(benchmark::State& state)
-{
+void BM_EditProjectRow(benchmark::State& state) {
     BookFixture& b = book(state, typeEpub(), true);
     Store& store = *b.env->store;
     const QString chapter = store.projectText(b.name, QStringLiteral("Chapter50"));
@@ -174,22 +181,28 @@ void BM_EditProjectRow(benchmark::State& state)
     int i = 0;
     for (auto _ : state) {
         const ColumnValues values =
-            state.range(1) ? ColumnValues{{QStringLiteral("Chapter50"), versions[i]}}
-                           : ColumnValues{{QStringLiteral("Subtitle"), i ? QStringLiteral("A Novel") : QString()}};
+            state.range(1)
+                ? ColumnValues{{QStringLiteral("Chapter50"), versions[i]}}
+                : ColumnValues{{QStringLiteral("Subtitle"), i ? QStringLiteral("A Novel") : QString()}};
         i ^= 1;
         if (!store.editProjectRow(b.name, values))
             state.SkipWithError("edit failed");
     }
     sizeCounter(state, b);
 }
-BENCHMARK(BM_EditProjectRow)->Args({1, 0})->Args({8, 0})->Args({1, 1})->Args({8, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditProjectRow)
+    ->Args({1, 0})
+    ->Args({8, 0})
+    ->Args({1, 1})
+    ->Args({8, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // The import of the .docx that LibreOffice wrote from the UTF-8 manuscript: our reader, the
 // converted text file, segmentation and the store.
-void BM_ImportDocx(benchmark::State& state)
-{
+void BM_ImportDocx(benchmark::State& state) {
     const QString inputs = qEnvironmentVariable("QS_BENCH_INPUTS");
-    const QString docx = QDir(inputs).filePath(QStringLiteral("manuscript-%1mb-utf8.docx").arg(state.range(0)));
+    const QString docx =
+        QDir(inputs).filePath(QStringLiteral("manuscript-%1mb-utf8.docx").arg(state.range(0)));
     if (inputs.isEmpty() || !QFileInfo::exists(docx)) {
         state.SkipWithError("no .docx: run bench/make_inputs.sh and set QS_BENCH_INPUTS");
         return;
@@ -197,7 +210,8 @@ void BM_ImportDocx(benchmark::State& state)
     BookFixture& b = book(state, typeEpub(), false);
     for (auto _ : state) {
         if (!b.import(docx))
-            state.SkipWithError(qPrintable(QStringLiteral("import failed: ") + b.env->prompter.lastMessage()));
+            state.SkipWithError(
+                qPrintable(QStringLiteral("import failed: ") + b.env->prompter.lastMessage()));
     }
     state.SetBytesProcessed(state.iterations() * QFileInfo(docx).size());
     state.counters["docxMB"] = double(QFileInfo(docx).size()) / (1024 * 1024);
@@ -208,8 +222,7 @@ BENCHMARK(BM_ImportDocx)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
 // (unpacking and scanning), 1 the unpacking of the document part alone, 2 the fast scanner alone,
 // 3 the XML walk alone (what the scanner replaces). The scanner must read LibreOffice's document
 // part itself; a part left to the XML walk is reported as an error.
-void BM_ReadDocx(benchmark::State& state)
-{
+void BM_ReadDocx(benchmark::State& state) {
     const QString docx = QDir(qEnvironmentVariable("QS_BENCH_INPUTS"))
                              .filePath(QStringLiteral("manuscript-%1mb-utf8.docx").arg(state.range(0)));
     QFile f(docx);
@@ -220,28 +233,43 @@ void BM_ReadDocx(benchmark::State& state)
     const QByteArray archive = f.readAll();
     const docx::ArchivePart part = docx::readArchivePart(archive, "word/document.xml", kMaxDocxPartSize);
     ScannedText scanned;
-    if (!part.ok || part.unpacking != docx::Unpacking::InflatedAtOnce || !scanDocxBody(part.bytes, &scanned)) {
+    if (!part.ok || part.unpacking != docx::Unpacking::InflatedAtOnce ||
+        !scanDocxBody(part.bytes, &scanned)) {
         state.SkipWithError("the document part was not unpacked in one call and read by the scanner");
         return;
     }
     for (auto _ : state) {
         switch (state.range(1)) {
-        case 0: benchmark::DoNotOptimize(docx::readDocxUtf8(archive).text.size()); break;
-        case 1: benchmark::DoNotOptimize(docx::readArchivePart(archive, "word/document.xml", kMaxDocxPartSize)); break;
-        case 2: benchmark::DoNotOptimize(scanDocxBody(part.bytes, &scanned)); break;
-        default: benchmark::DoNotOptimize(docx::referenceBodyText(part.bytes).text.size()); break;
+        case 0:
+            benchmark::DoNotOptimize(docx::readDocxUtf8(archive).text.size());
+            break;
+        case 1:
+            benchmark::DoNotOptimize(docx::readArchivePart(archive, "word/document.xml", kMaxDocxPartSize));
+            break;
+        case 2:
+            benchmark::DoNotOptimize(scanDocxBody(part.bytes, &scanned));
+            break;
+        default:
+            benchmark::DoNotOptimize(docx::referenceBodyText(part.bytes).text.size());
+            break;
         }
     }
     state.SetBytesProcessed(state.iterations() * part.bytes.size());
     state.counters["xmlMB"] = double(part.bytes.size()) / (1024 * 1024);
 }
 BENCHMARK(BM_ReadDocx)
-    ->Args({1, 0})->Args({8, 0})->Args({1, 1})->Args({8, 1})->Args({1, 2})->Args({8, 2})->Args({1, 3})->Args({8, 3})
+    ->Args({1, 0})
+    ->Args({8, 0})
+    ->Args({1, 1})
+    ->Args({8, 1})
+    ->Args({1, 2})
+    ->Args({8, 2})
+    ->Args({1, 3})
+    ->Args({8, 3})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     return qs::bench::runBenchmarks<QCoreApplication>(argc, argv);
 }

@@ -3,8 +3,8 @@
 // until the window system has shown it. The current project holds the generated manuscript
 // of about 1 MB or 8 MB (argument: size in MB). Runs offscreen unless QT_QPA_PLATFORM says
 // otherwise. The goal: shown at most 300 ms after the splash ends, with the 8 MB book.
-#include "benchmain.h"
 #include "app/mainwindow.h"
+#include "benchmain.h"
 #include "bookfixture.h"
 
 #include <QApplication>
@@ -15,8 +15,7 @@ using namespace qs;
 
 namespace {
 
-void BM_WindowStartup(benchmark::State& state)
-{
+void BM_WindowStartup(benchmark::State& state) {
     bench::BookFixture b(int(state.range(0)), typeEpub(), true);
     if (!b.error.isEmpty()) {
         state.SkipWithError(qPrintable(b.error));
@@ -47,8 +46,7 @@ BENCHMARK(BM_WindowStartup)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->MinT
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     return qs::bench::runBenchmarks<QApplication>(argc, argv);

@@ -4,8 +4,7 @@
 
 namespace qs::bench {
 
-template <typename Application> int runBenchmarks(int argc, char** argv)
-{
+template <typename Application> int runBenchmarks(int argc, char** argv) {
     Application app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -2,13 +2,13 @@
 // A project of the benchmarks, made the way a user makes one: a new project, its type chosen
 // (which lays out its folders), a cover, the generated manuscript of the given size imported,
 // and, when asked, every chapter tagged as the "Tag Paragraphs" button does it.
-#include "project/projects.h"
 #include "builders/frontmatter.h"
 #include "builders/header.h"
 #include "epub/cover.h"
 #include "import/importdriver.h"
 #include "import/paragraphtagging.h"
 #include "manuscriptgen.h"
+#include "project/projects.h"
 #include "store/schema.h"
 #include "support/testenv.h"
 
@@ -24,8 +24,7 @@ struct BookFixture {
     QString manuscriptPath;
     QString error; // empty when the project is ready
 
-    BookFixture(int megabytes, const QString& projectType, bool tagged) : type(projectType)
-    {
+    BookFixture(int megabytes, const QString& projectType, bool tagged) : type(projectType) {
         test::TestEnv& e = *env;
         e.store->insertProject(name);
         if (chooseProjectType(*e.store, e.paths, e.prompter, name, type) != TypeChoice::Stored) {
@@ -35,7 +34,8 @@ struct BookFixture {
         const QString jpeg = e.root() + QStringLiteral("/cover.jpg");
         QImage cover(600, 900, QImage::Format_RGB32);
         cover.fill(QColor(40, 90, 60));
-        if (type != typePrint() && (!cover.save(jpeg, "JPG", 85) || !copyCover(e.paths, type, name, jpeg).ok)) {
+        if (type != typePrint() &&
+            (!cover.save(jpeg, "JPG", 85) || !copyCover(e.paths, type, name, jpeg).ok)) {
             error = QStringLiteral("no cover");
             return;
         }
@@ -49,17 +49,17 @@ struct BookFixture {
             error = QStringLiteral("the tagging failed");
             return;
         }
-        if (!e.store->editProjectRow(name, {{QStringLiteral("Title"), QStringLiteral("The Harbour Lantern")},
-                                            {QStringLiteral("Author"), QStringLiteral("A. Writer")},
-                                            {QStringLiteral("Publisher"), QStringLiteral("Tide & Rope Press")}}) ||
+        if (!e.store->editProjectRow(name,
+                                     {{QStringLiteral("Title"), QStringLiteral("The Harbour Lantern")},
+                                      {QStringLiteral("Author"), QStringLiteral("A. Writer")},
+                                      {QStringLiteral("Publisher"), QStringLiteral("Tide & Rope Press")}}) ||
             !buildFrontMatter() || (type != typePrint() && !buildHeader()))
             error = QStringLiteral("the front matter or the header was not built");
         e.prompter.clear();
     }
 
     // The import as the button runs it, every question answered with its proposal.
-    bool import(const QString& path)
-    {
+    bool import(const QString& path) {
         test::TestEnv& e = *env;
         e.prompter.clear();
         e.prompter.files.enqueue(path);
@@ -72,8 +72,7 @@ struct BookFixture {
     }
 
     // The "Build Front Matter" button, the text stored as the window stores it.
-    bool buildFrontMatter()
-    {
+    bool buildFrontMatter() {
         test::TestEnv& e = *env;
         const auto p = e.store->loadProject(name);
         if (!p)
@@ -83,16 +82,16 @@ struct BookFixture {
         FrontMatterInputs in;
         in.projectName = name;
         in.projectType = p->projectType;
-        in.fields = {p->title,      p->subtitle, p->author,          p->publisher, p->copyright, p->publisherNote,
-                     p->authorNote, p->edition,  p->publicationDate, p->isbn10,    p->isbn13};
+        in.fields = {p->title,           p->subtitle,      p->author,     p->publisher,
+                     p->copyright,       p->publisherNote, p->authorNote, p->edition,
+                     p->publicationDate, p->isbn10,        p->isbn13};
         in.endMatter = p->endMatter;
         const BuildOutcome r = createFrontMatter(*e.store, e.prompter, in);
         return r.changed && e.store->editProjectRow(name, {{QStringLiteral("Front Matter"), r.text}});
     }
 
     // The "Build HTML Header" / "Build ePUB Title Page" button, the text stored.
-    bool buildHeader()
-    {
+    bool buildHeader() {
         test::TestEnv& e = *env;
         const auto p = e.store->loadProject(name);
         if (!p)
@@ -104,8 +103,7 @@ struct BookFixture {
 
     // Every chapter through the tagging pass, as `tag-paragraphs --all` does it: the row read
     // once, the tagged chapters stored together.
-    bool tagAll()
-    {
+    bool tagAll() {
         test::TestEnv& e = *env;
         const auto project = e.store->loadProject(name);
         if (!project)
@@ -114,7 +112,8 @@ struct BookFixture {
         for (int k = 1; k <= project->lastChapter(); ++k) {
             e.prompter.inputs.clear();
             e.prompter.inputs << QStringLiteral("I");
-            const TagParagraphsOutcome r = CommandTagParagraphs(*e.store, e.prompter, name, project->chapters[k]);
+            const TagParagraphsOutcome r =
+                CommandTagParagraphs(*e.store, e.prompter, name, project->chapters[k]);
             if (!r.changed)
                 return false;
             tagged.append({schema::chapterColumn(k), r.text});

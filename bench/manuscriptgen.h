@@ -14,14 +14,15 @@
 
 namespace qs::bench {
 
-inline QString makeManuscript(qint64 approxBytes)
-{
+inline QString makeManuscript(qint64 approxBytes) {
     static const QStringList words = {
-        QStringLiteral("the"),      QStringLiteral("harbour"), QStringLiteral("lantern"), QStringLiteral("said"),
-        QStringLiteral("quietly"),  QStringLiteral("and"),     QStringLiteral("storm"),   QStringLiteral("over"),
-        QStringLiteral("caf\u00E9"), QStringLiteral("rope"),   QStringLiteral("she"),     QStringLiteral("waited"),
-        QStringLiteral("beneath"),  QStringLiteral("grey"),    QStringLiteral("water"),   QStringLiteral("a"),
-        QStringLiteral("of"),       QStringLiteral("na\u00EFve"), QStringLiteral("tide"), QStringLiteral("window")};
+        QStringLiteral("the"),     QStringLiteral("harbour"), QStringLiteral("lantern"),
+        QStringLiteral("said"),    QStringLiteral("quietly"), QStringLiteral("and"),
+        QStringLiteral("storm"),   QStringLiteral("over"),    QStringLiteral("caf\u00E9"),
+        QStringLiteral("rope"),    QStringLiteral("she"),     QStringLiteral("waited"),
+        QStringLiteral("beneath"), QStringLiteral("grey"),    QStringLiteral("water"),
+        QStringLiteral("a"),       QStringLiteral("of"),      QStringLiteral("na\u00EFve"),
+        QStringLiteral("tide"),    QStringLiteral("window")};
     std::uint32_t seed = 12345;
     auto next = [&seed](std::uint32_t n) {
         seed = seed * 1664525u + 1013904223u;
@@ -38,12 +39,23 @@ inline QString makeManuscript(qint64 approxBytes)
                 w[0] = w[0].toUpper();
             out += w;
             switch (next(40)) {
-            case 0: out += QStringLiteral(" \u2014"); break;
-            case 1: out += QStringLiteral(" &"); break;
-            case 2: out += QStringLiteral(",\u201D she said, \u2018fine\u2019,"); break;
-            case 3: out += QStringLiteral(" (\u0141\u00F3d\u017A \u2260 \u03B1)"); break;
-            case 4: out += QStringLiteral(" <"); break;
-            default: break;
+            case 0:
+                out += QStringLiteral(" \u2014");
+                break;
+            case 1:
+                out += QStringLiteral(" &");
+                break;
+            case 2:
+                out += QStringLiteral(",\u201D she said, \u2018fine\u2019,");
+                break;
+            case 3:
+                out += QStringLiteral(" (\u0141\u00F3d\u017A \u2260 \u03B1)");
+                break;
+            case 4:
+                out += QStringLiteral(" <");
+                break;
+            default:
+                break;
             }
         }
         out += QStringLiteral(".\u201D\r\n");
@@ -68,14 +80,14 @@ inline QString makeManuscript(qint64 approxBytes)
                 out += QStringLiteral("* * *\r\n");
         }
     }
-    out += QStringLiteral("*E*About the Author\r\nA. Writer lives by the sea \u2014 mostly.\r\nNotes & thanks.\r\n");
+    out += QStringLiteral(
+        "*E*About the Author\r\nA. Writer lives by the sea \u2014 mostly.\r\nNotes & thanks.\r\n");
     return out;
 }
 
 // The text in Windows-1252; a character the code page lacks becomes "?", as a single-byte
 // conversion writes it.
-inline QByteArray toWindows1252Lossy(const QString& text)
-{
+inline QByteArray toWindows1252Lossy(const QString& text) {
     QByteArray out;
     out.reserve(text.size());
     for (const QChar c : text) {
@@ -87,8 +99,7 @@ inline QByteArray toWindows1252Lossy(const QString& text)
 
 // A line of text that Markdown shows as written: its markup characters escaped. (A bare "<"
 // is also what sends some Markdown readers into their slow raw-HTML search.)
-inline QString markdownEscaped(const QString& line)
-{
+inline QString markdownEscaped(const QString& line) {
     QString out;
     out.reserve(line.size() + 8);
     for (const QChar c : line) {
@@ -102,8 +113,7 @@ inline QString markdownEscaped(const QString& line)
 // The same text as Markdown, for other converters: one "#" heading for each chapter marker
 // ("*C*title", "Chapter N") and for the end matter ("*E*title"), the drop capital joined to
 // its line, every other line a paragraph of its own. "* * *" stays: a thematic break there too.
-inline QString toMarkdown(const QString& manuscript)
-{
+inline QString toMarkdown(const QString& manuscript) {
     static const QRegularExpression chapterLine(QStringLiteral("^Chapter \\d+$"));
     const QStringList lines = manuscript.split(QStringLiteral("\r\n"));
     QString out;

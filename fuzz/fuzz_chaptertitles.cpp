@@ -8,8 +8,7 @@
 
 using namespace qs;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Input in(data, size);
     qs::ChapterTexts chapters;
     for (int i = 1; i <= 5; ++i)
@@ -19,8 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const ChapterTitles titles = CollectChapterTitles(chapters);
     for (int i = 1; i <= 5; ++i) {
         // A chapter without a heading is listed by its number.
-        QS_FUZZ_CHECK(titles[i].size() <= chapters[i].size() || titles[i] == QStringLiteral("Chapter %1").arg(i));
-        QS_FUZZ_CHECK(chapters[i].isEmpty() == titles[i].isEmpty() || chapters[i].contains(QLatin1String(" id=")));
+        QS_FUZZ_CHECK(titles[i].size() <= chapters[i].size() ||
+                      titles[i] == QStringLiteral("Chapter %1").arg(i));
+        QS_FUZZ_CHECK(chapters[i].isEmpty() == titles[i].isEmpty() ||
+                      chapters[i].contains(QLatin1String(" id=")));
         const NavLabelResult label = ChapterNavLabel(chapters[i], i);
         QS_FUZZ_CHECK(label.ok || !label.error.isEmpty());
     }

@@ -15,8 +15,7 @@ using namespace qs;
 
 namespace {
 
-quint32 crc32(const QByteArray& bytes)
-{
+quint32 crc32(const QByteArray& bytes) {
     static const auto table = [] {
         std::array<quint32, 256> t{};
         for (quint32 n = 0; n < 256; ++n) {
@@ -33,22 +32,19 @@ quint32 crc32(const QByteArray& bytes)
     return c ^ 0xFFFFFFFFu;
 }
 
-void put16(QByteArray& out, quint16 v)
-{
+void put16(QByteArray& out, quint16 v) {
     char b[2];
     qToLittleEndian(v, b);
     out.append(b, 2);
 }
-void put32(QByteArray& out, quint32 v)
-{
+void put32(QByteArray& out, quint32 v) {
     char b[4];
     qToLittleEndian(v, b);
     out.append(b, 4);
 }
 
 // A zip archive holding `part` uncompressed as word/document.xml.
-QByteArray storedDocx(const QByteArray& part)
-{
+QByteArray storedDocx(const QByteArray& part) {
     const QByteArray name("word/document.xml");
     const quint32 crc = crc32(part);
     QByteArray zip;
@@ -98,8 +94,7 @@ QByteArray storedDocx(const QByteArray& part)
 
 // What every answer of the reader holds: text only on success, a reason on failure, and
 // every line ended by CR LF.
-void checkShape(const DocumentText& r)
-{
+void checkShape(const DocumentText& r) {
     if (r.ok) {
         QS_FUZZ_CHECK(r.error.isEmpty());
         QS_FUZZ_CHECK(r.text.isEmpty() || r.text.endsWith(QLatin1String("\r\n")));
@@ -111,8 +106,7 @@ void checkShape(const DocumentText& r)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
 
     // The bytes as a whole archive (a small part limit, so that a zip bomb is refused quickly).

@@ -10,12 +10,13 @@ using namespace qs;
 
 namespace {
 
-bool isLineEnd(QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); }
+bool isLineEnd(QChar c) {
+    return c == QLatin1Char('\r') || c == QLatin1Char('\n');
+}
 
 // True when every character of `text` but line ends appears in `tagged` in the same order:
 // the pass adds tags and moves line ends, it never drops or reorders what the author wrote.
-bool keepsText(QStringView text, QStringView tagged)
-{
+bool keepsText(QStringView text, QStringView tagged) {
     qsizetype j = 0;
     for (const QChar c : text) {
         if (isLineEnd(c))
@@ -30,8 +31,7 @@ bool keepsText(QStringView text, QStringView tagged)
 }
 
 // Paragraphs separated by single line ends: only CR LF pairs, no lone CR or LF, no empty line.
-bool singleLineEnds(QStringView s)
-{
+bool singleLineEnds(QStringView s) {
     if (s.startsWith(QLatin1String("\r\n")) || s.contains(QLatin1String("\r\n\r\n")))
         return false;
     for (qsizetype i = 0; i < s.size(); ++i) {
@@ -48,8 +48,7 @@ bool singleLineEnds(QStringView s)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Input in(data, size);
     const int flags = in.number();
     const int caretNumber = in.number();
@@ -84,7 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString widget = crlf::toWidget(text);
     const QString stored = crlf::toStored(widget);
     const int widgetCaret = int(caretNumber % (widget.size() + 1));
-    const int back = crlf::toWidgetPos(stored, int(nextParagraphCaret(stored, crlf::toStoredPos(widget, widgetCaret))));
+    const int back =
+        crlf::toWidgetPos(stored, int(nextParagraphCaret(stored, crlf::toStoredPos(widget, widgetCaret))));
     QS_FUZZ_CHECK(back >= 0 && back <= widget.size());
     return 0;
 }

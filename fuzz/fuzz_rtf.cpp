@@ -13,8 +13,7 @@ using namespace qs::print;
 namespace {
 
 // Braces balance outside escapes (\{ \} \\), and the depth never goes below zero.
-bool balanced(const QByteArray& rtf)
-{
+bool balanced(const QByteArray& rtf) {
     int depth = 0;
     for (qsizetype i = 0; i < rtf.size(); ++i) {
         const char c = rtf.at(i);
@@ -32,8 +31,7 @@ bool balanced(const QByteArray& rtf)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Input in(data, size);
     const QString text = in.text();
     const QString font = in.text();

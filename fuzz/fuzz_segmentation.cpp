@@ -12,11 +12,12 @@ using namespace qs;
 
 namespace {
 
-bool isLineEnd(QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); }
+bool isLineEnd(QChar c) {
+    return c == QLatin1Char('\r') || c == QLatin1Char('\n');
+}
 
 // Characters that are neither blanks nor line ends: what a print segmentation must keep.
-qsizetype inked(QStringView s)
-{
+qsizetype inked(QStringView s) {
     qsizetype n = 0;
     for (const QChar c : s)
         n += c != QLatin1Char(' ') && !isLineEnd(c);
@@ -24,8 +25,7 @@ qsizetype inked(QStringView s)
 }
 
 // The lines of a text as the segmentation reads them (CR LF, lone CR, lone LF).
-QList<QStringView> linesOf(QStringView text)
-{
+QList<QStringView> linesOf(QStringView text) {
     QList<QStringView> lines;
     qsizetype pos = 0;
     while (pos < text.size()) {
@@ -34,27 +34,28 @@ QList<QStringView> linesOf(QStringView text)
             ++pos;
         lines << text.mid(start, pos - start);
         if (pos < text.size())
-            pos += (text[pos] == QLatin1Char('\r') && pos + 1 < text.size() && text[pos + 1] == QLatin1Char('\n')) ? 2 : 1;
+            pos += (text[pos] == QLatin1Char('\r') && pos + 1 < text.size() &&
+                    text[pos + 1] == QLatin1Char('\n'))
+                       ? 2
+                       : 1;
     }
     return lines;
 }
 
 // The text with every character the escaping may write or replace left out: what remains
 // must come through the escaping unchanged and in order.
-QString withoutEscapable(QStringView s)
-{
+QString withoutEscapable(QStringView s) {
     QString out;
     for (const QChar c : s) {
-        if (c == QLatin1Char('&') || c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char(';') ||
-            c == QChar(0x2014) || (c >= QLatin1Char('a') && c <= QLatin1Char('z')))
+        if (c == QLatin1Char('&') || c == QLatin1Char('<') || c == QLatin1Char('>') ||
+            c == QLatin1Char(';') || c == QChar(0x2014) || (c >= QLatin1Char('a') && c <= QLatin1Char('z')))
             continue;
         out.append(c);
     }
     return out;
 }
 
-bool sameResult(const SegmentResult& a, const SegmentResult& b)
-{
+bool sameResult(const SegmentResult& a, const SegmentResult& b) {
     if (a.ok != b.ok || a.error != b.error || a.frontText != b.frontText || a.endText != b.endText ||
         a.chapterCount != b.chapterCount || a.flaggedChapters != b.flaggedChapters)
         return false;
@@ -67,8 +68,7 @@ bool sameResult(const SegmentResult& a, const SegmentResult& b)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Input in(data, size);
     const int flags = in.number();
     const QString pageHead = in.text();
@@ -98,7 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     if (!r.ok) {
         QS_FUZZ_CHECK(!r.error.isEmpty());
-        QS_FUZZ_CHECK((print && o.paragraphIndent < 0) || (epub && !pageHead.contains(QLatin1String("#####"))));
+        QS_FUZZ_CHECK((print && o.paragraphIndent < 0) ||
+                      (epub && !pageHead.contains(QLatin1String("#####"))));
         return 0;
     }
 

@@ -7,8 +7,7 @@
 
 using namespace qs;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Input in(data, size);
     const int flags = in.number();
     EpubMetadata meta;

@@ -8,8 +8,7 @@
 
 using namespace qs;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
 
     // Every byte sequence decodes; Windows-1252 decoding loses nothing.

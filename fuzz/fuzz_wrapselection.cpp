@@ -8,8 +8,7 @@
 using namespace qs;
 using namespace qs::markup;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Input in(data, size);
     const int start = in.number() - 64; // negative and out-of-range selections too
     const int length = in.number() - 64;

@@ -12,16 +12,14 @@ public:
     Input(const uint8_t* data, size_t size) : m_bytes(reinterpret_cast<const char*>(data), qsizetype(size)) {}
 
     // A number taken from the next two bytes (0 when the input has run out).
-    int number()
-    {
+    int number() {
         int v = 0;
         for (int i = 0; i < 2 && m_pos < m_bytes.size(); ++i)
             v = (v << 8) | uchar(m_bytes.at(m_pos++));
         return v;
     }
     // The text up to the next 0 byte (or the rest), decoded as UTF-8.
-    QString text()
-    {
+    QString text() {
         qsizetype end = m_bytes.indexOf('\0', m_pos);
         if (end < 0)
             end = m_bytes.size();
@@ -38,12 +36,12 @@ private:
 };
 
 // Stops the run with a clear report when a property does not hold.
-#define QS_FUZZ_CHECK(cond)                                                                                       \
-    do {                                                                                                          \
-        if (!(cond)) {                                                                                            \
-            fprintf(stderr, "property failed: %s (%s:%d)\n", #cond, __FILE__, __LINE__);                          \
-            abort();                                                                                              \
-        }                                                                                                         \
+#define QS_FUZZ_CHECK(cond)                                                                                  \
+    do {                                                                                                     \
+        if (!(cond)) {                                                                                       \
+            fprintf(stderr, "property failed: %s (%s:%d)\n", #cond, __FILE__, __LINE__);                     \
+            abort();                                                                                         \
+        }                                                                                                    \
     } while (0)
 
 } // namespace qs::fuzz

@@ -17,8 +17,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillstead"));
     const Paths paths = Paths::fromEnvironment();
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("quillstead"),
-                                                 QIcon(paths.programFolder + QStringLiteral("/icons/quillstead.svg"))));
+    QApplication::setWindowIcon(QIcon::fromTheme(
+        QStringLiteral("quillstead"), QIcon(paths.programFolder + QStringLiteral("/icons/quillstead.svg"))));
     QtPrompter prompter;
     SystemClock clock;
 
@@ -46,7 +46,8 @@ int main(int argc, char** argv) {
             if (!window.windowHandle() || !window.windowHandle()->isExposed())
                 return;
             shownCheck.stop();
-            QTextStream(stderr) << "window shown " << sinceSplash.nsecsElapsed() / 1000 << " us after the splash\n";
+            QTextStream(stderr) << "window shown " << sinceSplash.nsecsElapsed() / 1000
+                                << " us after the splash\n";
             QApplication::exit(0); // not quit(): that would close the window, which asks first
         });
         shownCheck.start(0);

@@ -1,17 +1,17 @@
 #include "mainwindow.h"
 
-#include "project/projects.h"
-#include "project/startup.h"
-#include "app/tabviews.h"
 #include "app/settingstab.h"
+#include "app/tabviews.h"
 #include "coverbox.h"
 #include "epub/cover.h"
-#include "project/projectpaths.h"
 #include "icons.h"
 #include "markup/tagbuttons.h"
-#include "text/crlftext.h"
+#include "project/projectpaths.h"
+#include "project/projects.h"
+#include "project/startup.h"
 #include "store/projectrecord.h"
 #include "store/prompter.h"
+#include "text/crlftext.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,8 +2,8 @@
 // The main window: the project list above the tabs, the eight tabs, the markup buttons and the
 // command buttons below them. It gathers what the user typed, calls the operations of the core
 // and shows their results; it also saves edits as the user moves between fields.
-#include "store/clock.h"
 #include "project/paths.h"
+#include "store/clock.h"
 #include "store/store.h"
 
 #include <QHash>

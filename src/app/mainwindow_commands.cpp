@@ -14,9 +14,9 @@
 #include "markup/wrapselection.h"
 #include "print/pdflink.h"
 #include "print/printbook.h"
-#include "text/crlftext.h"
 #include "store/projectrecord.h"
 #include "store/prompter.h"
+#include "text/crlftext.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -285,13 +285,15 @@ void MainWindow::CommandImport_Click() {
     // nothing typed is lost and no later save puts an old text back over the imported one.
     if (!flushPendingEdits())
         return;
-    const ImportOutcome r =
-        importProjectSource(ImportRequest{projectName(), projectType(), {}}, m_paths, m_store, m_prompter, m_clock);
+    const ImportOutcome r = importProjectSource(ImportRequest{projectName(), projectType(), {}}, m_paths,
+                                                m_store, m_prompter, m_clock);
     if (!r.completed())
         return;
     m_loading = true;
-    m_frontMatter->setPlainText(crlf::toWidget(m_store.projectText(projectName(), QStringLiteral("Front Matter"))));
-    m_endMatter->setPlainText(crlf::toWidget(m_store.projectText(projectName(), QStringLiteral("End Matter"))));
+    m_frontMatter->setPlainText(
+        crlf::toWidget(m_store.projectText(projectName(), QStringLiteral("Front Matter"))));
+    m_endMatter->setPlainText(
+        crlf::toWidget(m_store.projectText(projectName(), QStringLiteral("End Matter"))));
     m_loading = false;
     m_changeFlag = false; // the boxes show what is stored
     m_chapterChangeFlag = false;

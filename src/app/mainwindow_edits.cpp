@@ -1,15 +1,15 @@
 // Saving edits as the user moves between fields, chapter navigation, and the handlers whose
 // operations live in other parts of the program and are still to be wired.
-#include "project/autosave.h"
-#include "project/chapters.h"
 #include "app/tabviews.h"
 #include "mainwindow.h"
+#include "project/autosave.h"
+#include "project/chapters.h"
+#include "store/prompter.h"
 #include "text/crlftext.h"
-#include <QTabBar>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPushButton>
-#include "store/prompter.h"
+#include <QTabBar>
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -47,8 +47,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if ((type == QEvent::MouseButtonPress && watched == m_tabs->tabBar()) ||
         (type == QEvent::KeyPress && watched == m_tabs &&
          (static_cast<QKeyEvent*>(event)->modifiers() & Qt::ControlModifier))) {
-        if (QWidget* f = QApplication::focusWidget(); f && m_tabs->currentWidget() &&
-                                                          m_tabs->currentWidget()->isAncestorOf(f))
+        if (QWidget* f = QApplication::focusWidget();
+            f && m_tabs->currentWidget() && m_tabs->currentWidget()->isAncestorOf(f))
             m_quit->setFocus(Qt::OtherFocusReason);
     }
     if (type != QEvent::FocusIn && type != QEvent::FocusOut)
@@ -104,7 +104,8 @@ bool MainWindow::saveLongTextBox(const QString& boxName) {
                                                                    : m_header;
     const QString column = columnOfBox(boxName);
     QString error;
-    if (!saveLongText(m_store, projectName(), column, crlf::toStored(crlf::fromDocument(*box->document())), &error)) {
+    if (!saveLongText(m_store, projectName(), column, crlf::toStored(crlf::fromDocument(*box->document())),
+                      &error)) {
         reportSaveFailure(column, error);
         return false;
     }
@@ -125,7 +126,8 @@ bool MainWindow::saveProjectInfoNow() {
         return qobject_cast<QLineEdit*>(control(QLatin1String(name)))->text();
     };
     const auto multi = [this](const char* name) {
-        return crlf::toStored(crlf::fromDocument(*qobject_cast<QPlainTextEdit*>(control(QLatin1String(name)))->document()));
+        return crlf::toStored(
+            crlf::fromDocument(*qobject_cast<QPlainTextEdit*>(control(QLatin1String(name)))->document()));
     };
     ProjectInfoTexts t;
     t.title = line("Title");
@@ -161,8 +163,8 @@ bool MainWindow::saveChapterNow() {
         return true;
     }
     QString error;
-    if (!saveChapter(m_store, projectName(), m_chapterToSave, crlf::toStored(crlf::fromDocument(*m_chapter->document())),
-                     &error)) {
+    if (!saveChapter(m_store, projectName(), m_chapterToSave,
+                     crlf::toStored(crlf::fromDocument(*m_chapter->document())), &error)) {
         reportSaveFailure(QStringLiteral("chapter %1").arg(m_chapterToSave), error);
         return false;
     }

@@ -2,8 +2,8 @@
 // and Quit. The logic is in app/ops/external.*; these handlers read the boxes and show results.
 #include "app/helptab.h"
 #include "app/mainwindow.h"
-#include "project/external.h"
 #include "app/settingstab.h"
+#include "project/external.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -14,8 +14,7 @@
 namespace qs {
 
 namespace {
-QString boxText(QWidget* w)
-{
+QString boxText(QWidget* w) {
     auto* e = qobject_cast<QLineEdit*>(w);
     return e ? e->text() : QString();
 }

@@ -6,59 +6,74 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QProcess>
 #include <QStatusBar>
-#include <QMainWindow>
 #include <QUrl>
 
 namespace qs {
 
 namespace {
-QString widgetText(const QString& text)
-{
+QString widgetText(const QString& text) {
     QString t = text;
     t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     return t;
 }
 } // namespace
 
-Answer QtPrompter::message(const QString& text, Buttons buttons, Icon icon, const QString& title)
-{
+Answer QtPrompter::message(const QString& text, Buttons buttons, Icon icon, const QString& title) {
     QMessageBox box(m_parent);
     box.setWindowTitle(title.isEmpty() ? QStringLiteral(" ") : title);
     box.setText(widgetText(text));
     switch (icon) {
-    case Icon::Question: box.setIcon(QMessageBox::Question); break;
-    case Icon::Information: box.setIcon(QMessageBox::Information); break;
-    case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
-    case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
-    case Icon::None: break;
+    case Icon::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case Icon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case Icon::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case Icon::Critical:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case Icon::None:
+        break;
     }
     switch (buttons) {
-    case Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
-    case Buttons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
-    case Buttons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case Buttons::Ok:
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case Buttons::OkCancel:
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        break;
+    case Buttons::YesNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        break;
     }
     const int r = box.exec();
     switch (r) {
-    case QMessageBox::Cancel: return Answer::Cancel;
-    case QMessageBox::Yes: return Answer::Yes;
-    case QMessageBox::No: return Answer::No;
-    default: return buttons == Buttons::OkCancel && r != QMessageBox::Ok ? Answer::Cancel : Answer::Ok;
+    case QMessageBox::Cancel:
+        return Answer::Cancel;
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return buttons == Buttons::OkCancel && r != QMessageBox::Ok ? Answer::Cancel : Answer::Ok;
     }
 }
 
-QString QtPrompter::input(const QString& prompt, const QString& title, const QString& proposed)
-{
+QString QtPrompter::input(const QString& prompt, const QString& title, const QString& proposed) {
     bool ok = false;
-    const QString t = QInputDialog::getText(m_parent, title.isEmpty() ? appTitle() : title, widgetText(prompt),
-                                            QLineEdit::Normal, proposed, &ok);
+    const QString t = QInputDialog::getText(m_parent, title.isEmpty() ? appTitle() : title,
+                                            widgetText(prompt), QLineEdit::Normal, proposed, &ok);
     return ok ? t : QString();
 }
 
-QStringList QtPrompter::nameFilters(const QString& filter, QString* preselected)
-{
+QStringList QtPrompter::nameFilters(const QString& filter, QString* preselected) {
     QStringList parts = filter.split(QLatin1Char('|'));
     if (!parts.isEmpty() && parts.last().isEmpty())
         parts.removeLast();
@@ -78,8 +93,7 @@ QStringList QtPrompter::nameFilters(const QString& filter, QString* preselected)
     return filters;
 }
 
-QString QtPrompter::pickFile(const QString& filter)
-{
+QString QtPrompter::pickFile(const QString& filter) {
     QFileDialog dialog(m_parent);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -96,8 +110,7 @@ QString QtPrompter::pickFile(const QString& filter)
     return files.value(0);
 }
 
-bool QtPrompter::openWithShell(const QString& target)
-{
+bool QtPrompter::openWithShell(const QString& target) {
     // An empty target names nothing; made absolute it would open the current folder.
     if (target.isEmpty())
         return false;
@@ -109,15 +122,15 @@ bool QtPrompter::openWithShell(const QString& target)
     return QDesktopServices::openUrl(url);
 }
 
-bool QtPrompter::startProgram(const QString& program, const QString& argument)
-{
+bool QtPrompter::startProgram(const QString& program, const QString& argument) {
     return QProcess::startDetached(program, {argument});
 }
 
-void QtPrompter::beep() { QApplication::beep(); }
+void QtPrompter::beep() {
+    QApplication::beep();
+}
 
-void QtPrompter::setBusy(bool busy)
-{
+void QtPrompter::setBusy(bool busy) {
     if (busy) {
         if (m_busyDepth++ == 0)
             QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -126,16 +139,16 @@ void QtPrompter::setBusy(bool busy)
     }
 }
 
-void QtPrompter::clearClipboard()
-{
+void QtPrompter::clearClipboard() {
     if (QClipboard* c = QApplication::clipboard())
         c->clear();
 }
 
-void QtPrompter::processEvents() { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+void QtPrompter::processEvents() {
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
 
-void QtPrompter::progress(int done, int total, const QString& what)
-{
+void QtPrompter::progress(int done, int total, const QString& what) {
     if (auto* w = qobject_cast<QMainWindow*>(m_parent.data())) {
         if (done >= total)
             w->statusBar()->clearMessage();

@@ -2,10 +2,10 @@
 
 #include "project/external.h"
 #include "project/settings.h"
-#include "text/crlftext.h"
 #include "store/prompter.h"
 #include "store/schema.h"
 #include "store/store.h"
+#include "text/crlftext.h"
 
 #include <QEvent>
 #include <QFontDatabase>

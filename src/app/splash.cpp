@@ -9,8 +9,7 @@
 
 namespace qs {
 
-Splash::Splash(QWidget* parent) : QDialog(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
-{
+Splash::Splash(QWidget* parent) : QDialog(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("Splash"));
     setFixedSize(420, 260);
     setStyleSheet(QStringLiteral("QDialog { background: #f7f3ea; border: 2px solid #5a4632; }"
@@ -20,15 +19,18 @@ Splash::Splash(QWidget* parent) : QDialog(parent, Qt::SplashScreen | Qt::Framele
     auto* layout = new QVBoxLayout(this);
     auto* logo = new QLabel(this);
     logo->setAlignment(Qt::AlignCenter);
-    logo->setPixmap(QIcon::fromTheme(QStringLiteral("quillstead"), QIcon(Paths::fromEnvironment().programFolder + QStringLiteral("/icons/quillstead.svg")))
-                        .pixmap(64, 64));
+    logo->setPixmap(
+        QIcon::fromTheme(QStringLiteral("quillstead"), QIcon(Paths::fromEnvironment().programFolder +
+                                                             QStringLiteral("/icons/quillstead.svg")))
+            .pixmap(64, 64));
     auto* maker = new QLabel(QStringLiteral("Bramblecote"), this);
     maker->setObjectName(QStringLiteral("Maker"));
     maker->setAlignment(Qt::AlignCenter);
     auto* product = new QLabel(QStringLiteral("Quillstead"), this);
     product->setObjectName(QStringLiteral("Product"));
     product->setAlignment(Qt::AlignCenter);
-    auto* version = new QLabel(QStringLiteral("Version %1.%2").arg(QS_VERSION_MAJOR).arg(QS_VERSION_MINOR), this);
+    auto* version =
+        new QLabel(QStringLiteral("Version %1.%2").arg(QS_VERSION_MAJOR).arg(QS_VERSION_MINOR), this);
     version->setObjectName(QStringLiteral("Version"));
     version->setAlignment(Qt::AlignCenter);
     layout->addStretch();

@@ -19,8 +19,7 @@ const QString kCrLf = QStringLiteral("\r\n");
 // another character, so they are found where the text has them). Null when `open` does not
 // occur; empty when the heading is broken (no ">" or no closing tag after it), which ends the
 // contents list.
-QString headingText(const QByteArray& text, QByteArrayView open, QByteArrayView close)
-{
+QString headingText(const QByteArray& text, QByteArrayView open, QByteArrayView close) {
     const qsizetype start = text.indexOf(open);
     if (start < 0)
         return {};
@@ -32,14 +31,12 @@ QString headingText(const QByteArray& text, QByteArrayView open, QByteArrayView 
     return heading.isEmpty() ? QStringLiteral("") : QString::fromUtf8(heading);
 }
 
-QString para(const QString& cls, const QString& body)
-{
+QString para(const QString& cls, const QString& body) {
     return QStringLiteral("<p class=\"") + cls + QStringLiteral("\">") + body + QStringLiteral("</p>");
 }
 
 QString kindleLayout(const FrontMatterFields& f, const QString& align, const ChapterTitles& titles,
-                     const QString& endTitle)
-{
+                     const QString& endTitle) {
     QString s;
     s += QStringLiteral("<body>\r\n\r\n");
     s += QStringLiteral(
@@ -75,8 +72,7 @@ QString kindleLayout(const FrontMatterFields& f, const QString& align, const Cha
 }
 
 QString epubLayout(const FrontMatterFields& f, const QString& align, const ChapterTitles& titles,
-                   const QString& templ)
-{
+                   const QString& templ) {
     QString head = templ;
     const qsizetype body = head.indexOf(QLatin1String("@@@@@"));
     if (body >= 0)
@@ -106,8 +102,7 @@ QString epubLayout(const FrontMatterFields& f, const QString& align, const Chapt
     return s;
 }
 
-QString printLayout(const FrontMatterFields& f, const QLocale& locale)
-{
+QString printLayout(const FrontMatterFields& f, const QLocale& locale) {
     QString s = QStringLiteral("\r\n\r\n\r\n");
     s += f.title + kCrLf;
     if (!f.subtitle.isEmpty())
@@ -134,8 +129,7 @@ QString printLayout(const FrontMatterFields& f, const QLocale& locale)
     return s;
 }
 
-QDate parseDate(const QString& text, const QLocale& locale)
-{
+QDate parseDate(const QString& text, const QLocale& locale) {
     const QString t = text.trimmed();
     if (t.isEmpty())
         return {};
@@ -173,8 +167,7 @@ QDate parseDate(const QString& text, const QLocale& locale)
 
 } // namespace
 
-ChapterTitles CollectChapterTitles(const ChapterTexts& chapters)
-{
+ChapterTitles CollectChapterTitles(const ChapterTexts& chapters) {
     QList<QByteArray> bytes;
     bytes.reserve(kMaxChapters);
     for (int n = 1; n <= kMaxChapters; ++n)
@@ -182,8 +175,7 @@ ChapterTitles CollectChapterTitles(const ChapterTexts& chapters)
     return collectChapterTitlesUtf8(bytes);
 }
 
-ChapterTitles collectChapterTitlesUtf8(const QList<QByteArray>& chapters)
-{
+ChapterTitles collectChapterTitlesUtf8(const QList<QByteArray>& chapters) {
     ChapterTitles titles;
     for (int n = 1; n <= kMaxChapters && n <= chapters.size(); ++n) {
         const QByteArray& c = chapters[n - 1];
@@ -200,8 +192,7 @@ ChapterTitles collectChapterTitlesUtf8(const QList<QByteArray>& chapters)
 }
 
 // The titles of the project's stored chapters (none when the project cannot be read).
-static ChapterTitles storedChapterTitles(Store& store, const QString& projectName)
-{
+static ChapterTitles storedChapterTitles(Store& store, const QString& projectName) {
     QStringList columns;
     for (int n = 1; n <= kMaxChapters; ++n)
         columns << schema::chapterColumn(n);
@@ -209,14 +200,12 @@ static ChapterTitles storedChapterTitles(Store& store, const QString& projectNam
     return chapters ? collectChapterTitlesUtf8(*chapters) : ChapterTitles{};
 }
 
-QString EndMatterTitle(const QString& endMatter)
-{
+QString EndMatterTitle(const QString& endMatter) {
     const QString t = headingText(endMatter.toUtf8(), "<h2 id=", "</h2>");
     return t.isNull() ? QString() : t;
 }
 
-QString publicationMonthYear(const QString& publicationDate, const QLocale& locale)
-{
+QString publicationMonthYear(const QString& publicationDate, const QLocale& locale) {
     const QDate d = parseDate(publicationDate, locale);
     if (!d.isValid())
         return publicationDate;
@@ -227,8 +216,7 @@ QString publicationMonthYear(const QString& publicationDate, const QLocale& loca
 
 QString BuildFrontMatter(const QString& projectType, const FrontMatterFields& fields,
                          const QString& alignment, const ChapterTitles& titles, const QString& endMatterTitle,
-                         const QString& contentPageTemplate, const QLocale& locale)
-{
+                         const QString& contentPageTemplate, const QLocale& locale) {
     if (projectType == typeKindle())
         return kindleLayout(fields, alignment, titles, endMatterTitle);
     if (projectType == typeEpub()) {
@@ -245,8 +233,7 @@ QString BuildFrontMatter(const QString& projectType, const FrontMatterFields& fi
 }
 
 BuildOutcome createFrontMatter(Store& store, Prompter& prompter, const FrontMatterInputs& in,
-                               const QLocale& locale)
-{
+                               const QLocale& locale) {
     const bool print = in.projectType == typePrint();
     QString question = QStringLiteral("This action will replace the currently displayed Front Matter using "
                                       "information from the Project Info Tab");

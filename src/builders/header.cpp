@@ -13,15 +13,13 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 }
 
-QString BuildKindleHeader(const QString& title, const QString& kindleStyleSheet)
-{
+QString BuildKindleHeader(const QString& title, const QString& kindleStyleSheet) {
     return QStringLiteral("<!DOCTYPE html>\r\n<html>\r\n<head>\r\n\r\n<title>") + title +
            QStringLiteral("</title>\r\n\r\n") + kindleStyleSheet + kCrLf + QStringLiteral("</head>");
 }
 
 QString BuildEpubTitlePage(const QString& titlePageTemplate, const QString& title, const QString& subtitle,
-                           const QString& author, const QString& publisher)
-{
+                           const QString& author, const QString& publisher) {
     // The title page is an XHTML document: a bare "&" (as in "Smith & Sons") would make it
     // unreadable, so it is written "&amp;"; markup and entities the author typed stay as typed.
     const QList<TemplateField> fields = {
@@ -35,8 +33,7 @@ QString BuildEpubTitlePage(const QString& titlePageTemplate, const QString& titl
     return FillTemplateLines(titlePageTemplate, fields).text;
 }
 
-BuildOutcome createHeader(Store& store, Prompter& prompter, const HeaderInputs& in)
-{
+BuildOutcome createHeader(Store& store, Prompter& prompter, const HeaderInputs& in) {
     const bool kindle = in.projectType == typeKindle();
     const bool epub = in.projectType == typeEpub();
     if (!kindle && !epub)

@@ -1,8 +1,8 @@
 #include "kindleupload.h"
 
+#include "project/paths.h"
 #include "project/projectpaths.h"
 #include "store/clock.h"
-#include "project/paths.h"
 #include "store/prompter.h"
 #include "store/schema.h"
 #include "store/store.h"
@@ -17,16 +17,14 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 }
 
-QString kindleStamp(const QDateTime& at, const QLocale& locale)
-{
+QString kindleStamp(const QDateTime& at, const QLocale& locale) {
     return QString::number(at.date().day()) + QLatin1Char('-') +
            locale.monthName(at.date().month(), QLocale::ShortFormat) + QLatin1Char('-') +
            QStringLiteral("%1").arg(at.date().year(), 4, 10, QLatin1Char('0')) + QLatin1Char(' ') +
            at.time().toString(QStringLiteral("HH:mm"));
 }
 
-QString kindleUploadText(const KindleUploadParts& parts, const QDateTime& at, const QLocale& locale)
-{
+QString kindleUploadText(const KindleUploadParts& parts, const QDateTime& at, const QLocale& locale) {
     // Each piece keeps its own line end and gets one more, so an empty line separates them.
     QString s;
     qsizetype size = parts.header.size() + parts.frontMatter.size() + parts.endMatter.size() + 256;
@@ -43,14 +41,12 @@ QString kindleUploadText(const KindleUploadParts& parts, const QDateTime& at, co
     return s;
 }
 
-QByteArray kindleUploadBytes(const KindleUploadParts& parts, const QDateTime& at, const QLocale& locale)
-{
+QByteArray kindleUploadBytes(const KindleUploadParts& parts, const QDateTime& at, const QLocale& locale) {
     return encodeWindows1252(kindleUploadText(parts, at, locale));
 }
 
 KindleUploadResult makeKindleUpload(Store& store, Prompter& prompter, const Paths& paths, const Clock& clock,
-                                    const QString& projectName, const QLocale& locale)
-{
+                                    const QString& projectName, const QLocale& locale) {
     const QString books = QStringLiteral("Books");
     const QString key = QStringLiteral("ProjectName");
     const QString type = store.lookupText(QStringLiteral("ProjectType"), books, key, projectName);

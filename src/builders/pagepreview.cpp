@@ -1,7 +1,7 @@
 #include "pagepreview.h"
 
-#include "project/projectpaths.h"
 #include "project/paths.h"
+#include "project/projectpaths.h"
 #include "store/projectrecord.h"
 #include "store/prompter.h"
 #include "store/store.h"
@@ -16,8 +16,7 @@ namespace {
 
 const QString kClosing = QStringLiteral("\r\n</body>\r\n</html>\r\n");
 
-QByteArray asciiWithReferences(const QString& text)
-{
+QByteArray asciiWithReferences(const QString& text) {
     QByteArray out;
     out.reserve(text.size() + 64);
     for (const char32_t c : text.toUcs4()) {
@@ -29,8 +28,7 @@ QByteArray asciiWithReferences(const QString& text)
     return out;
 }
 
-bool writeFile(const QString& path, const QByteArray& bytes, QString* error)
-{
+bool writeFile(const QString& path, const QByteArray& bytes, QString* error) {
     QSaveFile f(path);
     if (f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit())
         return true;
@@ -40,8 +38,7 @@ bool writeFile(const QString& path, const QByteArray& bytes, QString* error)
 
 } // namespace
 
-QByteArray kindlePreviewBytes(const QString& header, const QString& tabText, bool writeTabText)
-{
+QByteArray kindlePreviewBytes(const QString& header, const QString& tabText, bool writeTabText) {
     QString s = header + QStringLiteral("\r\n");
     if (writeTabText)
         s += tabText + QStringLiteral("\r\n");
@@ -49,8 +46,7 @@ QByteArray kindlePreviewBytes(const QString& header, const QString& tabText, boo
     return encodeWindows1252(s);
 }
 
-QByteArray epubPreviewBytes(const QString& tabText, bool writeTabText)
-{
+QByteArray epubPreviewBytes(const QString& tabText, bool writeTabText) {
     QString s;
     if (writeTabText)
         s += tabText + QStringLiteral("\r\n");
@@ -58,8 +54,7 @@ QByteArray epubPreviewBytes(const QString& tabText, bool writeTabText)
     return asciiWithReferences(s);
 }
 
-PreviewResult makePagePreview(Store& store, Prompter& prompter, const Paths& paths, const PreviewInputs& in)
-{
+PreviewResult makePagePreview(Store& store, Prompter& prompter, const Paths& paths, const PreviewInputs& in) {
     const bool writeTab = in.tab != PreviewTab::Other;
     QString page;
     QByteArray bytes;

@@ -6,8 +6,7 @@
 namespace qs {
 
 namespace {
-void printErr(const QString& text)
-{
+void printErr(const QString& text) {
     QString t = text;
     t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     QTextStream err(stderr);
@@ -15,8 +14,7 @@ void printErr(const QString& text)
 }
 } // namespace
 
-Answer CliPrompter::message(const QString& text, Buttons buttons, Icon, const QString&)
-{
+Answer CliPrompter::message(const QString& text, Buttons buttons, Icon, const QString&) {
     printErr(text);
     if (buttons == Buttons::Ok) {
         ++m_messages;
@@ -32,24 +30,23 @@ Answer CliPrompter::message(const QString& text, Buttons buttons, Icon, const QS
     return m_decline ? Answer::Cancel : Answer::Ok;
 }
 
-QString CliPrompter::input(const QString& prompt, const QString&, const QString&)
-{
+QString CliPrompter::input(const QString& prompt, const QString&, const QString&) {
     printErr(prompt);
     if (m_inputs.isEmpty())
         return {};
     return m_inputs.takeFirst();
 }
 
-QString CliPrompter::pickFile(const QString&) { return m_file; }
+QString CliPrompter::pickFile(const QString&) {
+    return m_file;
+}
 
-bool CliPrompter::openWithShell(const QString& target)
-{
+bool CliPrompter::openWithShell(const QString& target) {
     printErr(QStringLiteral("Open: ") + target);
     return true;
 }
 
-bool CliPrompter::startProgram(const QString& program, const QString& argument)
-{
+bool CliPrompter::startProgram(const QString& program, const QString& argument) {
     printErr(QStringLiteral("Start: ") + program + QLatin1Char(' ') + argument);
     return true;
 }

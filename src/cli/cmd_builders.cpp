@@ -8,8 +8,7 @@ namespace qs::cli {
 namespace {
 
 // Stores a generated tab text as the window's focus-loss save would.
-int saveText(Context& ctx, const QString& name, const QString& column, const BuildOutcome& outcome)
-{
+int saveText(Context& ctx, const QString& name, const QString& column, const BuildOutcome& outcome) {
     if (!outcome.changed)
         return Exit::Failed;
     QString error;
@@ -20,8 +19,7 @@ int saveText(Context& ctx, const QString& name, const QString& column, const Bui
     return Exit::Ok;
 }
 
-int cmdBuildHeader(Context& ctx, const QStringList& args)
-{
+int cmdBuildHeader(Context& ctx, const QStringList& args) {
     if (args.size() != 1)
         return usage("build-header");
     const QString name = args.first();
@@ -39,8 +37,7 @@ int cmdBuildHeader(Context& ctx, const QStringList& args)
     return saveText(ctx, name, QStringLiteral("Header"), createHeader(ctx.store, ctx.prompter, in));
 }
 
-int cmdBuildFrontMatter(Context& ctx, QStringList args)
-{
+int cmdBuildFrontMatter(Context& ctx, QStringList args) {
     bool bad = false;
     const QString align = takeOption(args, QStringLiteral("--toc-align"), QStringLiteral("center"), &bad);
     if (bad || args.size() != 1 || (align != QLatin1String("center") && align != QLatin1String("left")))
@@ -65,8 +62,7 @@ int cmdBuildFrontMatter(Context& ctx, QStringList args)
                     createFrontMatter(ctx.store, ctx.prompter, in));
 }
 
-int makeKindle(Context& ctx, const QString& name)
-{
+int makeKindle(Context& ctx, const QString& name) {
     const KindleUploadResult r = makeKindleUpload(ctx.store, ctx.prompter, ctx.paths, ctx.clock, name);
     if (!r.written)
         return Exit::Failed;
@@ -74,8 +70,7 @@ int makeKindle(Context& ctx, const QString& name)
     return Exit::Ok;
 }
 
-int cmdBuildFrontMatterHandler(Context& ctx, const QStringList& args)
-{
+int cmdBuildFrontMatterHandler(Context& ctx, const QStringList& args) {
     return cmdBuildFrontMatter(ctx, args);
 }
 

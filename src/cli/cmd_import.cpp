@@ -11,8 +11,7 @@ namespace {
 
 // import NAME FILE [--blank-line yes|no] [--indent N] [--blank-lines N]
 // The flags answer the import questions; which of them are asked depends on the project's type.
-int cmdImport(Context& ctx, const QStringList& given)
-{
+int cmdImport(Context& ctx, const QStringList& given) {
     QStringList args = given;
     bool bad = false;
     const QString blankLine = takeOption(args, QStringLiteral("--blank-line"), QString(), &bad);
@@ -43,8 +42,7 @@ int cmdImport(Context& ctx, const QStringList& given)
 }
 
 // tag-paragraphs NAME (--chapter N | --all | --end-matter) [--style I|B]
-int cmdTagParagraphs(Context& ctx, const QStringList& given)
-{
+int cmdTagParagraphs(Context& ctx, const QStringList& given) {
     QStringList args = given;
     bool bad = false;
     const QString chapter = takeOption(args, QStringLiteral("--chapter"), QString(), &bad);
@@ -54,7 +52,8 @@ int cmdTagParagraphs(Context& ctx, const QStringList& given)
     bool chapterOk = false;
     const int chapterNumber = chapter.toInt(&chapterOk);
     const int targets = int(!chapter.isEmpty()) + int(all) + int(endMatter);
-    if (bad || args.size() != 1 || targets != 1 || (style != QLatin1String("I") && style != QLatin1String("B")) ||
+    if (bad || args.size() != 1 || targets != 1 ||
+        (style != QLatin1String("I") && style != QLatin1String("B")) ||
         (!chapter.isEmpty() && (!chapterOk || chapterNumber < 1 || chapterNumber > 99)))
         return usage("tag-paragraphs");
     const QString& name = args.at(0);

@@ -7,8 +7,7 @@ namespace {
 
 // Prints the document's path, then the PDF's and its page count. Succeeds only when all
 // three are known; the completion message (on stderr) says what is missing otherwise.
-int makePrintBook(Context& ctx, const QString& projectName)
-{
+int makePrintBook(Context& ctx, const QString& projectName) {
     const print::CreateBookResult r = print::CreateBook(ctx.store, ctx.paths, ctx.prompter, projectName);
     if (!r.saved)
         return Exit::Failed;

@@ -1,14 +1,13 @@
 // Project commands: list, new, get, set.
-#include "project/projects.h"
 #include "commands.h"
-#include "text/crlftext.h"
+#include "project/projects.h"
 #include "store/schema.h"
+#include "text/crlftext.h"
 
 namespace qs::cli {
 namespace {
 
-int cmdList(Context& ctx, const QStringList& args)
-{
+int cmdList(Context& ctx, const QStringList& args) {
     if (!args.isEmpty())
         return usage("list");
     for (const QString& n : ctx.store.projectNames())
@@ -16,8 +15,7 @@ int cmdList(Context& ctx, const QStringList& args)
     return Exit::Ok;
 }
 
-int cmdNew(Context& ctx, const QStringList& args)
-{
+int cmdNew(Context& ctx, const QStringList& args) {
     if (args.size() != 1)
         return usage("new");
     ctx.prompter.planInputs({args.first()});
@@ -26,8 +24,7 @@ int cmdNew(Context& ctx, const QStringList& args)
 }
 
 // The Books column as the store spells it, found ignoring letter case.
-QString booksColumn(const QString& given)
-{
+QString booksColumn(const QString& given) {
     for (const QString& c : schema::booksColumns()) {
         if (c.compare(given, Qt::CaseInsensitive) == 0)
             return c;
@@ -35,8 +32,7 @@ QString booksColumn(const QString& given)
     return {};
 }
 
-int cmdGet(Context& ctx, const QStringList& args)
-{
+int cmdGet(Context& ctx, const QStringList& args) {
     if (args.size() != 2)
         return usage("get");
     const QString column = booksColumn(args[1]);
@@ -50,8 +46,7 @@ int cmdGet(Context& ctx, const QStringList& args)
     return Exit::Ok;
 }
 
-int cmdSet(Context& ctx, const QStringList& args)
-{
+int cmdSet(Context& ctx, const QStringList& args) {
     if (args.size() != 3)
         return usage("set");
     const QString column = booksColumn(args[1]);

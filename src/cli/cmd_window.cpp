@@ -1,7 +1,7 @@
 // Project commands that the main window's buttons also run: set-type, duplicate, delete, set-cover.
-#include "project/projects.h"
 #include "commands.h"
 #include "epub/cover.h"
+#include "project/projects.h"
 
 #include <QFileInfo>
 

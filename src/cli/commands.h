@@ -2,8 +2,8 @@
 // The headless tool's commands. Each command file registers its commands with
 // QS_CLI_COMMAND; main() finds them by name.
 #include "cliprompter.h"
-#include "store/clock.h"
 #include "project/paths.h"
+#include "store/clock.h"
 #include "store/store.h"
 
 #include <QStringList>
@@ -43,7 +43,9 @@ using MakeHandler = int (*)(Context& ctx, const QString& projectName);
 void registerMake(const QString& projectType, MakeHandler handler);
 MakeHandler makeHandlerFor(const QString& projectType);
 struct MakeRegistrar {
-    MakeRegistrar(const char* projectType, MakeHandler handler) { registerMake(QString::fromUtf8(projectType), handler); }
+    MakeRegistrar(const char* projectType, MakeHandler handler) {
+        registerMake(QString::fromUtf8(projectType), handler);
+    }
 };
 
 // Removes "--flag VALUE" from args and returns VALUE (or `fallback` when absent).
@@ -64,7 +66,8 @@ std::optional<ProjectRecord> requireProjectRecord(Context& ctx, const QString& n
 
 #define QS_CLI_CONCAT2(a, b) a##b
 #define QS_CLI_CONCAT(a, b) QS_CLI_CONCAT2(a, b)
-#define QS_CLI_MAKE(projectType, fn)                                                                              \
+#define QS_CLI_MAKE(projectType, fn)                                                                         \
     static const qs::cli::MakeRegistrar QS_CLI_CONCAT(qsCliMakeRegistrar_, __LINE__)(projectType, fn)
-#define QS_CLI_COMMAND(name, usage, fn)                                                                           \
-    static const qs::cli::Registrar QS_CLI_CONCAT(qsCliRegistrar_, __LINE__)(qs::cli::Command{name, usage, fn})
+#define QS_CLI_COMMAND(name, usage, fn)                                                                      \
+    static const qs::cli::Registrar QS_CLI_CONCAT(qsCliRegistrar_,                                           \
+                                                  __LINE__)(qs::cli::Command{name, usage, fn})

@@ -1,7 +1,7 @@
 // quillstead-cli: the program's operations without the window, for scripts.
 // Exit status: 0 the operation completed, 1 it ended with an error message, 2 bad usage.
-#include "project/startup.h"
 #include "commands.h"
+#include "project/startup.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -10,17 +10,19 @@ using namespace qs;
 
 namespace qs::cli {
 
-static QList<Command>& registry()
-{
+static QList<Command>& registry() {
     static QList<Command> list;
     return list;
 }
 
-void registerCommand(const Command& c) { registry().append(c); }
-const QList<Command>& commands() { return registry(); }
+void registerCommand(const Command& c) {
+    registry().append(c);
+}
+const QList<Command>& commands() {
+    return registry();
+}
 
-QString takeOption(QStringList& args, const QString& flag, const QString& fallback, bool* bad)
-{
+QString takeOption(QStringList& args, const QString& flag, const QString& fallback, bool* bad) {
     const qsizetype i = args.indexOf(flag);
     if (i < 0)
         return fallback;
@@ -35,10 +37,11 @@ QString takeOption(QStringList& args, const QString& flag, const QString& fallba
     return value;
 }
 
-bool takeFlag(QStringList& args, const QString& flag) { return args.removeAll(flag) > 0; }
+bool takeFlag(QStringList& args, const QString& flag) {
+    return args.removeAll(flag) > 0;
+}
 
-int usage(const char* name)
-{
+int usage(const char* name) {
     for (const Command& c : commands()) {
         if (qstrcmp(c.name, name) == 0) {
             QTextStream(stderr) << "usage: quillstead-cli [--no] " << c.name << ' ' << c.usage << Qt::endl;
@@ -48,21 +51,18 @@ int usage(const char* name)
     return Exit::Usage;
 }
 
-static void reportMissingProject(Context& ctx, const QString& name)
-{
+static void reportMissingProject(Context& ctx, const QString& name) {
     ctx.prompter.message(QStringLiteral("There is no project named '%1' in the database.").arg(name));
 }
 
-bool requireProject(Context& ctx, const QString& name)
-{
+bool requireProject(Context& ctx, const QString& name) {
     if (ctx.store.projectNames().contains(name))
         return true;
     reportMissingProject(ctx, name);
     return false;
 }
 
-std::optional<ProjectRecord> requireProjectRecord(Context& ctx, const QString& name, Store::Texts texts)
-{
+std::optional<ProjectRecord> requireProjectRecord(Context& ctx, const QString& name, Store::Texts texts) {
     std::optional<ProjectRecord> p = ctx.store.loadProject(name, texts);
     if (!p)
         reportMissingProject(ctx, name);
@@ -71,20 +71,19 @@ std::optional<ProjectRecord> requireProjectRecord(Context& ctx, const QString& n
 
 } // namespace qs::cli
 
-static int printHelp(QTextStream& to)
-{
+static int printHelp(QTextStream& to) {
     to << "usage: quillstead-cli [--no] COMMAND ARGUMENTS\n"
           "  --no   answer Cancel/No to every confirmation (default: OK/Yes)\n\ncommands:\n";
     QList<cli::Command> list = cli::commands();
-    std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return qstrcmp(a.name, b.name) < 0; });
+    std::sort(list.begin(), list.end(),
+              [](const auto& a, const auto& b) { return qstrcmp(a.name, b.name) < 0; });
     for (const cli::Command& c : list)
         to << "  " << c.name << ' ' << c.usage << '\n';
     to.flush();
     return cli::Exit::Usage;
 }
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quillstead-cli"));
     QTextStream out(stdout);

@@ -191,7 +191,8 @@ EpubBuildOutcome EpubBuild::run() {
     const int chapterCount = epubChapterCount(m_in.chapters);
     for (int i = 1; i <= chapterCount; ++i) {
         // Step 5 removed every spelling of the chapter documents' names.
-        if (!write(content + QStringLiteral("/chap%1.xhtml").arg(i), m_in.chapters[i], ReplaceName::ExactName))
+        if (!write(content + QStringLiteral("/chap%1.xhtml").arg(i), m_in.chapters[i],
+                   ReplaceName::ExactName))
             return outcome;
         m_prompter.progress(i, chapterCount, QStringLiteral("Writing chapters..."));
         m_prompter.processEvents();
@@ -208,9 +209,9 @@ EpubBuildOutcome EpubBuild::run() {
     // rewrites the whole book in the database, and a build that fails has made no book that
     // carries it.
     const bool newUuid = outcome.uuid.isEmpty();
-    const QString bookUuid = newUuid
-                                 ? QStringLiteral("urn:uuid:") + QUuid::createUuid().toString(QUuid::WithoutBraces)
-                                 : outcome.uuid;
+    const QString bookUuid =
+        newUuid ? QStringLiteral("urn:uuid:") + QUuid::createUuid().toString(QUuid::WithoutBraces)
+                : outcome.uuid;
     const EpubMetadata meta{m_in.title, m_in.author, m_in.publisher, bookUuid, m_clock.now().date()};
     const EpubDocResult opf = BuildContentOpf(opfTemplate, meta, listImageFiles(images), chapterCount);
     if (!opf.ok) {
@@ -247,7 +248,8 @@ EpubBuildOutcome EpubBuild::run() {
     m_prompter.processEvents();
     const QString folder = projectFolder(m_paths, m_in.projectType, name);
     const QString zip = entryIgnoringCase(folder, name + QStringLiteral(".zip"));
-    if (ZipFolderInto(zip, entryIgnoringCase(folder, QStringLiteral("OEBPS")), m_prompter, &m_ahead) != zipPass())
+    if (ZipFolderInto(zip, entryIgnoringCase(folder, QStringLiteral("OEBPS")), m_prompter, &m_ahead) !=
+        zipPass())
         return outcome;
     const QString book = folder + QLatin1Char('/') + name + QStringLiteral(".epub");
     QFile zipFile(zip);
@@ -296,8 +298,7 @@ EpubBuildOutcome CommandMakeEpubFiles_Click(const EpubBuildInput& input, const P
     return EpubBuild(input, paths, store, prompter, clock).run();
 }
 
-EpubBuildInput epubBuildInputFrom(const ProjectRecord& p)
-{
+EpubBuildInput epubBuildInputFrom(const ProjectRecord& p) {
     EpubBuildInput in;
     in.projectName = p.projectName;
     in.projectType = p.projectType;

@@ -2,8 +2,8 @@
 // The two generated documents of an ePUB book: the package document content.opf and the
 // navigation file toc.ncx. Each starts with its template from Settings, filled line by line,
 // and continues with what the book's files and chapters give.
-#include "text/templatefill.h"
 #include "store/projectrecord.h"
+#include "text/templatefill.h"
 
 #include <QDate>
 #include <QList>

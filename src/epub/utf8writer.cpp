@@ -35,8 +35,8 @@ bool removeFilesIgnoringCase(const QString& folder, const QStringList& names, QS
     for (const QString& n : names)
         wanted.insert(n.toCaseFolded());
     const QDir dir(folder);
-    const QStringList entries = dir.entryList(QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
-                                              QDir::Name);
+    const QStringList entries =
+        dir.entryList(QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString& e : entries) {
         if (!wanted.contains(e.toCaseFolded()))
             continue;

@@ -18,11 +18,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <chrono>
-#include <condition_variable>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -58,8 +58,7 @@ struct PackedFile {
 };
 
 // The deflated form of `data`, with its size and CRC (the time is the caller's to set).
-PackedFile deflateBytes(libdeflate_compressor* compressor, const QByteArray& data, const QString& path)
-{
+PackedFile deflateBytes(libdeflate_compressor* compressor, const QByteArray& data, const QString& path) {
     PackedFile out;
     if (!compressor) {
         out.error = QStringLiteral("Out of memory.");
@@ -80,8 +79,7 @@ PackedFile deflateBytes(libdeflate_compressor* compressor, const QByteArray& dat
     return out;
 }
 
-PackedFile packFile(libdeflate_compressor* compressor, const QString& path)
-{
+PackedFile packFile(libdeflate_compressor* compressor, const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         PackedFile out;
@@ -101,8 +99,7 @@ PackedFile packFile(libdeflate_compressor* compressor, const QString& path)
 
 // Deflates every file, on as many threads as the machine has cores (at most four). The calling
 // thread keeps the prompter's progress and events going meanwhile.
-std::vector<PackedFile> packFiles(const QList<PendingFile>& files, Prompter& prompter)
-{
+std::vector<PackedFile> packFiles(const QList<PendingFile>& files, Prompter& prompter) {
     std::vector<PackedFile> packed(size_t(files.size()));
     if (files.isEmpty())
         return packed;
@@ -110,7 +107,8 @@ std::vector<PackedFile> packFiles(const QList<PendingFile>& files, Prompter& pro
     std::mutex mutex;
     std::condition_variable changed;
     qsizetype done = 0;
-    const int workers = int(std::clamp<qsizetype>(QThread::idealThreadCount(), 1, std::min<qsizetype>(4, files.size())));
+    const int workers =
+        int(std::clamp<qsizetype>(QThread::idealThreadCount(), 1, std::min<qsizetype>(4, files.size())));
     std::vector<std::thread> threads;
     for (int w = 0; w < workers; ++w) {
         threads.emplace_back([&] {
@@ -147,16 +145,14 @@ struct FileIdentity {
     off_t size = 0;
     timespec modified{};
     timespec changed{};
-    bool operator==(const FileIdentity& o) const
-    {
-        return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec &&
-               modified.tv_nsec == o.modified.tv_nsec && changed.tv_sec == o.changed.tv_sec &&
-               changed.tv_nsec == o.changed.tv_nsec;
+    bool operator==(const FileIdentity& o) const {
+        return device == o.device && inode == o.inode && size == o.size &&
+               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
+               changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
     }
 };
 
-std::optional<FileIdentity> identityOf(const QString& path)
-{
+std::optional<FileIdentity> identityOf(const QString& path) {
     struct stat st;
     if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
@@ -184,8 +180,7 @@ struct DeflateAhead::State {
 
     // Takes the first job no thread has started and deflates it, the lock released meanwhile;
     // false when there is none. The compressor is made on the first job a thread takes.
-    bool deflateNext(std::unique_lock<std::mutex>& lock, libdeflate_compressor*& compressor)
-    {
+    bool deflateNext(std::unique_lock<std::mutex>& lock, libdeflate_compressor*& compressor) {
         if (next >= jobs.size())
             return false;
         Job& job = *jobs[next++];
@@ -201,8 +196,7 @@ struct DeflateAhead::State {
         return true;
     }
 
-    void work()
-    {
+    void work() {
         libdeflate_compressor* compressor = nullptr;
         std::unique_lock lock(mutex);
         for (;;) {
@@ -215,8 +209,7 @@ struct DeflateAhead::State {
     }
 
     // Deflates, on the calling thread too, what no thread has started, then waits for the rest.
-    void finish(Prompter& prompter)
-    {
+    void finish(Prompter& prompter) {
         libdeflate_compressor* compressor = nullptr;
         std::unique_lock lock(mutex);
         while (finished < jobs.size()) {
@@ -233,8 +226,7 @@ struct DeflateAhead::State {
     }
 
     // The deflated file at `path` (absolute), after finish(), while it is still the file written.
-    std::optional<PackedFile> take(const QString& path)
-    {
+    std::optional<PackedFile> take(const QString& path) {
         Job* job = byPath.take(path);
         if (!job || !job->packed.ok)
             return std::nullopt;
@@ -247,8 +239,7 @@ struct DeflateAhead::State {
 
 DeflateAhead::DeflateAhead() : d(std::make_unique<State>()) {}
 
-DeflateAhead::~DeflateAhead()
-{
+DeflateAhead::~DeflateAhead() {
     {
         std::lock_guard lock(d->mutex);
         d->stopping = true;
@@ -259,8 +250,7 @@ DeflateAhead::~DeflateAhead()
         d->worker.join();
 }
 
-void DeflateAhead::add(const QString& path, const QByteArray& bytes)
-{
+void DeflateAhead::add(const QString& path, const QByteArray& bytes) {
     const QString absolute = QFileInfo(path).absoluteFilePath();
     const std::optional<FileIdentity> identity = identityOf(absolute);
     if (!identity || qint64(identity->size) != bytes.size())
@@ -294,8 +284,7 @@ struct DeflatedReader {
     zip_error_t error;
 };
 
-zip_int64_t deflatedSource(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command)
-{
+zip_int64_t deflatedSource(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
     auto* r = static_cast<DeflatedReader*>(state);
     switch (command) {
     case ZIP_SOURCE_OPEN:
@@ -313,8 +302,8 @@ zip_int64_t deflatedSource(void* state, void* data, zip_uint64_t length, zip_sou
     case ZIP_SOURCE_STAT: {
         auto* st = static_cast<zip_stat_t*>(data);
         zip_stat_init(st);
-        st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC | ZIP_STAT_MTIME |
-                    ZIP_STAT_ENCRYPTION_METHOD;
+        st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC |
+                    ZIP_STAT_MTIME | ZIP_STAT_ENCRYPTION_METHOD;
         st->size = r->file.size;
         st->comp_size = zip_uint64_t(r->file.deflated.size());
         st->comp_method = ZIP_CM_DEFLATE;
@@ -337,8 +326,7 @@ zip_int64_t deflatedSource(void* state, void* data, zip_uint64_t length, zip_sou
     }
 }
 
-zip_source_t* newDeflatedSource(zip_t* z, PackedFile&& file)
-{
+zip_source_t* newDeflatedSource(zip_t* z, PackedFile&& file) {
     auto* r = new DeflatedReader{std::move(file), 0, {}};
     zip_error_init(&r->error);
     zip_source_t* src = zip_source_function(z, deflatedSource, r);
@@ -396,7 +384,8 @@ bool writeArchiveBytes(zip_source_t* archive, const QString& zipPath, Prompter& 
     zip_stat_init(&st);
     bool read = zip_source_open(archive) == 0;
     if (read) {
-        if (zip_source_stat(archive, &st) == 0 && (st.valid & ZIP_STAT_SIZE) && st.size <= zip_uint64_t(INT_MAX)) {
+        if (zip_source_stat(archive, &st) == 0 && (st.valid & ZIP_STAT_SIZE) &&
+            st.size <= zip_uint64_t(INT_MAX)) {
             bytes.resize(qsizetype(st.size));
             read = zip_source_read(archive, bytes.data(), st.size) == zip_int64_t(st.size);
         } else {
@@ -405,7 +394,8 @@ bool writeArchiveBytes(zip_source_t* archive, const QString& zipPath, Prompter& 
         zip_source_close(archive);
     }
     if (!read) {
-        showUnexpected(prompter, ZIP_ER_READ, QStringLiteral("Read error: the new archive could not be read back"));
+        showUnexpected(prompter, ZIP_ER_READ,
+                       QStringLiteral("Read error: the new archive could not be read back"));
         return false;
     }
     if (bytes.isEmpty()) {
@@ -416,9 +406,11 @@ bool writeArchiveBytes(zip_source_t* archive, const QString& zipPath, Prompter& 
         return true;
     }
     const QFileInfo target(zipPath);
-    QTemporaryFile out(target.absolutePath() + QLatin1Char('/') + target.fileName() + QStringLiteral(".XXXXXX"));
+    QTemporaryFile out(target.absolutePath() + QLatin1Char('/') + target.fileName() +
+                       QStringLiteral(".XXXXXX"));
     if (!out.open()) {
-        showUnexpected(prompter, ZIP_ER_TMPOPEN, QStringLiteral("Failure to create temporary file: ") + out.errorString());
+        showUnexpected(prompter, ZIP_ER_TMPOPEN,
+                       QStringLiteral("Failure to create temporary file: ") + out.errorString());
         return false;
     }
     if (out.write(bytes) != bytes.size() || !out.flush()) {
@@ -426,9 +418,11 @@ bool writeArchiveBytes(zip_source_t* archive, const QString& zipPath, Prompter& 
         return false;
     }
     out.setPermissions(target.permissions());
-    if (::rename(QFile::encodeName(out.fileName()).constData(), QFile::encodeName(zipPath).constData()) != 0) {
+    if (::rename(QFile::encodeName(out.fileName()).constData(), QFile::encodeName(zipPath).constData()) !=
+        0) {
         showUnexpected(prompter, ZIP_ER_RENAME,
-                       QStringLiteral("Renaming temporary file failed: ") + QString::fromLocal8Bit(strerror(errno)));
+                       QStringLiteral("Renaming temporary file failed: ") +
+                           QString::fromLocal8Bit(strerror(errno)));
         return false;
     }
     out.setAutoRemove(false); // it is the archive now
@@ -437,7 +431,8 @@ bool writeArchiveBytes(zip_source_t* archive, const QString& zipPath, Prompter& 
 
 } // namespace
 
-QString ZipFolderInto(const QString& zipPath, const QString& folderPath, Prompter& prompter, DeflateAhead* ahead) {
+QString ZipFolderInto(const QString& zipPath, const QString& folderPath, Prompter& prompter,
+                      DeflateAhead* ahead) {
     if (!FileExists(zipPath)) {
         prompter.message(
             QStringLiteral("This procedure requires '") + FileNameOf(zipPath) +
@@ -527,7 +522,8 @@ QString ZipFolderInto(const QString& zipPath, const QString& folderPath, Prompte
         zip_source_t* src = newDeflatedSource(z, std::move(p));
         zip_int64_t index = -1;
         if (src) {
-            index = zip_file_add(z, files[i].entry.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+            index = zip_file_add(z, files[i].entry.toUtf8().constData(), src,
+                                 ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
             if (index < 0)
                 zip_source_free(src);
         }

@@ -40,11 +40,11 @@ constexpr zip_uint64_t kMaxDeflateRatio = 1032;
 // stated size over the limit or beyond what the compressed bytes can hold (no buffer is made for
 // a size that lies), a stream that does not unpack to exactly that size, a CRC-32 that does not
 // match. The member is then read as a stream, which reports what is wrong as it always has.
-bool inflateAtOnce(zip_t* zip, zip_uint64_t index, const zip_stat_t& st, qint64 limit, QByteArray* out)
-{
-    constexpr zip_uint64_t needed = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC |
-                                    ZIP_STAT_ENCRYPTION_METHOD;
-    if ((st.valid & needed) != needed || st.comp_method != ZIP_CM_DEFLATE || st.encryption_method != ZIP_EM_NONE)
+bool inflateAtOnce(zip_t* zip, zip_uint64_t index, const zip_stat_t& st, qint64 limit, QByteArray* out) {
+    constexpr zip_uint64_t needed =
+        ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC | ZIP_STAT_ENCRYPTION_METHOD;
+    if ((st.valid & needed) != needed || st.comp_method != ZIP_CM_DEFLATE ||
+        st.encryption_method != ZIP_EM_NONE)
         return false;
     // The compressed bytes lie inside the archive, which is bounded (kMaxDocumentFileSize).
     if (st.size > zip_uint64_t(limit) || st.comp_size > zip_uint64_t(kMaxDocumentFileSize) ||
@@ -57,7 +57,8 @@ bool inflateAtOnce(zip_t* zip, zip_uint64_t index, const zip_stat_t& st, qint64 
     QByteArray compressed(qsizetype(st.comp_size), Qt::Uninitialized);
     qsizetype have = 0;
     while (have < compressed.size()) {
-        const zip_int64_t n = zip_fread(file.get(), compressed.data() + have, zip_uint64_t(compressed.size() - have));
+        const zip_int64_t n =
+            zip_fread(file.get(), compressed.data() + have, zip_uint64_t(compressed.size() - have));
         if (n <= 0)
             return false;
         have += qsizetype(n);
@@ -68,8 +69,9 @@ bool inflateAtOnce(zip_t* zip, zip_uint64_t index, const zip_stat_t& st, qint64 
         return false;
     out->resize(qsizetype(st.size));
     // No actual size asked for: anything but exactly the stated size is a failure.
-    if (libdeflate_deflate_decompress(decompressor.get(), compressed.constData(), std::size_t(compressed.size()),
-                                      out->data(), std::size_t(out->size()), nullptr) != LIBDEFLATE_SUCCESS ||
+    if (libdeflate_deflate_decompress(decompressor.get(), compressed.constData(),
+                                      std::size_t(compressed.size()), out->data(), std::size_t(out->size()),
+                                      nullptr) != LIBDEFLATE_SUCCESS ||
         libdeflate_crc32(0, out->constData(), std::size_t(out->size())) != st.crc) {
         out->clear();
         return false;
@@ -80,8 +82,7 @@ bool inflateAtOnce(zip_t* zip, zip_uint64_t index, const zip_stat_t& st, qint64 
 // One member of the archive, unpacked, refusing to grow past `limit` bytes whatever the
 // archive's directory claims (a zip bomb may state a small size and unpack to gigabytes).
 bool readMember(zip_t* zip, const char* name, qint64 limit, QByteArray* out, QString* error,
-                docx::Unpacking* unpacking = nullptr)
-{
+                docx::Unpacking* unpacking = nullptr) {
     const zip_int64_t index = zip_name_locate(zip, name, ZIP_FL_NOCASE);
     if (index < 0) {
         *error = QStringLiteral("The document has no part '%1'.").arg(QString::fromUtf8(name));
@@ -129,8 +130,7 @@ bool readMember(zip_t* zip, const char* name, qint64 limit, QByteArray* out, QSt
 
 // The main document part named by the package relationships; the usual name when they
 // do not say.
-QByteArray mainDocumentName(zip_t* zip, qint64 limit)
-{
+QByteArray mainDocumentName(zip_t* zip, qint64 limit) {
     QByteArray rels;
     QString ignored;
     if (!readMember(zip, "_rels/.rels", qMin<qint64>(limit, 1024 * 1024), &rels, &ignored))
@@ -156,8 +156,7 @@ QByteArray mainDocumentName(zip_t* zip, qint64 limit)
 
 } // namespace
 
-DocumentText docx::referenceBodyText(const QByteArray& documentXml)
-{
+DocumentText docx::referenceBodyText(const QByteArray& documentXml) {
     DocumentText result;
     QXmlStreamReader x(documentXml);
     // Paragraphs nest (a text box inside a run of its paragraph): each open paragraph
@@ -195,7 +194,8 @@ DocumentText docx::referenceBodyText(const QByteArray& documentXml)
             } else if (runDepth > 0 && !paragraphs.isEmpty()) {
                 // Tab stops of the paragraph properties are also called "tab"; only those inside
                 // a run are characters.
-                if (name == QLatin1String("tab") || name == QLatin1String("br") || name == QLatin1String("cr"))
+                if (name == QLatin1String("tab") || name == QLatin1String("br") ||
+                    name == QLatin1String("cr"))
                     paragraphs.last().append(QLatin1String("\r\n"));
                 else if (name == QLatin1String("noBreakHyphen"))
                     paragraphs.last().append(QLatin1Char('-'));
@@ -242,15 +242,15 @@ DocumentText docx::referenceBodyText(const QByteArray& documentXml)
 namespace {
 
 // The archive opened for reading; null and the reason when it cannot be.
-ZipPtr openArchive(const QByteArray& archive, QString* error)
-{
+ZipPtr openArchive(const QByteArray& archive, QString* error) {
     if (archive.size() > kMaxDocumentFileSize) {
         *error = QStringLiteral("The document is too large.");
         return nullptr;
     }
     zip_error_t zerr;
     zip_error_init(&zerr);
-    zip_source_t* source = zip_source_buffer_create(archive.constData(), zip_uint64_t(archive.size()), 0, &zerr);
+    zip_source_t* source =
+        zip_source_buffer_create(archive.constData(), zip_uint64_t(archive.size()), 0, &zerr);
     if (!source) {
         *error = QString::fromUtf8(zip_error_strerror(&zerr));
         zip_error_fini(&zerr);
@@ -267,8 +267,7 @@ ZipPtr openArchive(const QByteArray& archive, QString* error)
 }
 
 // The main document part of the archive, unpacked.
-bool readDocumentPart(const QByteArray& archive, qint64 maxPartSize, QByteArray* xml, QString* error)
-{
+bool readDocumentPart(const QByteArray& archive, qint64 maxPartSize, QByteArray* xml, QString* error) {
     ZipPtr zip = openArchive(archive, error);
     if (!zip)
         return false;
@@ -278,8 +277,7 @@ bool readDocumentPart(const QByteArray& archive, qint64 maxPartSize, QByteArray*
 
 } // namespace
 
-DocumentText docxBodyText(const QByteArray& documentXml)
-{
+DocumentText docxBodyText(const QByteArray& documentXml) {
     ScannedText scanned;
     if (!scanDocxBody(documentXml, &scanned))
         return docx::referenceBodyText(documentXml);
@@ -289,8 +287,7 @@ DocumentText docxBodyText(const QByteArray& documentXml)
     return result;
 }
 
-DocumentText readDocxText(const QByteArray& archive, qint64 maxPartSize)
-{
+DocumentText readDocxText(const QByteArray& archive, qint64 maxPartSize) {
     DocumentText result;
     QByteArray xml;
     if (!readDocumentPart(archive, maxPartSize, &xml, &result.error))
@@ -298,8 +295,7 @@ DocumentText readDocxText(const QByteArray& archive, qint64 maxPartSize)
     return docxBodyText(xml);
 }
 
-docx::Utf8Text docx::readDocxUtf8(const QByteArray& archive, qint64 maxPartSize)
-{
+docx::Utf8Text docx::readDocxUtf8(const QByteArray& archive, qint64 maxPartSize) {
     Utf8Text result;
     QByteArray xml;
     if (!readDocumentPart(archive, maxPartSize, &xml, &result.error))
@@ -319,8 +315,7 @@ docx::Utf8Text docx::readDocxUtf8(const QByteArray& archive, qint64 maxPartSize)
     return result;
 }
 
-docx::ArchivePart docx::readArchivePart(const QByteArray& archive, const QByteArray& name, qint64 limit)
-{
+docx::ArchivePart docx::readArchivePart(const QByteArray& archive, const QByteArray& name, qint64 limit) {
     ArchivePart part;
     ZipPtr zip = openArchive(archive, &part.error);
     if (zip)

@@ -54,8 +54,7 @@ enum CharClass : uint8_t {
     EndsSingleQuoted = 16, // ... in single quotes
 };
 
-constexpr std::array<uint8_t, 256> makeClasses()
-{
+constexpr std::array<uint8_t, 256> makeClasses() {
     std::array<uint8_t, 256> t{};
     for (int c = 'A'; c <= 'Z'; ++c)
         t[c] = NameStart | NameChar;
@@ -78,11 +77,12 @@ constexpr std::array<uint8_t, 256> makeClasses()
 }
 constexpr std::array<uint8_t, 256> kClass = makeClasses();
 
-inline uint8_t charClass(char c) { return kClass[uint8_t(c)]; }
+inline uint8_t charClass(char c) {
+    return kClass[uint8_t(c)];
+}
 
 // Every byte forms valid UTF-8 and every character is one XML allows: the plain loop.
-bool validCharactersPlain(const char* begin, const char* end)
-{
+bool validCharactersPlain(const char* begin, const char* end) {
     const auto* p = reinterpret_cast<const uint8_t*>(begin);
     const auto* e = reinterpret_cast<const uint8_t*>(end);
     while (p < e) {
@@ -171,30 +171,62 @@ constexpr uint8_t TwoConts = 1 << 7;     // a continuation after a continuation
 constexpr uint8_t Carry = TooShort | TooLong | TwoConts;
 
 // A 16-entry table in both halves of a vector.
-QS_AVX2 inline __m256i table(const std::array<uint8_t, 16>& t)
-{
+QS_AVX2 inline __m256i table(const std::array<uint8_t, 16>& t) {
     const __m128i half = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data()));
     return _mm256_broadcastsi128_si256(half);
 }
 
 constexpr std::array<uint8_t, 16> kByte1High = { // by the high nibble of the byte before
-    TooLong, TooLong, TooLong, TooLong, TooLong, TooLong, TooLong, TooLong,
-    TwoConts, TwoConts, TwoConts, TwoConts,
-    TooShort | Overlong2, TooShort, TooShort | Overlong3 | Surrogate,
+    TooLong,
+    TooLong,
+    TooLong,
+    TooLong,
+    TooLong,
+    TooLong,
+    TooLong,
+    TooLong,
+    TwoConts,
+    TwoConts,
+    TwoConts,
+    TwoConts,
+    TooShort | Overlong2,
+    TooShort,
+    TooShort | Overlong3 | Surrogate,
     TooShort | TooLarge | TooLarge1000 | Overlong4};
 constexpr std::array<uint8_t, 16> kByte1Low = { // by the low nibble of the byte before
-    Carry | Overlong3 | Overlong2 | Overlong4, Carry | Overlong2, Carry, Carry, Carry | TooLarge,
-    Carry | TooLarge | TooLarge1000, Carry | TooLarge | TooLarge1000, Carry | TooLarge | TooLarge1000,
-    Carry | TooLarge | TooLarge1000, Carry | TooLarge | TooLarge1000, Carry | TooLarge | TooLarge1000,
-    Carry | TooLarge | TooLarge1000, Carry | TooLarge | TooLarge1000, Carry | TooLarge | TooLarge1000 | Surrogate,
-    Carry | TooLarge | TooLarge1000, Carry | TooLarge | TooLarge1000};
+    Carry | Overlong3 | Overlong2 | Overlong4,
+    Carry | Overlong2,
+    Carry,
+    Carry,
+    Carry | TooLarge,
+    Carry | TooLarge | TooLarge1000,
+    Carry | TooLarge | TooLarge1000,
+    Carry | TooLarge | TooLarge1000,
+    Carry | TooLarge | TooLarge1000,
+    Carry | TooLarge | TooLarge1000,
+    Carry | TooLarge | TooLarge1000,
+    Carry | TooLarge | TooLarge1000,
+    Carry | TooLarge | TooLarge1000,
+    Carry | TooLarge | TooLarge1000 | Surrogate,
+    Carry | TooLarge | TooLarge1000,
+    Carry | TooLarge | TooLarge1000};
 constexpr std::array<uint8_t, 16> kByte2High = { // by the high nibble of this byte
-    TooShort, TooShort, TooShort, TooShort, TooShort, TooShort, TooShort, TooShort,
+    TooShort,
+    TooShort,
+    TooShort,
+    TooShort,
+    TooShort,
+    TooShort,
+    TooShort,
+    TooShort,
     TooLong | Overlong2 | TwoConts | Overlong3 | TooLarge1000 | Overlong4,
     TooLong | Overlong2 | TwoConts | Overlong3 | TooLarge,
     TooLong | Overlong2 | TwoConts | Surrogate | TooLarge,
     TooLong | Overlong2 | TwoConts | Surrogate | TooLarge,
-    TooShort, TooShort, TooShort, TooShort};
+    TooShort,
+    TooShort,
+    TooShort,
+    TooShort};
 
 struct Checker {
     __m256i byte1High, byte1Low, byte2High;
@@ -203,8 +235,7 @@ struct Checker {
 };
 
 // One block of 32 bytes; errors gather in `c.error`.
-QS_AVX2 inline void check(Checker& c, __m256i input)
-{
+QS_AVX2 inline void check(Checker& c, __m256i input) {
     const __m256i nibble = _mm256_set1_epi8(0x0F);
     // The input shifted by 1, 2 and 3 bytes, the bytes before it taken from the previous block.
     const __m256i before = _mm256_permute2x128_si256(c.previous, input, 0x21);
@@ -212,32 +243,35 @@ QS_AVX2 inline void check(Checker& c, __m256i input)
     const __m256i prev2 = _mm256_alignr_epi8(input, before, 14);
     const __m256i prev3 = _mm256_alignr_epi8(input, before, 13);
     const __m256i special = _mm256_and_si256(
-        _mm256_and_si256(_mm256_shuffle_epi8(c.byte1High, _mm256_and_si256(_mm256_srli_epi16(prev1, 4), nibble)),
-                         _mm256_shuffle_epi8(c.byte1Low, _mm256_and_si256(prev1, nibble))),
+        _mm256_and_si256(
+            _mm256_shuffle_epi8(c.byte1High, _mm256_and_si256(_mm256_srli_epi16(prev1, 4), nibble)),
+            _mm256_shuffle_epi8(c.byte1Low, _mm256_and_si256(prev1, nibble))),
         _mm256_shuffle_epi8(c.byte2High, _mm256_and_si256(_mm256_srli_epi16(input, 4), nibble)));
     // A second or third continuation is due after a lead byte of three or four (111_____ two
     // back, 1111____ three back): there, and only there, a continuation may follow one.
-    const __m256i due = _mm256_and_si256(_mm256_or_si256(_mm256_subs_epu8(prev2, _mm256_set1_epi8(char(0xE0 - 0x80))),
-                                                         _mm256_subs_epu8(prev3, _mm256_set1_epi8(char(0xF0 - 0x80)))),
-                                         _mm256_set1_epi8(char(0x80)));
+    const __m256i due =
+        _mm256_and_si256(_mm256_or_si256(_mm256_subs_epu8(prev2, _mm256_set1_epi8(char(0xE0 - 0x80))),
+                                         _mm256_subs_epu8(prev3, _mm256_set1_epi8(char(0xF0 - 0x80)))),
+                         _mm256_set1_epi8(char(0x80)));
     __m256i error = _mm256_xor_si256(due, special);
     // Control characters but tab, LF and CR.
-    const __m256i isControl = _mm256_cmpeq_epi8(_mm256_max_epu8(input, _mm256_set1_epi8(0x1F)), _mm256_set1_epi8(0x1F));
-    const __m256i allowed = _mm256_or_si256(
-        _mm256_or_si256(_mm256_cmpeq_epi8(input, _mm256_set1_epi8('\t')), _mm256_cmpeq_epi8(input, _mm256_set1_epi8('\n'))),
-        _mm256_cmpeq_epi8(input, _mm256_set1_epi8('\r')));
+    const __m256i isControl =
+        _mm256_cmpeq_epi8(_mm256_max_epu8(input, _mm256_set1_epi8(0x1F)), _mm256_set1_epi8(0x1F));
+    const __m256i allowed = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(input, _mm256_set1_epi8('\t')),
+                                                            _mm256_cmpeq_epi8(input, _mm256_set1_epi8('\n'))),
+                                            _mm256_cmpeq_epi8(input, _mm256_set1_epi8('\r')));
     error = _mm256_or_si256(error, _mm256_andnot_si256(allowed, isControl));
     // EF BF BE and EF BF BF.
     const __m256i bf = _mm256_set1_epi8(char(0xBF));
-    const __m256i nonCharacter = _mm256_and_si256(
-        _mm256_and_si256(_mm256_cmpeq_epi8(prev2, _mm256_set1_epi8(char(0xEF))), _mm256_cmpeq_epi8(prev1, bf)),
-        _mm256_cmpeq_epi8(_mm256_or_si256(input, _mm256_set1_epi8(1)), bf));
+    const __m256i nonCharacter =
+        _mm256_and_si256(_mm256_and_si256(_mm256_cmpeq_epi8(prev2, _mm256_set1_epi8(char(0xEF))),
+                                          _mm256_cmpeq_epi8(prev1, bf)),
+                         _mm256_cmpeq_epi8(_mm256_or_si256(input, _mm256_set1_epi8(1)), bf));
     c.error = _mm256_or_si256(c.error, _mm256_or_si256(error, nonCharacter));
     c.previous = input;
 }
 
-QS_AVX2 bool validCharacters(const char* begin, const char* end)
-{
+QS_AVX2 bool validCharacters(const char* begin, const char* end) {
     Checker c;
     c.previous = _mm256_setzero_si256();
     c.error = _mm256_setzero_si256();
@@ -259,8 +293,7 @@ QS_AVX2 bool validCharacters(const char* begin, const char* end)
 #endif
 
 // Every byte forms valid UTF-8 and every character is one XML allows.
-bool validCharacters(const char* begin, const char* end)
-{
+bool validCharacters(const char* begin, const char* end) {
 #if defined(QS_DOCX_AVX2)
     static const bool hasAvx2 = __builtin_cpu_supports("avx2");
     if (hasAvx2)
@@ -270,8 +303,7 @@ bool validCharacters(const char* begin, const char* end)
 }
 
 // The first byte in [p, end) that ends a stretch of plain text: '<', '&', '>', CR or LF.
-const char* findTextStop(const char* p, const char* end)
-{
+const char* findTextStop(const char* p, const char* end) {
 #if defined(__SSE2__)
     const __m128i lt = _mm_set1_epi8('<');
     const __m128i amp = _mm_set1_epi8('&');
@@ -295,8 +327,7 @@ const char* findTextStop(const char* p, const char* end)
 }
 
 // Names are short: a loop beats a call to memcmp.
-Q_ALWAYS_INLINE bool sameBytes(const char* a, const char* b, std::ptrdiff_t n)
-{
+Q_ALWAYS_INLINE bool sameBytes(const char* a, const char* b, std::ptrdiff_t n) {
     for (std::ptrdiff_t i = 0; i < n; ++i) {
         if (a[i] != b[i])
             return false;
@@ -309,8 +340,7 @@ struct Bytes {
     std::ptrdiff_t size = 0;
 
     bool empty() const { return size == 0; }
-    bool operator==(std::string_view s) const
-    {
+    bool operator==(std::string_view s) const {
         return size == std::ptrdiff_t(s.size()) && sameBytes(data, s.data(), size);
     }
     bool operator==(const Bytes& o) const { return size == o.size && sameBytes(data, o.data, size); }
@@ -355,8 +385,7 @@ class Scanner {
 public:
     Scanner(const char* begin, const char* end, ScannedText* out) : m_p(begin), m_end(end), m_result(out) {}
 
-    bool run()
-    {
+    bool run() {
         if (m_end - m_p >= 3 && std::memcmp(m_p, "\xEF\xBB\xBF", 3) == 0)
             m_p += 3;
         if (m_end - m_p < 4)
@@ -366,8 +395,7 @@ public:
     }
 
 private:
-    bool scanDocument()
-    {
+    bool scanDocument() {
         // Every character of the text comes from at least one byte of the part.
         m_result->utf8.resize(m_end - m_p);
         m_out = m_result->utf8.data();
@@ -406,21 +434,18 @@ private:
 
     // ---- reading ----
 
-    bool startsWith(std::string_view s) const
-    {
+    bool startsWith(std::string_view s) const {
         return m_end - m_p >= std::ptrdiff_t(s.size()) && std::memcmp(m_p, s.data(), s.size()) == 0;
     }
 
-    Q_ALWAYS_INLINE bool skipSpace()
-    {
+    Q_ALWAYS_INLINE bool skipSpace() {
         const char* start = m_p;
         while (m_p < m_end && (charClass(*m_p) & Space))
             ++m_p;
         return m_p != start;
     }
 
-    Q_ALWAYS_INLINE bool expect(char c)
-    {
+    Q_ALWAYS_INLINE bool expect(char c) {
         if (m_p < m_end && *m_p == c) {
             ++m_p;
             return true;
@@ -429,8 +454,7 @@ private:
     }
 
     // An ASCII name without a colon.
-    Q_ALWAYS_INLINE bool name(Bytes* out)
-    {
+    Q_ALWAYS_INLINE bool name(Bytes* out) {
         const char* start = m_p;
         if (m_p >= m_end || !(charClass(*m_p) & NameStart))
             return false;
@@ -442,8 +466,7 @@ private:
     }
 
     // A name with at most one prefix; `qualified` is the whole of it.
-    Q_ALWAYS_INLINE bool qualifiedName(Bytes* prefix, Bytes* local, Bytes* qualified)
-    {
+    Q_ALWAYS_INLINE bool qualifiedName(Bytes* prefix, Bytes* local, Bytes* qualified) {
         const char* start = m_p;
         Bytes first;
         if (!name(&first))
@@ -464,8 +487,7 @@ private:
     }
 
     // "&...;" at m_p: a character reference or a predefined entity, as a code point.
-    bool reference(uint32_t* cp)
-    {
+    bool reference(uint32_t* cp) {
         ++m_p; // '&'
         if (m_p < m_end && *m_p == '#') {
             ++m_p;
@@ -489,8 +511,8 @@ private:
             }
             if (digits == 0 || digits > 10 || !expect(';'))
                 return false;
-            if (!(v == 0x9 || v == 0xA || v == 0xD || (v >= 0x20 && v <= 0xD7FF) || (v >= 0xE000 && v <= 0xFFFD) ||
-                  (v >= 0x10000 && v <= 0x10FFFF)))
+            if (!(v == 0x9 || v == 0xA || v == 0xD || (v >= 0x20 && v <= 0xD7FF) ||
+                  (v >= 0xE000 && v <= 0xFFFD) || (v >= 0x10000 && v <= 0x10FFFF)))
                 return false;
             *cp = uint32_t(v);
             return true;
@@ -516,8 +538,7 @@ private:
     // A quoted attribute value at m_p. Its characters have been checked already; what is left
     // is that it holds no '<' and only sound references. `raw` asks for a value that is its own
     // bytes (no reference, no white space that the reader would turn into blanks).
-    bool attributeValue(Bytes* raw)
-    {
+    bool attributeValue(Bytes* raw) {
         if (m_p >= m_end || (*m_p != '"' && *m_p != '\''))
             return false;
         const char quote = *m_p++;
@@ -526,7 +547,8 @@ private:
         for (;;) {
             while (m_p < m_end && !(charClass(*m_p) & ends))
                 ++m_p;
-            if (raw && std::find_if(start, m_p, [](char c) { return c == '\t' || c == '\n' || c == '\r'; }) != m_p)
+            if (raw &&
+                std::find_if(start, m_p, [](char c) { return c == '\t' || c == '\n' || c == '\r'; }) != m_p)
                 return false;
             if (m_p >= m_end || *m_p != '&')
                 break;
@@ -544,8 +566,7 @@ private:
         return true;
     }
 
-    bool xmlDeclaration()
-    {
+    bool xmlDeclaration() {
         m_p += 5;
         skipSpace();
         if (!startsWith("version"))
@@ -593,8 +614,7 @@ private:
         }
     }
 
-    bool processingInstruction()
-    {
+    bool processingInstruction() {
         m_p += 2; // "<?"
         Bytes target;
         if (!name(&target))
@@ -615,8 +635,7 @@ private:
         return true;
     }
 
-    bool comment()
-    {
+    bool comment() {
         if (!startsWith("<!--"))
             return false;
         m_p += 4;
@@ -627,8 +646,7 @@ private:
         return expect('>');
     }
 
-    bool cdata()
-    {
+    bool cdata() {
         m_p += 9; // "<![CDATA["
         const void* found = memmem(m_p, std::size_t(m_end - m_p), "]]>", 3);
         if (!found)
@@ -660,8 +678,7 @@ private:
 
     // The declaration in scope for a prefix (the empty prefix: the default namespace); null
     // when there is none.
-    Q_ALWAYS_INLINE const Declaration* lookup(Bytes prefix)
-    {
+    Q_ALWAYS_INLINE const Declaration* lookup(Bytes prefix) {
         if (m_cacheGeneration == m_generation && m_cachePrefix == prefix)
             return m_cacheHit;
         const Declaration* hit = nullptr;
@@ -677,8 +694,7 @@ private:
         return hit;
     }
 
-    void popDeclarations(std::size_t size)
-    {
+    void popDeclarations(std::size_t size) {
         if (m_declarations.size() != size) {
             m_declarations.resize(size);
             ++m_generation;
@@ -687,8 +703,7 @@ private:
 
     // A start tag at m_p ('<' followed by a name), read and its names resolved; the walk has not
     // seen it yet (enterElement). `empty` tells whether it also closes the element.
-    bool readStartTag(OpenElement* element, bool* empty)
-    {
+    bool readStartTag(OpenElement* element, bool* empty) {
         ++m_p; // '<'
         Bytes prefix, local;
         if (!qualifiedName(&prefix, &local, &element->qualifiedName))
@@ -740,7 +755,9 @@ private:
                 }
                 if (m_declarations.size() >= kMaxDeclarations)
                     return false;
-                d.ns = d.uri == kWordNs ? Ns::Word : d.uri == kCompatibilityNs ? Ns::Compatibility : Ns::Other;
+                d.ns = d.uri == kWordNs            ? Ns::Word
+                       : d.uri == kCompatibilityNs ? Ns::Compatibility
+                                                   : Ns::Other;
                 m_declarations.push_back(d);
                 ++m_generation;
             } else {
@@ -775,8 +792,7 @@ private:
     }
 
     // The walk's steps for a start tag just read.
-    bool enterElement(const OpenElement& element, bool empty)
-    {
+    bool enterElement(const OpenElement& element, bool empty) {
         if (!startElement(element.role))
             return false;
         if (empty) {
@@ -787,8 +803,7 @@ private:
         return true;
     }
 
-    bool startTag()
-    {
+    bool startTag() {
         OpenElement element;
         bool empty;
         return readStartTag(&element, &empty) && enterElement(element, empty);
@@ -797,8 +812,7 @@ private:
     // A start tag inside the root. Word processors write the same few tags over and over, so a
     // tag that is byte for byte one read recently, with the same declarations in scope, is taken
     // as read: reading it again could only give the same names, role and verdict.
-    bool startTagInContent()
-    {
+    bool startTagInContent() {
         if (m_end - m_p < 5)
             return startTag();
         uint32_t key;
@@ -828,18 +842,17 @@ private:
         return enterElement(element, empty);
     }
 
-    static Role roleOf(Ns ns, Bytes local)
-    {
+    static Role roleOf(Ns ns, Bytes local) {
         if (ns == Ns::Compatibility)
             return local == "Fallback" ? Role::Fallback : Role::None;
         if (ns != Ns::Word)
             return Role::None;
         switch (local.size) {
         case 1:
-            return local.data[0] == 'p' ? Role::Paragraph
-                 : local.data[0] == 'r' ? Role::Run
-                 : local.data[0] == 't' ? Role::Text
-                                        : Role::None;
+            return local.data[0] == 'p'   ? Role::Paragraph
+                   : local.data[0] == 'r' ? Role::Run
+                   : local.data[0] == 't' ? Role::Text
+                                          : Role::None;
         case 2:
             return local == "br" || local == "cr" ? Role::LineBreak : Role::None;
         case 3:
@@ -852,8 +865,7 @@ private:
     }
 
     // An end tag at m_p ("</"). True when it closes the element open last.
-    bool endTag()
-    {
+    bool endTag() {
         m_p += 2;
         if (m_open.empty())
             return false;
@@ -874,8 +886,7 @@ private:
     }
 
     // The root element and everything in it.
-    bool rootElement()
-    {
+    bool rootElement() {
         if (!(charClass(m_p[1]) & NameStart) || !startTag())
             return false;
         // Trailing ']' of the text read since the last markup, to refuse "]]>" (at most 2 counted).
@@ -949,18 +960,25 @@ private:
 
     bool collecting() const { return m_skipDepth == 0 && m_textDepth > 0 && m_paragraphDepth > 0; }
 
-    bool startElement(Role role)
-    {
+    bool startElement(Role role) {
         if (m_skipDepth > 0) {
             ++m_skipDepth;
             return true;
         }
         bool ok = true;
         switch (role) {
-        case Role::Fallback: m_skipDepth = 1; break;
-        case Role::Paragraph: ok = openParagraph(); break;
-        case Role::Run: ++m_runDepth; break;
-        case Role::Text: ++m_textDepth; break;
+        case Role::Fallback:
+            m_skipDepth = 1;
+            break;
+        case Role::Paragraph:
+            ok = openParagraph();
+            break;
+        case Role::Run:
+            ++m_runDepth;
+            break;
+        case Role::Text:
+            ++m_textDepth;
+            break;
         case Role::LineBreak:
             if (m_runDepth > 0 && m_paragraphDepth > 0)
                 ok = put("\r\n", 2);
@@ -969,16 +987,16 @@ private:
             if (m_runDepth > 0 && m_paragraphDepth > 0)
                 ok = put("-", 1);
             break;
-        case Role::None: break;
+        case Role::None:
+            break;
         }
         return ok;
     }
 
-    bool endElement(Role role)
-    {
+    bool endElement(Role role) {
         if (m_skipDepth > 0) {
             --m_skipDepth;
-                return true;
+            return true;
         }
         bool ok = true;
         switch (role) {
@@ -986,17 +1004,21 @@ private:
             if (m_paragraphDepth > 0)
                 ok = closeParagraph();
             break;
-        case Role::Run: m_runDepth = qMax(0, m_runDepth - 1); break;
-        case Role::Text: m_textDepth = qMax(0, m_textDepth - 1); break;
-        default: break;
+        case Role::Run:
+            m_runDepth = qMax(0, m_runDepth - 1);
+            break;
+        case Role::Text:
+            m_textDepth = qMax(0, m_textDepth - 1);
+            break;
+        default:
+            break;
         }
         return ok;
     }
 
     // The open paragraph's text so far is set aside while an inner paragraph is read: the inner
     // one's line comes first.
-    bool openParagraph()
-    {
+    bool openParagraph() {
         if (m_paragraphDepth > 0) {
             char* start = m_out + m_paragraphStart;
             m_suspended.emplace_back(start, std::size_t(m_o - start));
@@ -1007,8 +1029,7 @@ private:
         return true;
     }
 
-    bool closeParagraph()
-    {
+    bool closeParagraph() {
         if (!put("\r\n", 2))
             return false;
         --m_paragraphDepth;
@@ -1026,8 +1047,7 @@ private:
     // bytes of its own (a line end from a tag of at least four bytes). The checks below keep it so
     // even if that reasoning were wrong.
 
-    bool put(const char* s, std::ptrdiff_t n)
-    {
+    bool put(const char* s, std::ptrdiff_t n) {
         if (m_outEnd - m_o < n)
             return false;
         std::memcpy(m_o, s, std::size_t(n));
@@ -1040,8 +1060,7 @@ private:
 
     bool emitChar(char c) { return emit(&c, 1); }
 
-    bool emitCodePoint(uint32_t cp)
-    {
+    bool emitCodePoint(uint32_t cp) {
         char b[4];
         int n;
         if (cp < 0x80) {
@@ -1094,13 +1113,11 @@ private:
 
 } // namespace
 
-bool docxCharactersValid(const char* begin, const char* end, bool vectorised)
-{
+bool docxCharactersValid(const char* begin, const char* end, bool vectorised) {
     return vectorised ? validCharacters(begin, end) : validCharactersPlain(begin, end);
 }
 
-bool scanDocxBody(const QByteArray& documentXml, ScannedText* out)
-{
+bool scanDocxBody(const QByteArray& documentXml, ScannedText* out) {
     *out = ScannedText();
     Scanner scanner(documentXml.constData(), documentXml.constData() + documentXml.size(), out);
     if (scanner.run())

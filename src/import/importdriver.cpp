@@ -1,8 +1,8 @@
 #include "importdriver.h"
 
 #include "docxreader.h"
-#include "store/clock.h"
 #include "project/paths.h"
+#include "store/clock.h"
 #include "store/projectrecord.h"
 #include "store/prompter.h"
 #include "store/store.h"
@@ -16,24 +16,23 @@ namespace {
 
 using Status = ImportOutcome::Status;
 
-QString importErrorMessage() { return QStringLiteral("An error occurred during the import process."); }
+QString importErrorMessage() {
+    return QStringLiteral("An error occurred during the import process.");
+}
 
-ImportOutcome ended(Status status)
-{
+ImportOutcome ended(Status status) {
     ImportOutcome o;
     o.status = status;
     return o;
 }
 
-ImportOutcome importFailed(Prompter& prompter)
-{
+ImportOutcome importFailed(Prompter& prompter) {
     prompter.setBusy(false);
     prompter.message(importErrorMessage(), Buttons::Ok, Icon::None, appTitle());
     return ended(Status::Failed);
 }
 
-bool readManuscript(const QString& path, QByteArray* bytes)
-{
+bool readManuscript(const QString& path, QByteArray* bytes) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxDocumentFileSize)
         return false;
@@ -45,18 +44,17 @@ bool readManuscript(const QString& path, QByteArray* bytes)
 // replace the whole book with nothing), or a NUL byte, which no text file of the encodings we read
 // holds (a picture, an archive or a UTF-16 file). The message to show; empty when the file may be
 // imported. The file's bytes come block by block from `nextBlock` (an empty block ends them).
-template <typename NextBlock>
-QString manuscriptProblemIn(const QString& path, NextBlock nextBlock)
-{
+template <typename NextBlock> QString manuscriptProblemIn(const QString& path, NextBlock nextBlock) {
     bool sawText = false;
     bool first = true;
     QByteArrayView block;
     while (!(block = nextBlock()).isEmpty()) {
         if (block.contains('\0'))
             return QStringLiteral("The file ") + path +
-                   QStringLiteral(" is not a plain text file. Save the manuscript as plain text (UTF-8 or "
-                                  "Windows-1252) or as a Word document and import that file. Import operation "
-                                  "cancelled.");
+                   QStringLiteral(
+                       " is not a plain text file. Save the manuscript as plain text (UTF-8 or "
+                       "Windows-1252) or as a Word document and import that file. Import operation "
+                       "cancelled.");
         qsizetype i = 0;
         if (first && block.startsWith("\xEF\xBB\xBF"))
             i = 3; // the byte-order mark
@@ -74,8 +72,7 @@ QString manuscriptProblemIn(const QString& path, NextBlock nextBlock)
 
 // The same for the file at `path`, read from the disk; empty when it cannot be read here (reading
 // it later reports that).
-QString manuscriptProblem(const QString& path)
-{
+QString manuscriptProblem(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return {};
@@ -87,11 +84,11 @@ QString manuscriptProblem(const QString& path)
 }
 
 // The same for a file whose bytes are at hand: the text a conversion has just written there.
-QString manuscriptProblem(const QString& path, const QByteArray& bytes)
-{
+QString manuscriptProblem(const QString& path, const QByteArray& bytes) {
     qsizetype pos = 0;
     return manuscriptProblemIn(path, [&] {
-        const QByteArrayView block = QByteArrayView(bytes).sliced(pos, qMin<qsizetype>(1 << 20, bytes.size() - pos));
+        const QByteArrayView block =
+            QByteArrayView(bytes).sliced(pos, qMin<qsizetype>(1 << 20, bytes.size() - pos));
         pos += block.size();
         return block;
     });
@@ -99,31 +96,31 @@ QString manuscriptProblem(const QString& path, const QByteArray& bytes)
 
 } // namespace
 
-QString importFileFilter()
-{
+QString importFileFilter() {
     return QStringLiteral(
         "All files (*.*)|*.*|Text files (*.txt)|*.txt|MS Word files (*.doc;*.docx)|*.doc;*.docx|");
 }
 
-QString convertedTextPath(const Paths& paths, const QString& projectName)
-{
+QString convertedTextPath(const Paths& paths, const QString& projectName) {
     return paths.textFilesFolder() + QLatin1Char('/') + projectName + QStringLiteral(".txt");
 }
 
-bool needsConversion(const QString& path) { return FileNameOf(path).contains(QLatin1String(".doc")); }
+bool needsConversion(const QString& path) {
+    return FileNameOf(path).contains(QLatin1String(".doc"));
+}
 
 ImportOutcome importProjectSource(const ImportRequest& request, const Paths& paths, Store& store,
-                                  Prompter& prompter, const Clock& clock)
-{
+                                  Prompter& prompter, const Clock& clock) {
     const QString& name = request.projectName;
 
     QString path = prompter.pickFile(importFileFilter());
     if (path.isEmpty())
         return ended(Status::Cancelled);
 
-    const Answer confirm = prompter.message(QStringLiteral("This operation will overwrite any existing Front "
-                                                           "Matter,\r\nChapters and End Matter for this project."),
-                                            Buttons::OkCancel, Icon::None, QStringLiteral("Import Document Draft"));
+    const Answer confirm =
+        prompter.message(QStringLiteral("This operation will overwrite any existing Front "
+                                        "Matter,\r\nChapters and End Matter for this project."),
+                         Buttons::OkCancel, Icon::None, QStringLiteral("Import Document Draft"));
     if (confirm != Answer::Ok)
         return ended(Status::Cancelled);
 
@@ -162,8 +159,8 @@ ImportOutcome importProjectSource(const ImportRequest& request, const Paths& pat
 
     // The page head is cut before any question, whatever the type.
     QString pageHead;
-    if (!pageHeadFromTemplate(store.lookupText(QStringLiteral("[ePub Content Pages]"), QStringLiteral("Settings")),
-                              &pageHead))
+    if (!pageHeadFromTemplate(
+            store.lookupText(QStringLiteral("[ePub Content Pages]"), QStringLiteral("Settings")), &pageHead))
         return importFailed(prompter);
 
     // The answer to the type's question is kept in the project row whatever happens next. When
@@ -181,18 +178,19 @@ ImportOutcome importProjectSource(const ImportRequest& request, const Paths& pat
     ImportOptions options;
     options.projectType = request.projectType;
     if (request.projectType != typePrint()) {
-        const Answer a = prompter.message(QStringLiteral("Retain/add a blank line between paragraphs after import?"),
-                                          Buttons::YesNo, Icon::Question, appTitle());
+        const Answer a =
+            prompter.message(QStringLiteral("Retain/add a blank line between paragraphs after import?"),
+                             Buttons::YesNo, Icon::Question, appTitle());
         options.spaceChapters = a == Answer::Yes;
         answer.append({QStringLiteral("SpaceChapters"), options.spaceChapters});
     } else {
-        const QString indent =
-            prompter.input(QStringLiteral("Enter desired paragraph indent ( 0 - 12 )"), appTitle(), QStringLiteral("6"));
+        const QString indent = prompter.input(QStringLiteral("Enter desired paragraph indent ( 0 - 12 )"),
+                                              appTitle(), QStringLiteral("6"));
         if (indent.isEmpty())
             return ended(Status::Cancelled);
         const QString blankLines = prompter.input(
-            QStringLiteral("Enter number of blank lines to add ahead of Chapter Titles ( 0 - 6 )"), appTitle(),
-            QStringLiteral("4"));
+            QStringLiteral("Enter number of blank lines to add ahead of Chapter Titles ( 0 - 6 )"),
+            appTitle(), QStringLiteral("4"));
         // An empty answer ends the import with nothing stored (no number can be stored for it).
         if (blankLines.isEmpty())
             return ended(Status::Cancelled);
@@ -226,12 +224,13 @@ ImportOutcome importProjectSource(const ImportRequest& request, const Paths& pat
         return failedAfterAnswer();
 
     if (!seg.flaggedChapters.isEmpty()) {
-        prompter.message(QStringLiteral("Quillstead has identified potential character encoding problem in the "
-                                        "source file for the following chapters:\r\n\r\n") +
-                             seg.flaggedChapters +
-                             QStringLiteral("\r\n\r\nLook for double question marks ' ?? ' in the text file or in "
-                                            "the Chapters Tab to correct."),
-                         Buttons::Ok, Icon::None, QStringLiteral("Import Issue(s) Identified"));
+        prompter.message(
+            QStringLiteral("Quillstead has identified potential character encoding problem in the "
+                           "source file for the following chapters:\r\n\r\n") +
+                seg.flaggedChapters +
+                QStringLiteral("\r\n\r\nLook for double question marks ' ?? ' in the text file or in "
+                               "the Chapters Tab to correct."),
+            Buttons::Ok, Icon::None, QStringLiteral("Import Issue(s) Identified"));
     }
 
     if (!store.editProjectRow(name, answer + seg.storedColumns()))

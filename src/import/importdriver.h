@@ -30,8 +30,8 @@ struct ImportOutcome {
     int chapterToShow = 0;
     QString frontText;
     QString endText;
-    int chapterCount = 0;         // chapters found in the manuscript
-    QString flaggedChapters;      // chapters reported for "??", e.g. " 3, 10,"
+    int chapterCount = 0;    // chapters found in the manuscript
+    QString flaggedChapters; // chapters reported for "??", e.g. " 3, 10,"
 };
 
 struct ImportRequest {

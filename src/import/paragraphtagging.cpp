@@ -13,8 +13,7 @@ const QLatin1String kClose("</p>");
 // text.indexOf(word, from) for a short word: the search for its first character runs several
 // times faster over a long chapter than the search for the word, which sets itself up anew at
 // every call.
-qsizetype findWord(QStringView text, QStringView word, qsizetype from)
-{
+qsizetype findWord(QStringView text, QStringView word, qsizetype from) {
     for (;;) {
         const qsizetype p = text.indexOf(word.front(), from);
         if (p < 0 || text.sliced(p).startsWith(word))
@@ -24,8 +23,7 @@ qsizetype findWord(QStringView text, QStringView word, qsizetype from)
 }
 
 // Whether the few characters of `v` hold `a` followed by `b`.
-bool containsPair(QStringView v, char16_t a, char16_t b)
-{
+bool containsPair(QStringView v, char16_t a, char16_t b) {
     for (qsizetype i = 0; i + 1 < v.size(); ++i) {
         if (v[i] == a && v[i + 1] == b)
             return true;
@@ -34,8 +32,7 @@ bool containsPair(QStringView v, char16_t a, char16_t b)
 }
 
 // Every "</p>" CR LF becomes "</p>" CR LF CR LF, from the start of the text to its end.
-QString spaceAfterClosingTags(const QString& s)
-{
+QString spaceAfterClosingTags(const QString& s) {
     const QStringView closeLine(u"</p>\r\n");
     qsizetype at = findWord(s, closeLine, 0);
     if (at < 0)
@@ -53,8 +50,7 @@ QString spaceAfterClosingTags(const QString& s)
     return out;
 }
 
-bool onlyLineEnds(QStringView s)
-{
+bool onlyLineEnds(QStringView s) {
     for (const QChar c : s) {
         if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
             return false;
@@ -64,8 +60,7 @@ bool onlyLineEnds(QStringView s)
 
 } // namespace
 
-QList<qsizetype> paragraphEnds(const QString& text, bool spaced)
-{
+QList<qsizetype> paragraphEnds(const QString& text, bool spaced) {
     const QStringView separator = spaced ? QStringView(u"\r\n\r\n") : QStringView(u"\r\n");
     QList<qsizetype> ends;
     qsizetype start = 0;
@@ -81,8 +76,7 @@ QList<qsizetype> paragraphEnds(const QString& text, bool spaced)
     return ends;
 }
 
-QString tagParagraphs(const QString& text, bool spaced, const QString& openingTag)
-{
+QString tagParagraphs(const QString& text, bool spaced, const QString& openingTag) {
     const QList<qsizetype> ends = paragraphEnds(text, spaced);
     const qsizetype width = spaced ? 6 : 4;
     // The opening tag replaces the empty line of a double separator; the empty lines come back below.
@@ -134,8 +128,7 @@ QString tagParagraphs(const QString& text, bool spaced, const QString& openingTa
     return s;
 }
 
-qsizetype nextParagraphCaret(const QString& text, qsizetype caret)
-{
+qsizetype nextParagraphCaret(const QString& text, qsizetype caret) {
     qsizetype next = 0;
     if (caret == 0) {
         const qsizetype i = text.indexOf(kCrLf);
@@ -148,15 +141,15 @@ qsizetype nextParagraphCaret(const QString& text, qsizetype caret)
     return qBound<qsizetype>(0, next, text.size());
 }
 
-QString paragraphStylePrompt()
-{
+QString paragraphStylePrompt() {
     return QStringLiteral("( I )ndented or ( B )locked Paragraphs?\r\n\r\nEnter  I  or  B   >");
 }
 
-QString paragraphStyleTitle() { return QStringLiteral("Select Final Paragraph Style . . ."); }
+QString paragraphStyleTitle() {
+    return QStringLiteral("Select Final Paragraph Style . . .");
+}
 
-bool projectSpaceChapters(Store& store, const QString& projectName)
-{
+bool projectSpaceChapters(Store& store, const QString& projectName) {
     const QVariant v = store.LookupValue(QStringLiteral("[SpaceChapters]"), QStringLiteral("Books"),
                                          QStringLiteral("ProjectName"), projectName);
     const QString t = NullToEmpty(v).trimmed();
@@ -168,18 +161,16 @@ bool projectSpaceChapters(Store& store, const QString& projectName)
     return ok && d != 0;
 }
 
-TagParagraphsSettings readTagParagraphsSettings(Store& store, const QString& projectName)
-{
+TagParagraphsSettings readTagParagraphsSettings(Store& store, const QString& projectName) {
     const auto tag = [&](const char* control) {
-        return store.lookupText(QStringLiteral("[Tag]"), QStringLiteral("HTML Tags"), QStringLiteral("Control Name"),
-                                QLatin1String(control));
+        return store.lookupText(QStringLiteral("[Tag]"), QStringLiteral("HTML Tags"),
+                                QStringLiteral("Control Name"), QLatin1String(control));
     };
     return {projectSpaceChapters(store, projectName), tag("CmdIndentParagraph"), tag("CmdFlushParagraph")};
 }
 
 TagParagraphsOutcome CommandTagParagraphs(const TagParagraphsSettings& settings, Prompter& prompter,
-                                          const QString& text)
-{
+                                          const QString& text) {
     const QString answer = prompter.input(paragraphStylePrompt(), paragraphStyleTitle(), QStringLiteral("I"));
     if (answer.isEmpty())
         return {false, text};
@@ -189,8 +180,7 @@ TagParagraphsOutcome CommandTagParagraphs(const TagParagraphsSettings& settings,
 }
 
 TagParagraphsOutcome CommandTagParagraphs(Store& store, Prompter& prompter, const QString& projectName,
-                                          const QString& text)
-{
+                                          const QString& text) {
     return CommandTagParagraphs(readTagParagraphsSettings(store, projectName), prompter, text);
 }
 

@@ -17,12 +17,12 @@ namespace {
 
 // A name that XML accepts as an id (no colon): a letter or '_' first, then letters, digits,
 // '-', '.' or '_'.
-bool isXmlName(QStringView n)
-{
+bool isXmlName(QStringView n) {
     if (n.isEmpty() || !(n.front().isLetter() || n.front() == QLatin1Char('_')))
         return false;
     for (const QChar c : n) {
-        if (!(c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('.') || c == QLatin1Char('_')))
+        if (!(c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('.') ||
+              c == QLatin1Char('_')))
             return false;
     }
     return true;
@@ -37,8 +37,7 @@ class LineReader {
 public:
     explicit LineReader(QStringView text) : m_text(text) {}
     bool atEnd() const { return m_pos >= m_text.size(); }
-    QStringView next()
-    {
+    QStringView next() {
         const qsizetype n = m_text.size();
         const qsizetype start = m_pos;
         // The line ends at the first CR or LF: the next LF is looked for once (and kept, so
@@ -75,14 +74,12 @@ private:
 class ChunkedLineReader {
 public:
     ChunkedLineReader(const QByteArray& bytes, qsizetype chunkBytes, bool validUtf8)
-        : m_bytes(bytes), m_chunkBytes(qMax<qsizetype>(1, chunkBytes))
-    {
+        : m_bytes(bytes), m_chunkBytes(qMax<qsizetype>(1, chunkBytes)) {
         m_utf8 = validUtf8 || isValidUtf8(bytes);
         if (m_utf8 && bytes.startsWith("\xEF\xBB\xBF"))
             m_next = 3;
     }
-    bool atEnd()
-    {
+    bool atEnd() {
         if (!m_lines.atEnd())
             return false;
         if (m_next >= m_bytes.size())
@@ -90,16 +87,14 @@ public:
         load();
         return m_lines.atEnd();
     }
-    QStringView next()
-    {
+    QStringView next() {
         if (m_lines.atEnd())
             load();
         return m_lines.next();
     }
 
 private:
-    void load()
-    {
+    void load() {
         const qsizetype size = m_bytes.size();
         qsizetype end = qMin(m_next + m_chunkBytes, size);
         const qsizetype lf = m_bytes.lastIndexOf('\n', end - 1);
@@ -130,16 +125,14 @@ private:
 };
 
 // The first `width` characters of the text padded with blanks to at least that width.
-QString paddedLeft(QStringView text, qsizetype width)
-{
+QString paddedLeft(QStringView text, qsizetype width) {
     QString s = text.left(width).toString();
     if (s.size() < width)
         s.append(QString(width - s.size(), QLatin1Char(' ')));
     return s;
 }
 
-bool isCapitalsLine(QStringView trimmed)
-{
+bool isCapitalsLine(QStringView trimmed) {
     // Plain ASCII needs no upper-casing to be judged: only a to z change.
     const QStringView head = trimmed.left(10);
     bool ascii = true;
@@ -154,34 +147,32 @@ bool isCapitalsLine(QStringView trimmed)
     return ascii || IsAllUpper(paddedLeft(trimmed, 10));
 }
 
-void appendRepeated(QString& out, QLatin1String piece, int times)
-{
+void appendRepeated(QString& out, QLatin1String piece, int times) {
     for (int i = 0; i < times; ++i)
         out.append(piece);
 }
 
 // The visible title of a chapter: the marker line without its "*C*".
-QStringView chapterTitle(QStringView markerLine)
-{
+QStringView chapterTitle(QStringView markerLine) {
     const QStringView t = trimBlanks(markerLine);
     return t.startsWith(QLatin1String("*C*")) ? t.mid(3) : t;
 }
 
 } // namespace
 
-QString productWebAddress() { return QStringLiteral("https://quillstead.example.org/"); }
+QString productWebAddress() {
+    return QStringLiteral("https://quillstead.example.org/");
+}
 
 namespace {
 // The text without leading and trailing blanks; the same (shared) string when it has none.
-QString trimmedCopy(const QString& s)
-{
+QString trimmedCopy(const QString& s) {
     const QStringView t = trimBlanks(s);
     return t.size() == s.size() ? s : t.toString();
 }
 } // namespace
 
-ColumnValues SegmentResult::storedColumns() const
-{
+ColumnValues SegmentResult::storedColumns() const {
     ColumnValues values;
     values.reserve(2 + kMaxChapters);
     values.append({QStringLiteral("Front Matter"), trimmedCopy(frontText)});
@@ -191,8 +182,7 @@ ColumnValues SegmentResult::storedColumns() const
     return values;
 }
 
-bool pageHeadFromTemplate(const QString& contentPageTemplate, QString* pageHead)
-{
+bool pageHeadFromTemplate(const QString& contentPageTemplate, QString* pageHead) {
     if (contentPageTemplate.isEmpty()) {
         pageHead->clear();
         return true;
@@ -204,8 +194,7 @@ bool pageHeadFromTemplate(const QString& contentPageTemplate, QString* pageHead)
     return true;
 }
 
-bool pageHeadFor(const QString& pageHead, const QString& title, QString* page)
-{
+bool pageHeadFor(const QString& pageHead, const QString& title, QString* page) {
     const qsizetype at = pageHead.indexOf(QLatin1String("#####"));
     if (at < 0)
         return false;
@@ -213,10 +202,11 @@ bool pageHeadFor(const QString& pageHead, const QString& title, QString* page)
     return true;
 }
 
-bool IsAllUpper(QStringView text) { return text == text.toString().toUpper(); }
+bool IsAllUpper(QStringView text) {
+    return text == text.toString().toUpper();
+}
 
-bool isChapterMarker(QStringView line)
-{
+bool isChapterMarker(QStringView line) {
     const QStringView t = trimBlanks(line);
     if (t.startsWith(QLatin1String("*C*")))
         return true;
@@ -226,14 +216,15 @@ bool isChapterMarker(QStringView line)
     return paddedLeft(t, 8).toUpper() == QLatin1String("CHAPTER ");
 }
 
-bool isEndMarker(QStringView line) { return trimBlanks(line).startsWith(QLatin1String("*E*")); }
+bool isEndMarker(QStringView line) {
+    return trimBlanks(line).startsWith(QLatin1String("*E*"));
+}
 
 namespace {
 
 // The position of the first character from `i` on that the escaping looks at (& < > ? or an em
 // dash), or `n` when there is none. Eight characters are compared at a time.
-qsizetype nextMark(const char16_t* s, qsizetype i, qsizetype n)
-{
+qsizetype nextMark(const char16_t* s, qsizetype i, qsizetype n) {
 #if defined(__SSE2__)
     const __m128i amp = _mm_set1_epi16(u'&'), lt = _mm_set1_epi16(u'<'), gt = _mm_set1_epi16(u'>');
     const __m128i question = _mm_set1_epi16(u'?'), dash = _mm_set1_epi16(short(0x2014));
@@ -257,8 +248,7 @@ qsizetype nextMark(const char16_t* s, qsizetype i, qsizetype n)
 
 } // namespace
 
-QString EscapeChapterText(const QString& chapter, int chapterNumber, QString* flagged)
-{
+QString EscapeChapterText(const QString& chapter, int chapterNumber, QString* flagged) {
     // E is the 1-based position of the ">" that closes the heading: the first ">" from
     // fifteen characters past the first "id=". Nothing up to it is touched, and every
     // replacement of "&", "<" and ">" starts one character after it (at 1-based E + 2).
@@ -311,16 +301,16 @@ QString EscapeChapterText(const QString& chapter, int chapterNumber, QString* fl
                 replace(i, u"&amp;");
         } else if (c == u'<') {
             if (lessThans) {
-                const bool nextRewritten = i + 1 < n && s[i + 1] == u'&' && ampersands &&
-                                           !startsAt(i + 1, QLatin1String("&amp;"));
-                lessThans = nextRewritten ||
-                            !(startsAt(i + 2, QLatin1String("body")) || startsAt(i + 2, QLatin1String("html")));
+                const bool nextRewritten =
+                    i + 1 < n && s[i + 1] == u'&' && ampersands && !startsAt(i + 1, QLatin1String("&amp;"));
+                lessThans = nextRewritten || !(startsAt(i + 2, QLatin1String("body")) ||
+                                               startsAt(i + 2, QLatin1String("html")));
             }
             if (lessThans)
                 replace(i, u"&lt;");
         } else if (c == u'>') {
-            greaterThans = greaterThans &&
-                           !(startsAt(i - 4, QLatin1String("body")) || startsAt(i - 4, QLatin1String("html")));
+            greaterThans = greaterThans && !(startsAt(i - 4, QLatin1String("body")) ||
+                                             startsAt(i - 4, QLatin1String("html")));
             if (greaterThans)
                 replace(i, u"&gt;");
         }
@@ -338,8 +328,8 @@ QString EscapeChapterText(const QString& chapter, int chapterNumber, QString* fl
 namespace {
 
 template <typename Reader>
-SegmentResult segmentLines(Reader& in, const ImportOptions& options, const QString& pageHead, const QDateTime& now)
-{
+SegmentResult segmentLines(Reader& in, const ImportOptions& options, const QString& pageHead,
+                           const QDateTime& now) {
     SegmentResult r;
     const bool kindle = options.projectType == typeKindle();
     const bool epub = options.projectType == typeEpub();
@@ -473,8 +463,8 @@ SegmentResult segmentLines(Reader& in, const ImportOptions& options, const QStri
         // id="" or id="1984" and a page that no reader accepts.
         id = isXmlName(id) ? id : QStringLiteral("end_matter");
     }
-    const QString headingLine = QStringLiteral("<h2 id=\"") + id + QStringLiteral("\">") + heading +
-                                QStringLiteral("</h2>\r\n");
+    const QString headingLine =
+        QStringLiteral("<h2 id=\"") + id + QStringLiteral("\">") + heading + QStringLiteral("</h2>\r\n");
 
     QString& end = r.endText;
     if (kindle) {
@@ -518,7 +508,8 @@ SegmentResult segmentLines(Reader& in, const ImportOptions& options, const QStri
     }
 
     const QString creditParagraph = QStringLiteral("<p class=\"center\">") + compilationCredit() +
-                                    QStringLiteral("<br />") + options.webAddress + QStringLiteral("</p>\r\n");
+                                    QStringLiteral("<br />") + options.webAddress +
+                                    QStringLiteral("</p>\r\n");
     if (print) {
         end.append(QLatin1String("\r\n\r\n"));
         end.append(compilationCredit());
@@ -540,24 +531,21 @@ SegmentResult segmentLines(Reader& in, const ImportOptions& options, const QStri
 
 } // namespace
 
-SegmentResult SegmentManuscript(const QString& manuscript, const ImportOptions& options, const QString& pageHead,
-                                const QDateTime& now)
-{
+SegmentResult SegmentManuscript(const QString& manuscript, const ImportOptions& options,
+                                const QString& pageHead, const QDateTime& now) {
     LineReader in(manuscript);
     return segmentLines(in, options, pageHead, now);
 }
 
 SegmentResult SegmentManuscriptFile(const QByteArray& fileBytes, const ImportOptions& options,
                                     const QString& pageHead, const QDateTime& now, qsizetype chunkBytes,
-                                    bool validUtf8)
-{
+                                    bool validUtf8) {
     Q_ASSERT(!validUtf8 || isValidUtf8(fileBytes));
     ChunkedLineReader in(fileBytes, chunkBytes, validUtf8);
     return segmentLines(in, options, pageHead, now);
 }
 
-bool parseImportNumber(const QString& text, int* value)
-{
+bool parseImportNumber(const QString& text, int* value) {
     bool ok = false;
     const double d = QLocale::c().toDouble(text.trimmed(), &ok);
     if (!ok || !std::isfinite(d))

@@ -21,28 +21,30 @@ namespace qs {
 QString productWebAddress();
 
 // The text of the closing credit line.
-inline QString compilationCredit() { return QStringLiteral("Compilation created by Bramblecote Quillstead v4.0"); }
+inline QString compilationCredit() {
+    return QStringLiteral("Compilation created by Bramblecote Quillstead v4.0");
+}
 
 struct ImportOptions {
     // The project type as the window shows it. "Kindle eBook", "ePUB Book" and "Print Book"
     // are compared exactly; anything else is an e-book without page wrapping.
     QString projectType;
-    bool spaceChapters = false;   // a blank line between paragraphs (not for print books)
-    int paragraphIndent = 0;      // spaces before each print paragraph; used only for print books
-    int chapterBlankLines = 0;    // empty lines ahead of print chapter titles and matter
+    bool spaceChapters = false; // a blank line between paragraphs (not for print books)
+    int paragraphIndent = 0;    // spaces before each print paragraph; used only for print books
+    int chapterBlankLines = 0;  // empty lines ahead of print chapter titles and matter
     QString webAddress = productWebAddress();
-    QLocale locale;               // month abbreviation of the print credit's date
+    QLocale locale; // month abbreviation of the print credit's date
 };
 
 struct SegmentResult {
     bool ok = false;
-    QString error;                // why it failed (not shown to the user; the driver has its own message)
+    QString error; // why it failed (not shown to the user; the driver has its own message)
 
-    QString frontText;            // as built (the window shows these untrimmed)
+    QString frontText; // as built (the window shows these untrimmed)
     QString endText;
     std::array<QString, 100> chapters; // [1]..[99]; chapters not found are empty; [0] unused
     int chapterCount = 0;
-    QString flaggedChapters;      // " 3, 10," : chapters whose text holds "??"
+    QString flaggedChapters; // " 3, 10," : chapters whose text holds "??"
 
     // The Books columns the import writes: Front Matter, End Matter, Chapter1..Chapter99, trimmed.
     ColumnValues storedColumns() const;
@@ -56,7 +58,6 @@ bool pageHeadFromTemplate(const QString& contentPageTemplate, QString* pageHead)
 // change to *page) when the head has no "#####".
 bool pageHeadFor(const QString& pageHead, const QString& title, QString* page);
 
-
 // True when upper-casing the text changes nothing.
 bool IsAllUpper(QStringView text);
 
@@ -65,8 +66,8 @@ bool isChapterMarker(QStringView line);
 bool isEndMarker(QStringView line);
 
 // The whole segmentation of one manuscript text. Lines end at CR LF, a lone CR or a lone LF.
-SegmentResult SegmentManuscript(const QString& manuscript, const ImportOptions& options, const QString& pageHead,
-                                const QDateTime& now);
+SegmentResult SegmentManuscript(const QString& manuscript, const ImportOptions& options,
+                                const QString& pageHead, const QDateTime& now);
 
 // The same for the bytes of a text file, decoded as decodeTextFile decodes them (valid UTF-8,
 // else Windows-1252) but a piece of about `chunkBytes` at a time, so that a large manuscript

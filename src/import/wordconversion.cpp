@@ -26,9 +26,7 @@ namespace qs {
 namespace {
 
 // Calls `line` for every line of the text; lines end at CR LF, CR or LF.
-template <typename F>
-void forEachLine(QStringView text, F&& line)
-{
+template <typename F> void forEachLine(QStringView text, F&& line) {
     const qsizetype n = text.size();
     qsizetype pos = 0;
     while (pos < n) {
@@ -46,8 +44,7 @@ void forEachLine(QStringView text, F&& line)
 }
 
 // The text with every line ended by CR LF, as UTF-8.
-QByteArray utf8Lines(const QString& text)
-{
+QByteArray utf8Lines(const QString& text) {
     QString out;
     out.reserve(text.size() + text.size() / 32);
     forEachLine(text, [&](QStringView l) {
@@ -59,8 +56,7 @@ QByteArray utf8Lines(const QString& text)
 
 // The same for text that is UTF-8 already: CR and LF are single bytes in UTF-8, never part of
 // another character.
-QByteArray utf8Lines(const QByteArray& text)
-{
+QByteArray utf8Lines(const QByteArray& text) {
     QByteArray out;
     out.reserve(text.size() + text.size() / 32);
     const char* p = text.constData();
@@ -80,8 +76,7 @@ QByteArray utf8Lines(const QByteArray& text)
 
 // The plain fallback: Windows-1252, a character the code page lacks written as "?", every
 // control character turned into a line break.
-QByteArray windows1252Lines(const QString& text)
-{
+QByteArray windows1252Lines(const QString& text) {
     QByteArray out;
     out.reserve(text.size() + text.size() / 32);
     forEachLine(text, [&](QStringView l) {
@@ -105,8 +100,7 @@ QByteArray windows1252Lines(const QString& text)
     return out;
 }
 
-bool writeWhole(const QString& path, const QByteArray& bytes)
-{
+bool writeWhole(const QString& path, const QByteArray& bytes) {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return false;
@@ -117,8 +111,7 @@ bool writeWhole(const QString& path, const QByteArray& bytes)
     return f.commit();
 }
 
-bool readWhole(const QString& path, QByteArray* bytes, QString* error)
-{
+bool readWhole(const QString& path, QByteArray* bytes, QString* error) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         *error = f.errorString();
@@ -132,8 +125,7 @@ bool readWhole(const QString& path, QByteArray* bytes, QString* error)
     return true;
 }
 
-docx::Utf8Text readDocxFile(const QString& path)
-{
+docx::Utf8Text readDocxFile(const QString& path) {
     docx::Utf8Text r;
     QByteArray bytes;
     if (!readWhole(path, &bytes, &r.error))
@@ -141,8 +133,7 @@ docx::Utf8Text readDocxFile(const QString& path)
     return docx::readDocxUtf8(bytes);
 }
 
-DocumentText readTextFile(const QString& path)
-{
+DocumentText readTextFile(const QString& path) {
     DocumentText r;
     QByteArray bytes;
     if (!readWhole(path, &bytes, &r.error))
@@ -154,8 +145,8 @@ DocumentText readTextFile(const QString& path)
 
 // LibreOffice in its own process and profile, saving the document as UTF-8 text into a
 // private folder; the text is then ours to write where the import wants it.
-DocumentText runWordProcessor(const QString& inputPath, const ConversionSettings& settings, Prompter& prompter)
-{
+DocumentText runWordProcessor(const QString& inputPath, const ConversionSettings& settings,
+                              Prompter& prompter) {
     DocumentText r;
     const QString program = findOfficeProgram(settings);
     if (program.isEmpty()) {
@@ -230,16 +221,16 @@ DocumentText runWordProcessor(const QString& inputPath, const ConversionSettings
 
 } // namespace
 
-QString wordImportFailedMessage() { return QStringLiteral("They MS Word import function failed."); }
+QString wordImportFailedMessage() {
+    return QStringLiteral("They MS Word import function failed.");
+}
 
-QString conversionFailedMessage()
-{
+QString conversionFailedMessage() {
     return QStringLiteral("Quillstead was unable to convert the selected file to text format and import. Try "
                           "saving the file as plain text from the application used to create it");
 }
 
-DocumentReader documentReaderFor(const QString& path)
-{
+DocumentReader documentReaderFor(const QString& path) {
     const QString name = FileNameOf(path);
     if (name.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive))
         return DocumentReader::PlainText;
@@ -248,8 +239,7 @@ DocumentReader documentReaderFor(const QString& path)
     return DocumentReader::WordProcessor;
 }
 
-QString findOfficeProgram(const ConversionSettings& settings)
-{
+QString findOfficeProgram(const ConversionSettings& settings) {
     if (!settings.officeProgram.isEmpty()) {
         if (settings.officeProgram.contains(QLatin1Char('/')))
             return QFileInfo(settings.officeProgram).isExecutable() ? settings.officeProgram : QString();
@@ -264,8 +254,7 @@ QString findOfficeProgram(const ConversionSettings& settings)
 }
 
 bool wrdDoc(const QString& inputPath, const QString& outputPath, Prompter& prompter,
-            const ConversionSettings& settings, QByteArray* written, bool* writtenUtf8)
-{
+            const ConversionSettings& settings, QByteArray* written, bool* writtenUtf8) {
     auto failed = [&] {
         prompter.message(conversionFailedMessage(), Buttons::Ok, Icon::None, appTitle());
         return false;

@@ -20,8 +20,8 @@ struct ConversionSettings {
 };
 
 // The messages of a conversion, as the user sees them.
-QString wordImportFailedMessage();    // the save as text failed; the plain fallback follows
-QString conversionFailedMessage();    // nothing could be converted; the import ends
+QString wordImportFailedMessage(); // the save as text failed; the plain fallback follows
+QString conversionFailedMessage(); // nothing could be converted; the import ends
 
 enum class DocumentReader { PlainText, Docx, WordProcessor };
 // Which reader handles a chosen file, by the end of its name in any letter case: ".txt" and
@@ -37,6 +37,7 @@ QString findOfficeProgram(const ConversionSettings& settings);
 // them; false only for the Windows-1252 copy written when the UTF-8 file could not be). Every
 // failure has been shown to the user through the prompter when this returns false.
 bool wrdDoc(const QString& inputPath, const QString& outputPath, Prompter& prompter,
-            const ConversionSettings& settings = {}, QByteArray* written = nullptr, bool* writtenUtf8 = nullptr);
+            const ConversionSettings& settings = {}, QByteArray* written = nullptr,
+            bool* writtenUtf8 = nullptr);
 
 } // namespace qs

@@ -1,7 +1,7 @@
 #include "inserttag.h"
 
-#include "project/projectpaths.h"
 #include "project/paths.h"
+#include "project/projectpaths.h"
 #include "store/prompter.h"
 #include "store/store.h"
 #include "text/textcodec.h"

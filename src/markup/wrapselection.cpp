@@ -1,7 +1,7 @@
 #include "wrapselection.h"
 
-#include "text/crlftext.h"
 #include "store/prompter.h"
+#include "text/crlftext.h"
 
 #include <algorithm>
 

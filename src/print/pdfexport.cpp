@@ -17,8 +17,7 @@
 
 namespace qs::print {
 
-QString findOfficeProgram(const PdfOptions& options)
-{
+QString findOfficeProgram(const PdfOptions& options) {
     if (!options.officeProgram.isEmpty()) {
         const QFileInfo fi(options.officeProgram);
         if (fi.isAbsolute() || options.officeProgram.contains(QLatin1Char('/')))
@@ -37,8 +36,7 @@ namespace {
 
 // The body of the object "num gen obj", the last definition in the file (incremental updates
 // append newer ones).
-QByteArray objectBody(const QByteArray& pdf, int num, int gen)
-{
+QByteArray objectBody(const QByteArray& pdf, int num, int gen) {
     const QRegularExpression re(QStringLiteral("(?<![0-9])%1\\s+%2\\s+obj\\b").arg(num).arg(gen));
     // Latin-1 keeps every byte at its offset.
     const QString text = QString::fromLatin1(pdf);
@@ -52,8 +50,7 @@ QByteArray objectBody(const QByteArray& pdf, int num, int gen)
     return pdf.mid(start, end < 0 ? -1 : end - start);
 }
 
-bool reference(const QByteArray& dict, const char* key, int* num, int* gen)
-{
+bool reference(const QByteArray& dict, const char* key, int* num, int* gen) {
     const QRegularExpression re(QStringLiteral("/%1\\s+([0-9]+)\\s+([0-9]+)\\s+R").arg(QLatin1String(key)));
     const auto m = re.match(QString::fromLatin1(dict));
     if (!m.hasMatch())
@@ -65,8 +62,7 @@ bool reference(const QByteArray& dict, const char* key, int* num, int* gen)
 
 } // namespace
 
-int pdfPageCount(const QByteArray& pdf, QString* error)
-{
+int pdfPageCount(const QByteArray& pdf, QString* error) {
     auto fail = [&](const QString& why) {
         if (error)
             *error = why;
@@ -97,8 +93,7 @@ namespace {
 // Runs LibreOffice on one document and leaves "<base name>.pdf" in outDir. The empty text on
 // success, else why it failed; *missing tells that no LibreOffice was found.
 QString convert(const QString& documentPath, const QString& outDir, const QString& profileDir,
-                const PdfOptions& options, Prompter* prompter, bool* missing)
-{
+                const PdfOptions& options, Prompter* prompter, bool* missing) {
     *missing = false;
     const QString program = findOfficeProgram(options);
     if (program.isEmpty()) {
@@ -150,8 +145,7 @@ QString convert(const QString& documentPath, const QString& outDir, const QStrin
     return {};
 }
 
-int countPages(const QString& pdfPath, QString* error)
-{
+int countPages(const QString& pdfPath, QString* error) {
     QFile f(pdfPath);
     if (!f.open(QIODevice::ReadOnly)) {
         if (error)
@@ -163,8 +157,7 @@ int countPages(const QString& pdfPath, QString* error)
 
 } // namespace
 
-int officePageCount(const QByteArray& rtf, const PdfOptions& options, Prompter* prompter, QString* error)
-{
+int officePageCount(const QByteArray& rtf, const PdfOptions& options, Prompter* prompter, QString* error) {
     QTemporaryDir work;
     const QString input = work.filePath(QStringLiteral("probe.rtf"));
     QFile f(input);
@@ -185,8 +178,7 @@ int officePageCount(const QByteArray& rtf, const PdfOptions& options, Prompter* 
     return countPages(work.filePath(QStringLiteral("probe.pdf")), error);
 }
 
-PdfResult makePdf(const QString& documentPath, const PdfOptions& options, Prompter* prompter)
-{
+PdfResult makePdf(const QString& documentPath, const PdfOptions& options, Prompter* prompter) {
     PdfResult r;
     QTemporaryDir work;
     if (!work.isValid()) {

@@ -4,13 +4,11 @@
 
 namespace qs::print {
 
-QString CommandBrowsePDF_Click(Prompter& prompter)
-{
+QString CommandBrowsePDF_Click(Prompter& prompter) {
     return prompter.pickFile(QStringLiteral("PDF Files (*.pdf)|*.pdf|"));
 }
 
-QString CommandOpenPDF_Click(const QString& pdfFileNameBox, Prompter& prompter)
-{
+QString CommandOpenPDF_Click(const QString& pdfFileNameBox, Prompter& prompter) {
     QString path = pdfFileNameBox;
     if (path.isEmpty()) {
         path = CommandBrowsePDF_Click(prompter);

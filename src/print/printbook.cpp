@@ -18,22 +18,19 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 constexpr int kMaxLeadingBlankLines = 100;
 
-QString quillsteadCaption()
-{
+QString quillsteadCaption() {
     return QStringLiteral("Quillstead");
 }
 
 // A point size from a project field; the writer's default when the field holds no number.
-double pointSize(const QVariant& value, double fallback = 12)
-{
+double pointSize(const QVariant& value, double fallback = 12) {
     bool ok = false;
     const double v = value.toString().trimmed().toDouble(&ok);
     return ok && v > 0 ? v : fallback;
 }
 
 // Removes every CR LF pair at the start of the text.
-QString withoutLeadingLineEnds(const QString& text)
-{
+QString withoutLeadingLineEnds(const QString& text) {
     qsizetype i = 0;
     while (text.mid(i, 2) == kCrLf)
         i += 2;
@@ -42,8 +39,7 @@ QString withoutLeadingLineEnds(const QString& text)
 
 } // namespace
 
-QStringList chapterTitles(const ProjectRecord& project)
-{
+QStringList chapterTitles(const ProjectRecord& project) {
     QStringList titles;
     for (int n = 1; n <= kMaxChapters; ++n) {
         const QString text = withoutLeadingLineEnds(project.chapters[n]);
@@ -57,8 +53,7 @@ QStringList chapterTitles(const ProjectRecord& project)
     return titles;
 }
 
-QString chapterBody(const QString& stored, bool* tooManyBlankLines)
-{
+QString chapterBody(const QString& stored, bool* tooManyBlankLines) {
     if (tooManyBlankLines)
         *tooManyBlankLines = false;
     int count = 0;
@@ -76,8 +71,7 @@ QString chapterBody(const QString& stored, bool* tooManyBlankLines)
     return lf < 0 ? QString() : stored.mid(lf + 1);
 }
 
-PageSetup pageSetupFor(Store& store, const QString& trimSize)
-{
+PageSetup pageSetupFor(Store& store, const QString& trimSize) {
     PageSetup page;
     const QString table = QStringLiteral("Print Settings");
     const QString key = QStringLiteral("TrimSize");
@@ -105,8 +99,7 @@ PageSetup pageSetupFor(Store& store, const QString& trimSize)
 
 Document buildPrintDocument(const ProjectRecord& project, const PrintLayout& layout,
                             const std::function<void(int, const QString&)>& onChapterBody,
-                            const std::function<void(int)>& onTooManyBlankLines)
-{
+                            const std::function<void(int)>& onTooManyBlankLines) {
     const QString font = project.fontName;
     const double body = pointSize(project.fontSize);
     const double titleSize = pointSize(project.titleFontSize);
@@ -195,8 +188,7 @@ Document buildPrintDocument(const ProjectRecord& project, const PrintLayout& lay
     return out;
 }
 
-QString printDocumentPath(const Paths& paths, const QString& projectType, const QString& projectName)
-{
+QString printDocumentPath(const Paths& paths, const QString& projectType, const QString& projectName) {
     const QString folder = projectFolder(paths, projectType, projectName);
     if (folder.isEmpty())
         return {};
@@ -206,8 +198,7 @@ QString printDocumentPath(const Paths& paths, const QString& projectType, const 
 namespace {
 
 // A plain-text chapter body as a rich-text document of its own: one paragraph per line.
-QByteArray bodyAsRichText(const QString& body, const PrintLayout& layout, const ProjectRecord& project)
-{
+QByteArray bodyAsRichText(const QString& body, const PrintLayout& layout, const ProjectRecord& project) {
     DocumentBuilder b;
     b.document().page = layout.page;
     ParagraphFormat f;
@@ -217,8 +208,7 @@ QByteArray bodyAsRichText(const QString& body, const PrintLayout& layout, const 
     return writeRtf(b.finish());
 }
 
-bool writeFile(const QString& path, const QByteArray& bytes, QString* error)
-{
+bool writeFile(const QString& path, const QByteArray& bytes, QString* error) {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
         if (error)
@@ -235,8 +225,7 @@ bool writeFile(const QString& path, const QByteArray& bytes, QString* error)
 // blank page closes it, so that the chapters start on an odd page in any reader.
 // Returns why LibreOffice could not lay the section out (the empty text when it could, or
 // when there is no LibreOffice to ask).
-QString evenOutFrontSection(Document& doc, const PdfOptions& options, Prompter& prompter)
-{
+QString evenOutFrontSection(Document& doc, const PdfOptions& options, Prompter& prompter) {
     if (doc.sections.size() < 2 || findOfficeProgram(options).isEmpty())
         return {};
     Document front = doc;
@@ -259,8 +248,7 @@ QString evenOutFrontSection(Document& doc, const PdfOptions& options, Prompter& 
 
 CreateBookResult CreateBook(Store& store, const Paths& paths, Prompter& prompter, const QString& projectName,
                             const PdfOptions& pdfOptions,
-                            const std::function<void(const CreateBookResult&)>& beforeMessage)
-{
+                            const std::function<void(const CreateBookResult&)>& beforeMessage) {
     CreateBookResult result;
     prompter.setBusy(true);
     struct BusyOff {

@@ -2,8 +2,7 @@
 
 namespace qs::print {
 
-Align alignFromText(const QString& text)
-{
+Align alignFromText(const QString& text) {
     if (text == QLatin1String("Center"))
         return Align::Center;
     if (text == QLatin1String("Justify"))
@@ -11,8 +10,7 @@ Align alignFromText(const QString& text)
     return Align::Left;
 }
 
-QStringList splitLines(const QString& text)
-{
+QStringList splitLines(const QString& text) {
     QStringList lines;
     QString current;
     bool open = false;
@@ -34,13 +32,11 @@ QStringList splitLines(const QString& text)
     return lines;
 }
 
-DocumentBuilder::DocumentBuilder()
-{
+DocumentBuilder::DocumentBuilder() {
     m_doc.sections.append(Section{});
 }
 
-void DocumentBuilder::addParagraph(const QString& text, const ParagraphFormat& format)
-{
+void DocumentBuilder::addParagraph(const QString& text, const ParagraphFormat& format) {
     Paragraph p;
     p.text = text;
     p.format = format;
@@ -50,36 +46,31 @@ void DocumentBuilder::addParagraph(const QString& text, const ParagraphFormat& f
     section().paragraphs.append(p);
 }
 
-void DocumentBuilder::addLines(const QString& text, const ParagraphFormat& format)
-{
+void DocumentBuilder::addLines(const QString& text, const ParagraphFormat& format) {
     for (const QString& line : splitLines(text))
         addParagraph(line, format);
 }
 
-void DocumentBuilder::pageBreak()
-{
+void DocumentBuilder::pageBreak() {
     // Two breaks in a row leave an empty page between them.
     if (m_pendingBreak)
         addParagraph(QString(), m_lastFormat);
     m_pendingBreak = true;
 }
 
-void DocumentBuilder::flushPendingBreak()
-{
+void DocumentBuilder::flushPendingBreak() {
     if (m_pendingBreak)
         addParagraph(QString(), m_lastFormat);
 }
 
-void DocumentBuilder::sectionBreakOddPage()
-{
+void DocumentBuilder::sectionBreakOddPage() {
     flushPendingBreak();
     Section next;
     next.startOnOddPage = true;
     m_doc.sections.append(next);
 }
 
-Document DocumentBuilder::finish()
-{
+Document DocumentBuilder::finish() {
     flushPendingBreak();
     return m_doc;
 }

@@ -2,8 +2,7 @@
 
 namespace qs::print {
 
-QString typographicQuotes(const QString& paragraph)
-{
+QString typographicQuotes(const QString& paragraph) {
     QString out = paragraph;
     for (qsizetype i = 0; i < out.size(); ++i) {
         if (out.at(i) != QLatin1Char('"'))

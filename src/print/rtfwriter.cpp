@@ -6,8 +6,7 @@
 
 namespace qs::print {
 
-char rtfFallback(char32_t cp)
-{
+char rtfFallback(char32_t cp) {
     switch (cp) {
     case 0x2018:
     case 0x2019:
@@ -38,8 +37,7 @@ char rtfFallback(char32_t cp)
 
 namespace {
 
-void appendUnicode(QByteArray& out, char16_t unit, char fallback)
-{
+void appendUnicode(QByteArray& out, char16_t unit, char fallback) {
     // RTF reads the number as a signed 16-bit value.
     out += "\\u" + QByteArray::number(static_cast<int>(static_cast<qint16>(unit)));
     if (fallback == '\\' || fallback == '{' || fallback == '}')
@@ -49,8 +47,7 @@ void appendUnicode(QByteArray& out, char16_t unit, char fallback)
 
 } // namespace
 
-QByteArray rtfEscape(const QString& text)
-{
+QByteArray rtfEscape(const QString& text) {
     QByteArray out;
     out.reserve(text.size() + 16);
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -80,20 +77,17 @@ QByteArray rtfEscape(const QString& text)
     return out;
 }
 
-int inchesToTwips(double inches)
-{
+int inchesToTwips(double inches) {
     return static_cast<int>(std::lround(inches * 1440.0));
 }
-int pointsToTwips(double points)
-{
+int pointsToTwips(double points) {
     return static_cast<int>(std::lround(points * 20.0));
 }
 
 namespace {
 
 // Font names end at ';' inside the font table, so that character cannot be part of one.
-QByteArray fontTableName(const QString& name)
-{
+QByteArray fontTableName(const QString& name) {
     QString n = name;
     n.remove(QLatin1Char(';'));
     return rtfEscape(n);
@@ -101,8 +95,7 @@ QByteArray fontTableName(const QString& name)
 
 class Writer {
 public:
-    explicit Writer(const Document& doc) : m_doc(doc)
-    {
+    explicit Writer(const Document& doc) : m_doc(doc) {
         m_fonts << (doc.defaultFont.isEmpty() ? QStringLiteral("Times New Roman") : doc.defaultFont);
         auto addFont = [&](const ParagraphFormat& f) {
             if (!f.font.isEmpty() && !m_fonts.contains(f.font))
@@ -116,8 +109,7 @@ public:
         }
     }
 
-    QByteArray write()
-    {
+    QByteArray write() {
         m_out += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl";
         for (int i = 0; i < m_fonts.size(); ++i)
             m_out += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset0 " + fontTableName(m_fonts[i]) + ";}";
@@ -142,8 +134,7 @@ private:
     // page out alike.
     double insideMargin() const { return m_doc.page.left + m_doc.page.gutter; }
 
-    void writeDocumentFormat()
-    {
+    void writeDocumentFormat() {
         const PageSetup& p = m_doc.page;
         m_out += "\\paperw" + tw(p.width) + "\\paperh" + tw(p.height) + "\\margl" + tw(insideMargin()) +
                  "\\margr" + tw(p.right) + "\\margt" + tw(p.top) + "\\margb" + tw(p.bottom) + "\\gutter0";
@@ -156,8 +147,7 @@ private:
 
     // Readers take the page of a section from the section's own values, so every section
     // repeats them after \sectd (which resets them).
-    void writeSectionPage()
-    {
+    void writeSectionPage() {
         const PageSetup& p = m_doc.page;
         m_out += "\\pgwsxn" + tw(p.width) + "\\pghsxn" + tw(p.height) + "\\marglsxn" + tw(insideMargin()) +
                  "\\margrsxn" + tw(p.right) + "\\margtsxn" + tw(p.top) + "\\margbsxn" + tw(p.bottom) +
@@ -167,14 +157,12 @@ private:
         m_out += "\\headery" + tw(p.headerDistance) + "\\footery" + tw(p.footerDistance);
     }
 
-    int fontIndex(const QString& font) const
-    {
+    int fontIndex(const QString& font) const {
         const qsizetype i = m_fonts.indexOf(font);
         return i < 0 ? 0 : static_cast<int>(i);
     }
 
-    QByteArray paragraphFormat(const ParagraphFormat& f) const
-    {
+    QByteArray paragraphFormat(const ParagraphFormat& f) const {
         QByteArray out = "\\pard\\plain";
         switch (f.align) {
         case Align::Left:
@@ -195,28 +183,24 @@ private:
         return out;
     }
 
-    QByteArray characterFormat(const ParagraphFormat& f, bool black = false) const
-    {
+    QByteArray characterFormat(const ParagraphFormat& f, bool black = false) const {
         QByteArray out = "\\f" + QByteArray::number(fontIndex(f.font)) + "\\fs" +
                          QByteArray::number(static_cast<int>(std::lround(f.size * 2)));
         out += black ? "\\cf1" : "\\cf0";
         return out + ' ';
     }
 
-    void writeHeader(const char* destination, const QString& text, const ParagraphFormat& f)
-    {
+    void writeHeader(const char* destination, const QString& text, const ParagraphFormat& f) {
         m_out += QByteArray("{\\") + destination + ' ' + paragraphFormat(f) + characterFormat(f, true) +
                  rtfEscape(text) + "\\par}\n";
     }
 
-    void writeFooterNumber(const char* destination, const ParagraphFormat& f)
-    {
+    void writeFooterNumber(const char* destination, const ParagraphFormat& f) {
         m_out += QByteArray("{\\") + destination + ' ' + paragraphFormat(f) + characterFormat(f) +
                  "{\\field{\\*\\fldinst PAGE }{\\fldrslt 1}}\\par}\n";
     }
 
-    void writeSection(const Section& s)
-    {
+    void writeSection(const Section& s) {
         m_out += "\\sectd";
         m_out += s.startOnOddPage ? "\\sbkodd" : "\\sbkpage";
         writeSectionPage();
@@ -256,8 +240,7 @@ private:
 
 } // namespace
 
-QByteArray writeRtf(const Document& doc)
-{
+QByteArray writeRtf(const Document& doc) {
     return Writer(doc).write();
 }
 

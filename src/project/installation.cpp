@@ -12,22 +12,24 @@
 #include <QTemporaryDir>
 #include <zip.h>
 
-static void initSeedResources() { Q_INIT_RESOURCE(seed); }
+static void initSeedResources() {
+    Q_INIT_RESOURCE(seed);
+}
 
 namespace qs {
 
 namespace {
 
 constexpr auto kMimetype = "application/epub+zip";
-constexpr auto kContainer = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                            "<container version=\"1.0\" xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\">\n"
-                            "  <rootfiles>\n"
-                            "    <rootfile full-path=\"OEBPS/content.opf\" media-type=\"application/oebps-package+xml\"/>\n"
-                            "  </rootfiles>\n"
-                            "</container>\n";
+constexpr auto kContainer =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<container version=\"1.0\" xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\">\n"
+    "  <rootfiles>\n"
+    "    <rootfile full-path=\"OEBPS/content.opf\" media-type=\"application/oebps-package+xml\"/>\n"
+    "  </rootfiles>\n"
+    "</container>\n";
 
-bool writeShell(const QString& path, QString* error)
-{
+bool writeShell(const QString& path, QString* error) {
     int err = 0;
     zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_EXCL, &err);
     if (!z) {
@@ -71,8 +73,7 @@ bool writeShell(const QString& path, QString* error)
 }
 
 // Runs the statements of a seed SQL file, one per ';'-terminated line group.
-bool runSeedSql(QSqlDatabase& db, const QString& sql, QString* error)
-{
+bool runSeedSql(QSqlDatabase& db, const QString& sql, QString* error) {
     QString statement;
     const QStringList lines = sql.split(QLatin1Char('\n'));
     for (const QString& raw : lines) {
@@ -94,16 +95,14 @@ bool runSeedSql(QSqlDatabase& db, const QString& sql, QString* error)
 }
 
 // Seed templates keep "\n" in the source tree; stored texts use CR LF.
-QString withCrLf(const QString& text)
-{
+QString withCrLf(const QString& text) {
     QString t = text;
     t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     t.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     return t;
 }
 
-bool seedLocal(const QString& path, QString* error)
-{
+bool seedLocal(const QString& path, QString* error) {
     if (!createLocalDatabase(path, error))
         return false;
     const QString name = QStringLiteral("qs-install-local");
@@ -121,7 +120,8 @@ bool seedLocal(const QString& path, QString* error)
                 for (const QString& c : cols) {
                     QSqlQuery q(db);
                     q.prepare(QStringLiteral("UPDATE [Settings] SET %1 = ?").arg(schema::quoteIdentifier(c)));
-                    q.addBindValue(withCrLf(seedText(QStringLiteral("templates/") + c + QStringLiteral(".txt"))));
+                    q.addBindValue(
+                        withCrLf(seedText(QStringLiteral("templates/") + c + QStringLiteral(".txt"))));
                     if (!q.exec()) {
                         ok = false;
                         if (error)
@@ -140,8 +140,7 @@ bool seedLocal(const QString& path, QString* error)
     return ok;
 }
 
-bool seedBooks(const QString& path, QString* error)
-{
+bool seedBooks(const QString& path, QString* error) {
     if (!createBooksDatabase(path, error))
         return false;
     const QString name = QStringLiteral("qs-install-books");
@@ -162,8 +161,7 @@ bool seedBooks(const QString& path, QString* error)
 
 } // namespace
 
-QString seedText(const QString& name)
-{
+QString seedText(const QString& name) {
     initSeedResources();
     QFile f(QStringLiteral(":/seed/") + name);
     if (!f.open(QIODevice::ReadOnly))
@@ -171,10 +169,11 @@ QString seedText(const QString& name)
     return QString::fromUtf8(f.readAll());
 }
 
-QString sampleProjectName() { return QStringLiteral("Sample Book"); }
+QString sampleProjectName() {
+    return QStringLiteral("Sample Book");
+}
 
-QByteArray epubShellBytes()
-{
+QByteArray epubShellBytes() {
     QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/shell.zip");
     if (!writeShell(path, nullptr))
@@ -185,13 +184,11 @@ QByteArray epubShellBytes()
     return f.readAll();
 }
 
-bool needsInstallation(const Paths& paths)
-{
+bool needsInstallation(const Paths& paths) {
     return !QFileInfo::exists(paths.localDatabase()) && !QFileInfo::exists(paths.linkFile());
 }
 
-bool installData(const Paths& paths, QString* error)
-{
+bool installData(const Paths& paths, QString* error) {
     if (!QDir().mkpath(paths.dataFolder)) {
         if (error)
             *error = QStringLiteral("Unable to create the data folder '%1'.").arg(paths.dataFolder);

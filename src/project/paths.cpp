@@ -15,19 +15,18 @@ namespace qs {
 
 namespace {
 
-QString xdgFolder(const char* variable, const QString& fallbackBelowHome)
-{
+QString xdgFolder(const char* variable, const QString& fallbackBelowHome) {
     QString value = qEnvironmentVariable(variable);
     if (value.isEmpty() || !QDir::isAbsolutePath(value))
         value = QDir::homePath() + QLatin1Char('/') + fallbackBelowHome;
     return QDir::cleanPath(value);
 }
 
-QString programDataFolder()
-{
+QString programDataFolder() {
     // Installed layout: <prefix>/bin/quillstead and <prefix>/share/quillstead/...
     // The build tree mirrors it: build/bin and build/share/quillstead.
-    const QString exeDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+    const QString exeDir =
+        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
     const QString shared = QDir::cleanPath(exeDir + QStringLiteral("/../" QS_SHARE_SUBDIR));
     if (QFileInfo(shared).isDir())
         return shared;
@@ -36,8 +35,7 @@ QString programDataFolder()
 
 } // namespace
 
-Paths Paths::fromEnvironment()
-{
+Paths Paths::fromEnvironment() {
     Paths p;
     p.dataFolder = xdgFolder("XDG_DATA_HOME", QStringLiteral(".local/share")) + QStringLiteral("/Quillstead");
     p.configFolder = xdgFolder("XDG_CONFIG_HOME", QStringLiteral(".config")) + QStringLiteral("/Quillstead");
@@ -45,14 +43,23 @@ Paths Paths::fromEnvironment()
     return p;
 }
 
-QString Paths::localDatabase() const { return entryIgnoringCase(dataFolder, QStringLiteral("qsData.mdb")); }
-QString Paths::linkFile() const { return configFolder + QStringLiteral("/LinkPath.txt"); }
-QString Paths::helpPage() const { return resolveIgnoringCase(programFolder, QStringLiteral("Help/Help.htm")); }
-QString Paths::textFilesFolder() const { return entryIgnoringCase(dataFolder, QStringLiteral("Text Files")); }
-QString Paths::epubShell() const { return entryIgnoringCase(dataFolder, QStringLiteral("ePubShell.zip")); }
+QString Paths::localDatabase() const {
+    return entryIgnoringCase(dataFolder, QStringLiteral("qsData.mdb"));
+}
+QString Paths::linkFile() const {
+    return configFolder + QStringLiteral("/LinkPath.txt");
+}
+QString Paths::helpPage() const {
+    return resolveIgnoringCase(programFolder, QStringLiteral("Help/Help.htm"));
+}
+QString Paths::textFilesFolder() const {
+    return entryIgnoringCase(dataFolder, QStringLiteral("Text Files"));
+}
+QString Paths::epubShell() const {
+    return entryIgnoringCase(dataFolder, QStringLiteral("ePubShell.zip"));
+}
 
-QString entryIgnoringCase(const QString& dir, const QString& name)
-{
+QString entryIgnoringCase(const QString& dir, const QString& name) {
     const QString exact = dir + QLatin1Char('/') + name;
     if (name.isEmpty() || QFileInfo::exists(exact))
         return exact;
@@ -83,8 +90,7 @@ QString entryIgnoringCase(const QString& dir, const QString& name)
     return found.isEmpty() ? exact : dir + QLatin1Char('/') + found;
 }
 
-QString resolveIgnoringCase(const QString& base, const QString& relative)
-{
+QString resolveIgnoringCase(const QString& base, const QString& relative) {
     QString path = base;
     const QStringList parts = relative.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     for (const QString& part : parts)
@@ -92,16 +98,14 @@ QString resolveIgnoringCase(const QString& base, const QString& relative)
     return path;
 }
 
-bool FileExists(const QString& path)
-{
+bool FileExists(const QString& path) {
     if (path.isEmpty())
         return false;
     const QFileInfo info(path);
     return info.exists() && info.isFile();
 }
 
-QString FileNameOf(const QString& path)
-{
+QString FileNameOf(const QString& path) {
     qsizetype cut = -1;
     for (qsizetype i = path.size() - 1; i >= 0; --i) {
         const QChar c = path.at(i);
@@ -113,8 +117,7 @@ QString FileNameOf(const QString& path)
     return path.mid(cut + 1);
 }
 
-void Pause(double seconds)
-{
+void Pause(double seconds) {
     QElapsedTimer timer; // monotonic: midnight and clock changes do not matter
     timer.start();
     const qint64 wanted = qint64(seconds * 1000.0);

@@ -20,7 +20,6 @@ QString forbiddenNameCharacters() {
 
 namespace {
 
-
 bool isControlCharacter(QChar c) {
     return c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() < 0xa0);
 }

@@ -8,8 +8,7 @@
 
 namespace qs {
 
-QString readLinkLine(const QString& linkFile)
-{
+QString readLinkLine(const QString& linkFile) {
     QFile f(linkFile);
     if (!f.open(QIODevice::ReadOnly))
         return {};
@@ -19,16 +18,15 @@ QString readLinkLine(const QString& linkFile)
     return QString::fromUtf8(line);
 }
 
-QString missingLinkMessage(const QString& line)
-{
+QString missingLinkMessage(const QString& line) {
     return QStringLiteral("Unable to locate the link file '") + line +
-           QStringLiteral("' specified in the LinkPath.txt file.\r\n\r\nClick 'OK' then open and edit the first "
-                          "line of the 'LinkPath.txt' file to contain the fully-qualified path to 'qsBooks.mdb' "
-                          "database file.");
+           QStringLiteral(
+               "' specified in the LinkPath.txt file.\r\n\r\nClick 'OK' then open and edit the first "
+               "line of the 'LinkPath.txt' file to contain the fully-qualified path to 'qsBooks.mdb' "
+               "database file.");
 }
 
-bool startSession(const Paths& paths, Store& store, Prompter& prompter)
-{
+bool startSession(const Paths& paths, Store& store, Prompter& prompter) {
     if (needsInstallation(paths)) {
         QString error;
         if (!installData(paths, &error)) {
@@ -45,10 +43,11 @@ bool startSession(const Paths& paths, Store& store, Prompter& prompter)
     }
     QString error;
     if (!store.open(paths.localDatabase(), &error)) {
-        prompter.message(QStringLiteral("Unable to open the local database '%1'.\r\n\r\n%2\r\n\r\nThe program "
-                                        "cannot work without it and will now end.")
-                             .arg(paths.localDatabase(), error),
-                         Buttons::Ok, Icon::Critical);
+        prompter.message(
+            QStringLiteral("Unable to open the local database '%1'.\r\n\r\n%2\r\n\r\nThe program "
+                           "cannot work without it and will now end.")
+                .arg(paths.localDatabase(), error),
+            Buttons::Ok, Icon::Critical);
         return false;
     }
     store.relinkBooks(line); // a failure leaves the project list empty, as a damaged book database would

@@ -9,9 +9,15 @@ namespace qs {
 inline constexpr int kMaxChapters = 99;
 
 // The three project types, compared exactly.
-inline QString typeEpub() { return QStringLiteral("ePUB Book"); }
-inline QString typeKindle() { return QStringLiteral("Kindle eBook"); }
-inline QString typePrint() { return QStringLiteral("Print Book"); }
+inline QString typeEpub() {
+    return QStringLiteral("ePUB Book");
+}
+inline QString typeKindle() {
+    return QStringLiteral("Kindle eBook");
+}
+inline QString typePrint() {
+    return QStringLiteral("Print Book");
+}
 
 struct ProjectRecord {
     qint64 id = 0; // the table's first column; never copied, never shown
@@ -30,8 +36,7 @@ struct ProjectRecord {
     QString buffer;
 
     // The last chapter: the one before the first empty chapter, searching from 1 (0 when chapter 1 is empty).
-    int lastChapter() const
-    {
+    int lastChapter() const {
         for (int n = 1; n <= kMaxChapters; ++n)
             if (chapters[n].isEmpty())
                 return n - 1;

@@ -7,7 +7,9 @@
 namespace qs {
 
 // The caption shown by message and input boxes that name none of their own.
-inline QString appTitle() { return QStringLiteral("Bramblecote Quillstead"); }
+inline QString appTitle() {
+    return QStringLiteral("Bramblecote Quillstead");
+}
 
 enum class Buttons { Ok, OkCancel, YesNo };
 enum class Icon { None, Question, Information, Warning, Critical };
@@ -35,8 +37,7 @@ public:
     // Let the window repaint and take clicks during a long operation.
     virtual void processEvents() {}
     // Progress of a long operation (done of total steps); the window may show it.
-    virtual void progress(int done, int total, const QString& what)
-    {
+    virtual void progress(int done, int total, const QString& what) {
         Q_UNUSED(done);
         Q_UNUSED(total);
         Q_UNUSED(what);

@@ -2,8 +2,7 @@
 
 namespace qs::schema {
 
-const QStringList& booksColumns()
-{
+const QStringList& booksColumns() {
     static const QStringList columns = [] {
         QStringList c{QStringLiteral("ID"),
                       QStringLiteral("ProjectName"),
@@ -24,23 +23,25 @@ const QStringList& booksColumns()
                       QStringLiteral("Front Matter")};
         for (int n = 1; n <= 99; ++n)
             c << chapterColumn(n);
-        c << QStringLiteral("End Matter") << QStringLiteral("HTML File Name") << QStringLiteral("PDF File Name")
-          << QStringLiteral("BlankPageBeforeChap1") << QStringLiteral("ShowContents")
-          << QStringLiteral("ShowHeaderText") << QStringLiteral("FrontMatterTextAlign")
-          << QStringLiteral("EndMatterTextAlign") << QStringLiteral("ChapterTitleAlign")
-          << QStringLiteral("TrimSize") << QStringLiteral("FontName") << QStringLiteral("Title FontSize")
-          << QStringLiteral("Author FontSize") << QStringLiteral("Chapter Title FontSize")
-          << QStringLiteral("FontSize") << QStringLiteral("ChapterBlankLines") << QStringLiteral("SpaceChapters")
+        c << QStringLiteral("End Matter") << QStringLiteral("HTML File Name")
+          << QStringLiteral("PDF File Name") << QStringLiteral("BlankPageBeforeChap1")
+          << QStringLiteral("ShowContents") << QStringLiteral("ShowHeaderText")
+          << QStringLiteral("FrontMatterTextAlign") << QStringLiteral("EndMatterTextAlign")
+          << QStringLiteral("ChapterTitleAlign") << QStringLiteral("TrimSize") << QStringLiteral("FontName")
+          << QStringLiteral("Title FontSize") << QStringLiteral("Author FontSize")
+          << QStringLiteral("Chapter Title FontSize") << QStringLiteral("FontSize")
+          << QStringLiteral("ChapterBlankLines") << QStringLiteral("SpaceChapters")
           << QStringLiteral("Buffer");
         return c;
     }();
     return columns;
 }
 
-QString chapterColumn(int n) { return QStringLiteral("Chapter") + QString::number(n); }
+QString chapterColumn(int n) {
+    return QStringLiteral("Chapter") + QString::number(n);
+}
 
-const QStringList& templateColumns()
-{
+const QStringList& templateColumns() {
     static const QStringList columns{QStringLiteral("Kindle Style Sheet"), QStringLiteral("ePUB Style Sheet"),
                                      QStringLiteral("ePUB Content OPF"),   QStringLiteral("ePUB toc"),
                                      QStringLiteral("ePUB Cover Page"),    QStringLiteral("ePUB Title Page"),
@@ -50,12 +51,15 @@ const QStringList& templateColumns()
 
 namespace {
 
-QString sqlTypeOfBooksColumn(const QString& c)
-{
-    static const QStringList integers{QStringLiteral("BlankPageBeforeChap1"), QStringLiteral("ShowContents"),
-                                      QStringLiteral("ShowHeaderText"),       QStringLiteral("Title FontSize"),
-                                      QStringLiteral("Author FontSize"),      QStringLiteral("Chapter Title FontSize"),
-                                      QStringLiteral("FontSize"),             QStringLiteral("ChapterBlankLines")};
+QString sqlTypeOfBooksColumn(const QString& c) {
+    static const QStringList integers{QStringLiteral("BlankPageBeforeChap1"),
+                                      QStringLiteral("ShowContents"),
+                                      QStringLiteral("ShowHeaderText"),
+                                      QStringLiteral("Title FontSize"),
+                                      QStringLiteral("Author FontSize"),
+                                      QStringLiteral("Chapter Title FontSize"),
+                                      QStringLiteral("FontSize"),
+                                      QStringLiteral("ChapterBlankLines")};
     if (c == QLatin1String("SpaceChapters"))
         return QStringLiteral("BOOLEAN");
     if (integers.contains(c))
@@ -65,13 +69,11 @@ QString sqlTypeOfBooksColumn(const QString& c)
 
 } // namespace
 
-bool booksColumnIsText(const QString& column)
-{
+bool booksColumnIsText(const QString& column) {
     return column != QLatin1String("ID") && sqlTypeOfBooksColumn(column) == QLatin1String("TEXT");
 }
 
-QStringList booksDatabaseDdl()
-{
+QStringList booksDatabaseDdl() {
     QStringList cols;
     const QStringList& all = booksColumns();
     cols << QStringLiteral("[ID] INTEGER PRIMARY KEY AUTOINCREMENT");
@@ -85,15 +87,13 @@ QStringList booksDatabaseDdl()
             QLatin1Char(')')};
 }
 
-QStringList localDatabaseDdl()
-{
+QStringList localDatabaseDdl() {
     QStringList settingsCols;
     for (const QString& t : templateColumns())
         settingsCols << quoteIdentifier(t) + QStringLiteral(" TEXT");
     settingsCols << QStringLiteral("[Kindle Previewer] TEXT") << QStringLiteral("[Adobe Previewer] TEXT")
-                 << QStringLiteral("[DefaultImageWidthPct] INTEGER")
-                 << QStringLiteral("[ResourcesUrl] TEXT") << QStringLiteral("[UuidGeneratorUrl] TEXT")
-                 << QStringLiteral("[ValidatorUrl] TEXT");
+                 << QStringLiteral("[DefaultImageWidthPct] INTEGER") << QStringLiteral("[ResourcesUrl] TEXT")
+                 << QStringLiteral("[UuidGeneratorUrl] TEXT") << QStringLiteral("[ValidatorUrl] TEXT");
     return {
         QStringLiteral("CREATE TABLE IF NOT EXISTS [Settings] (") + settingsCols.join(QStringLiteral(", ")) +
             QLatin1Char(')'),
@@ -112,8 +112,7 @@ QStringList localDatabaseDdl()
     };
 }
 
-QString quoteIdentifier(const QString& name)
-{
+QString quoteIdentifier(const QString& name) {
     QString n = name;
     if (n.startsWith(QLatin1Char('[')) && n.endsWith(QLatin1Char(']')) && n.size() >= 2)
         n = n.mid(1, n.size() - 2);

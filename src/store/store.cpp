@@ -26,8 +26,7 @@ constexpr auto kBooksSchema = "qsbooks";
 // against 5.8 ms with 4 KB pages. Files made with other page sizes are read as they are.
 constexpr int kBooksPageSize = 65536;
 
-QString newConnectionName()
-{
+QString newConnectionName() {
     static QAtomicInt counter;
     return QStringLiteral("qs-store-%1").arg(counter.fetchAndAddRelaxed(1));
 }
@@ -44,16 +43,14 @@ QString newConnectionName()
 // FAST still clears what is freed inside the pages that stay in use, but leaves whole freed
 // pages as they are; the next save takes them first. Deleting a project rebuilds the file
 // (Store::deleteProject).
-void tuneBooks(QSqlDatabase& db, const QString& schema)
-{
+void tuneBooks(QSqlDatabase& db, const QString& schema) {
     QSqlQuery q(db);
     q.exec(QStringLiteral("PRAGMA %1.cache_size = -32768").arg(schema));
     q.exec(QStringLiteral("PRAGMA %1.secure_delete = FAST").arg(schema));
 }
 
 // Opens a SQLite file without creating it when it is missing.
-bool openSqlite(QSqlDatabase& db, const QString& path, QString* error)
-{
+bool openSqlite(QSqlDatabase& db, const QString& path, QString* error) {
     db.setDatabaseName(path);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     if (!fileExists(path)) {
@@ -81,23 +78,20 @@ bool openSqlite(QSqlDatabase& db, const QString& path, QString* error)
 
 // Texts read as UTF-8 bytes (a QByteArray from CAST(... AS BLOB)) are decoded here; any other
 // value reads as before.
-QString decodedText(const QVariant& value)
-{
+QString decodedText(const QVariant& value) {
     if (value.typeId() == QMetaType::QByteArray)
         return QString::fromUtf8(value.toByteArray());
     return NullToEmpty(value);
 }
 
-QString errorText(const QSqlError& e)
-{
+QString errorText(const QSqlError& e) {
     QString t = e.databaseText();
     if (t.isEmpty())
         t = e.text();
     return t;
 }
 
-bool execAll(QSqlDatabase& db, const QStringList& statements, QString* error)
-{
+bool execAll(QSqlDatabase& db, const QStringList& statements, QString* error) {
     for (const QString& s : statements) {
         QSqlQuery q(db);
         if (!q.exec(s)) {
@@ -109,8 +103,7 @@ bool execAll(QSqlDatabase& db, const QStringList& statements, QString* error)
     return true;
 }
 
-bool createDatabase(const QString& path, const QStringList& ddl, QString* error)
-{
+bool createDatabase(const QString& path, const QStringList& ddl, QString* error) {
     const QString name = newConnectionName();
     bool ok = false;
     {
@@ -130,15 +123,13 @@ bool createDatabase(const QString& path, const QStringList& ddl, QString* error)
 
 } // namespace
 
-QString NullToEmpty(const QVariant& value)
-{
+QString NullToEmpty(const QVariant& value) {
     if (!value.isValid() || value.isNull())
         return QString();
     return value.toString();
 }
 
-bool createBooksDatabase(const QString& path, QString* error)
-{
+bool createBooksDatabase(const QString& path, QString* error) {
     // Large pages for a file of book-sized rows (see kBooksPageSize); set before the first table.
     return createDatabase(path,
                           QStringList{QStringLiteral("PRAGMA page_size = %1").arg(kBooksPageSize)} +
@@ -146,17 +137,17 @@ bool createBooksDatabase(const QString& path, QString* error)
                           error);
 }
 
-bool createLocalDatabase(const QString& path, QString* error)
-{
+bool createLocalDatabase(const QString& path, QString* error) {
     return createDatabase(path, schema::localDatabaseDdl(), error);
 }
 
 Store::Store(Prompter& prompter) : m_prompter(prompter), m_connection(newConnectionName()) {}
 
-Store::~Store() { close(); }
+Store::~Store() {
+    close();
+}
 
-bool Store::open(const QString& localDatabasePath, QString* error)
-{
+bool Store::open(const QString& localDatabasePath, QString* error) {
     close();
     m_localPath = localDatabasePath;
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
@@ -183,28 +174,23 @@ bool Store::open(const QString& localDatabasePath, QString* error)
 // therefore cross as their UTF-8 bytes: read through CAST(column AS BLOB) and decoded by
 // QString::fromUtf8, written as bytes through CAST(? AS TEXT). The file holds exactly the same
 // text values either way.
-QString Store::textSelect(const QString& quotedColumn) const
-{
+QString Store::textSelect(const QString& quotedColumn) const {
     return m_utf8Text ? QStringLiteral("CAST(%1 AS BLOB)").arg(quotedColumn) : quotedColumn;
 }
 
-bool Store::bindsAsBytes(const QVariant& value) const
-{
+bool Store::bindsAsBytes(const QVariant& value) const {
     return m_utf8Text && value.typeId() == QMetaType::QString && !value.toString().isEmpty();
 }
 
-QString Store::textPlaceholder(const QVariant& value) const
-{
+QString Store::textPlaceholder(const QVariant& value) const {
     return bindsAsBytes(value) ? QStringLiteral("CAST(? AS TEXT)") : QStringLiteral("?");
 }
 
-QVariant Store::textBinding(const QVariant& value) const
-{
+QVariant Store::textBinding(const QVariant& value) const {
     return bindsAsBytes(value) ? QVariant(value.toString().toUtf8()) : value;
 }
 
-void Store::close()
-{
+void Store::close() {
     m_attachedBooks.clear();
     if (QSqlDatabase::contains(m_connection)) {
         {
@@ -215,15 +201,15 @@ void Store::close()
     }
 }
 
-bool Store::isOpen() const
-{
+bool Store::isOpen() const {
     return QSqlDatabase::contains(m_connection) && QSqlDatabase::database(m_connection, false).isOpen();
 }
 
-QSqlDatabase Store::database() const { return QSqlDatabase::database(m_connection, false); }
+QSqlDatabase Store::database() const {
+    return QSqlDatabase::database(m_connection, false);
+}
 
-bool Store::attachBooks(QSqlDatabase& db, const QString& bookPath, QString* error)
-{
+bool Store::attachBooks(QSqlDatabase& db, const QString& bookPath, QString* error) {
     m_attachedBooks.clear();
     {
         QSqlQuery detach(db);
@@ -263,8 +249,7 @@ bool Store::attachBooks(QSqlDatabase& db, const QString& bookPath, QString* erro
     return true;
 }
 
-bool Store::relinkBooks(const QString& bookDatabasePath)
-{
+bool Store::relinkBooks(const QString& bookDatabasePath) {
     QSqlDatabase db = database();
     if (!db.isOpen())
         return false;
@@ -284,8 +269,7 @@ bool Store::relinkBooks(const QString& bookDatabasePath)
     return attachBooks(db, bookDatabasePath, nullptr);
 }
 
-QString Store::linkedBooksPath()
-{
+QString Store::linkedBooksPath() {
     QSqlDatabase db = database();
     if (!db.isOpen())
         return {};
@@ -299,8 +283,7 @@ QString Store::linkedBooksPath()
     return connect.startsWith(prefix) ? connect.mid(prefix.size()) : QString();
 }
 
-bool Store::runSql(const QString& statement, const QVariantList& values, QString* error)
-{
+bool Store::runSql(const QString& statement, const QVariantList& values, QString* error) {
     QSqlDatabase db = database();
     if (!db.isOpen()) {
         if (error)
@@ -324,8 +307,7 @@ bool Store::runSql(const QString& statement, const QVariantList& values, QString
 }
 
 QVariant Store::LookupValue(const QString& column, const QString& table, const QString& keyColumn,
-                            const QVariant& key)
-{
+                            const QVariant& key) {
     // The shared connection sees every change written through it, so it serves lookups too.
     QSqlDatabase db = database();
     const QString col = schema::quoteIdentifier(column);
@@ -335,7 +317,10 @@ QVariant Store::LookupValue(const QString& column, const QString& table, const Q
     if (!db.isOpen()) {
         failure = QStringLiteral("Could not find file '%1'.").arg(m_localPath);
     } else if (col.isEmpty() || tab.isEmpty() || (!keyColumn.isEmpty() && keyCol.isEmpty())) {
-        failure = QStringLiteral("Invalid name: '%1'.").arg(col.isEmpty() ? column : tab.isEmpty() ? table : keyColumn);
+        failure = QStringLiteral("Invalid name: '%1'.")
+                      .arg(col.isEmpty()   ? column
+                           : tab.isEmpty() ? table
+                                           : keyColumn);
     } else {
         QString sql = QStringLiteral("SELECT %1 FROM %2").arg(col, tab);
         if (!keyCol.isEmpty()) {
@@ -364,13 +349,11 @@ QVariant Store::LookupValue(const QString& column, const QString& table, const Q
 }
 
 QString Store::lookupText(const QString& column, const QString& table, const QString& keyColumn,
-                          const QVariant& key)
-{
+                          const QVariant& key) {
     return NullToEmpty(LookupValue(column, table, keyColumn, key));
 }
 
-bool Store::editProjectRow(const QString& projectName, const ColumnValues& values, QString* error)
-{
+bool Store::editProjectRow(const QString& projectName, const ColumnValues& values, QString* error) {
     QSqlDatabase db = database();
     if (!db.isOpen()) {
         if (error)
@@ -414,8 +397,7 @@ bool Store::editProjectRow(const QString& projectName, const ColumnValues& value
     return true;
 }
 
-QStringList Store::projectNames()
-{
+QStringList Store::projectNames() {
     QStringList names;
     QSqlQuery q(database());
     q.setForwardOnly(true);
@@ -426,8 +408,7 @@ QStringList Store::projectNames()
     return names;
 }
 
-std::optional<ProjectRecord> Store::loadProject(const QString& name, Texts texts)
-{
+std::optional<ProjectRecord> Store::loadProject(const QString& name, Texts texts) {
     // The columns by name, texts as UTF-8 bytes. A book database that lacks a column (made by
     // another program) is read with SELECT *, the missing column reading as empty.
     const QStringList& all = schema::booksColumns();
@@ -435,7 +416,8 @@ std::optional<ProjectRecord> Store::loadProject(const QString& name, Texts texts
     select.reserve(all.size());
     const auto isLong = [](const QString& c) {
         bool number = false;
-        const bool chapter = c.startsWith(QLatin1String("Chapter")) && c.sliced(7).toInt(&number) > 0 && number;
+        const bool chapter =
+            c.startsWith(QLatin1String("Chapter")) && c.sliced(7).toInt(&number) > 0 && number;
         return chapter || c == QLatin1String("Front Matter") || c == QLatin1String("End Matter") ||
                c == QLatin1String("Buffer");
     };
@@ -456,9 +438,7 @@ std::optional<ProjectRecord> Store::loadProject(const QString& name, Texts texts
     if (!q.exec() || !q.next())
         return std::nullopt;
     const QSqlRecord r = q.record();
-    auto value = [&](const QString& c) {
-        return named ? q.value(int(all.indexOf(c))) : r.value(c);
-    };
+    auto value = [&](const QString& c) { return named ? q.value(int(all.indexOf(c))) : r.value(c); };
     auto text = [&](const char* c) { return decodedText(value(QLatin1String(c))); };
     auto flag = [&](const char* c) { return value(QLatin1String(c)).toInt() != 0; };
     ProjectRecord p;
@@ -510,8 +490,7 @@ std::optional<ProjectRecord> Store::loadProject(const QString& name, Texts texts
     return p;
 }
 
-std::optional<QList<QByteArray>> Store::projectBytes(const QString& name, const QStringList& columns)
-{
+std::optional<QList<QByteArray>> Store::projectBytes(const QString& name, const QStringList& columns) {
     QStringList select;
     for (const QString& column : columns) {
         const QString c = schema::quoteIdentifier(column);
@@ -538,8 +517,7 @@ std::optional<QList<QByteArray>> Store::projectBytes(const QString& name, const 
     return values;
 }
 
-QString Store::projectText(const QString& name, const QString& column)
-{
+QString Store::projectText(const QString& name, const QString& column) {
     const QString c = schema::quoteIdentifier(column);
     if (c.isEmpty())
         return {};
@@ -556,8 +534,7 @@ QString Store::projectText(const QString& name, const QString& column)
     return decodedText(q.value(0));
 }
 
-int Store::CountProjectsNamed(const QString& column, const QString& text)
-{
+int Store::CountProjectsNamed(const QString& column, const QString& text) {
     const QString c = schema::quoteIdentifier(column);
     if (c.isEmpty())
         return 0;
@@ -574,27 +551,26 @@ int Store::CountProjectsNamed(const QString& column, const QString& text)
     return count;
 }
 
-bool Store::insertProject(const QString& name, QString* error)
-{
-    return runSql(QStringLiteral("INSERT INTO [Books] ([ProjectName], [Title]) VALUES (?, ?)"), {name, name}, error);
+bool Store::insertProject(const QString& name, QString* error) {
+    return runSql(QStringLiteral("INSERT INTO [Books] ([ProjectName], [Title]) VALUES (?, ?)"), {name, name},
+                  error);
 }
 
 // A deleted book leaves no text behind in the file: saves leave the pages they free as they are
 // (see tuneBooks), so the file is rebuilt from the rows that remain. The project is gone whether
 // or not that succeeds (another program reading the file at the moment keeps it from happening).
-bool Store::deleteProject(const QString& name, QString* error)
-{
+bool Store::deleteProject(const QString& name, QString* error) {
     if (!runSql(QStringLiteral("DELETE FROM [Books] WHERE [ProjectName] = ? COLLATE BINARY"), {name}, error))
         return false;
     QSqlQuery vacuum(database());
     // The rebuilt file takes the large pages too, if it was made with small ones.
-    vacuum.exec(QStringLiteral("PRAGMA %1.page_size = %2").arg(QLatin1String(kBooksSchema)).arg(kBooksPageSize));
+    vacuum.exec(
+        QStringLiteral("PRAGMA %1.page_size = %2").arg(QLatin1String(kBooksSchema)).arg(kBooksPageSize));
     vacuum.exec(QStringLiteral("VACUUM %1").arg(QLatin1String(kBooksSchema)));
     return true;
 }
 
-bool Store::duplicateProjectRow(const QString& from, const QString& to, QString* error)
-{
+bool Store::duplicateProjectRow(const QString& from, const QString& to, QString* error) {
     QStringList cols;
     const QStringList& all = schema::booksColumns();
     for (qsizetype i = 1; i < all.size(); ++i)
@@ -608,9 +584,10 @@ bool Store::duplicateProjectRow(const QString& from, const QString& to, QString*
     replace("ProjectName", QStringLiteral("?"));
     replace("HTML File Name", QStringLiteral("''"));
     replace("PDF File Name", QStringLiteral("''"));
-    const QString sql = QStringLiteral("INSERT INTO [Books] (%1) SELECT %2 FROM [Books] WHERE [ProjectName] = ? "
-                                       "COLLATE BINARY")
-                            .arg(cols.join(QStringLiteral(", ")), select.join(QStringLiteral(", ")));
+    const QString sql =
+        QStringLiteral("INSERT INTO [Books] (%1) SELECT %2 FROM [Books] WHERE [ProjectName] = ? "
+                       "COLLATE BINARY")
+            .arg(cols.join(QStringLiteral(", ")), select.join(QStringLiteral(", ")));
     QSqlQuery q(database());
     if (!q.prepare(sql)) {
         if (error)
@@ -632,8 +609,7 @@ bool Store::duplicateProjectRow(const QString& from, const QString& to, QString*
     return true;
 }
 
-QString Store::currentProject()
-{
+QString Store::currentProject() {
     QSqlQuery q(database());
     q.setForwardOnly(true);
     if (q.exec(QStringLiteral("SELECT [ProjectName] FROM [CurrentProject] LIMIT 1")) && q.next())
@@ -641,13 +617,11 @@ QString Store::currentProject()
     return {};
 }
 
-bool Store::setCurrentProject(const QString& name)
-{
+bool Store::setCurrentProject(const QString& name) {
     return runSql(QStringLiteral("UPDATE [CurrentProject] SET [ProjectName] = ?"), {name});
 }
 
-QList<QVariantMap> Store::tableRows(const QString& table)
-{
+QList<QVariantMap> Store::tableRows(const QString& table) {
     QList<QVariantMap> rows;
     const QString t = schema::quoteIdentifier(table);
     if (t.isEmpty())

@@ -4,8 +4,7 @@
 
 namespace qs::crlf {
 
-QString toWidget(const QString& stored)
-{
+QString toWidget(const QString& stored) {
     QString out;
     out.reserve(stored.size());
     const qsizetype n = stored.size();
@@ -22,8 +21,7 @@ QString toWidget(const QString& stored)
     return out;
 }
 
-QString toStored(const QString& widgetText)
-{
+QString toStored(const QString& widgetText) {
     QString out;
     out.reserve(widgetText.size() + widgetText.size() / 16);
     const qsizetype n = widgetText.size();
@@ -44,8 +42,7 @@ QString toStored(const QString& widgetText)
     return out;
 }
 
-int toWidgetPos(const QString& stored, int storedPos)
-{
+int toWidgetPos(const QString& stored, int storedPos) {
     const qsizetype end = std::clamp<qsizetype>(storedPos, 0, stored.size());
     int pos = 0;
     for (qsizetype i = 0; i < end; ++i) {
@@ -60,8 +57,7 @@ int toWidgetPos(const QString& stored, int storedPos)
     return pos;
 }
 
-int toStoredPos(const QString& widgetText, int widgetPos)
-{
+int toStoredPos(const QString& widgetText, int widgetPos) {
     const qsizetype end = std::clamp<qsizetype>(widgetPos, 0, widgetText.size());
     int pos = 0;
     for (qsizetype i = 0; i < end; ++i) {
@@ -80,8 +76,7 @@ int toStoredPos(const QString& widgetText, int widgetPos)
     return pos;
 }
 
-QString fromRawText(QString text)
-{
+QString fromRawText(QString text) {
     for (QChar& c : text) {
         if (c == QChar(QChar::ParagraphSeparator) || c == QChar(QChar::LineSeparator))
             c = QLatin1Char('\n');

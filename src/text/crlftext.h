@@ -24,8 +24,7 @@ QString fromRawText(QString text);
 // no-break spaces (which toPlainText() turns into blanks) and every other character.
 // A template, so that this header and the core that includes it need no GUI library; it is
 // called with a QTextDocument.
-QString fromDocument(const auto& document)
-{
+QString fromDocument(const auto& document) {
     return fromRawText(document.toRawText());
 }
 

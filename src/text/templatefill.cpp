@@ -15,8 +15,7 @@ constexpr int kMaxChars = 32765;
 } // namespace
 
 TemplateFillResult FillTemplateLines(const QString& templateText, const QList<TemplateField>& fields,
-                                     const TemplateFillOptions& options)
-{
+                                     const TemplateFillOptions& options) {
     TemplateFillResult result;
     QString kept = templateText;
     if (options.cutAtMarker) {

@@ -13,13 +13,12 @@ namespace qs {
 namespace {
 
 // 0x80..0x9F of Windows-1252; the undefined bytes map to themselves.
-constexpr std::array<char16_t, 32> kHigh = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr std::array<char16_t, 32> kHigh = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                            0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                            0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                            0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-int toWindows1252(char32_t c)
-{
+int toWindows1252(char32_t c) {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
         return int(c);
     for (int i = 0; i < 32; ++i) {
@@ -29,15 +28,13 @@ int toWindows1252(char32_t c)
     return -1;
 }
 
-bool isNameChar(QChar c)
-{
+bool isNameChar(QChar c) {
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('-') || c == QLatin1Char('.') ||
            c == QLatin1Char(':');
 }
 
 // Length of a character or entity reference starting at text[i] == '&', or 0 when there is none.
-qsizetype referenceLength(const QString& text, qsizetype i)
-{
+qsizetype referenceLength(const QString& text, qsizetype i) {
     const qsizetype n = text.size();
     qsizetype j = i + 1;
     if (j < n && text.at(j) == QLatin1Char('#')) {
@@ -55,7 +52,8 @@ qsizetype referenceLength(const QString& text, qsizetype i)
             return 0;
         return j - i + 1;
     }
-    if (j >= n || !(text.at(j).isLetter() || text.at(j) == QLatin1Char('_') || text.at(j) == QLatin1Char(':')))
+    if (j >= n ||
+        !(text.at(j).isLetter() || text.at(j) == QLatin1Char('_') || text.at(j) == QLatin1Char(':')))
         return 0;
     while (j < n && isNameChar(text.at(j)))
         ++j;
@@ -66,10 +64,11 @@ qsizetype referenceLength(const QString& text, qsizetype i)
 
 } // namespace
 
-int windows1252Byte(char32_t c) { return toWindows1252(c); }
+int windows1252Byte(char32_t c) {
+    return toWindows1252(c);
+}
 
-QString decodeWindows1252(const QByteArray& bytes)
-{
+QString decodeWindows1252(const QByteArray& bytes) {
     QString out;
     out.resize(bytes.size());
     QChar* d = out.data();
@@ -80,8 +79,7 @@ QString decodeWindows1252(const QByteArray& bytes)
     return out;
 }
 
-QByteArray encodeWindows1252(const QString& text)
-{
+QByteArray encodeWindows1252(const QString& text) {
     // Written straight into the buffer: a book runs to millions of characters.
     QByteArray out(text.size(), Qt::Uninitialized);
     char* d = out.data();
@@ -125,8 +123,7 @@ QByteArray encodeWindows1252(const QString& text)
     return out;
 }
 
-bool isValidUtf8(const QByteArray& bytes)
-{
+bool isValidUtf8(const QByteArray& bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
     const qsizetype n = bytes.size();
     qsizetype i = 0;
@@ -180,21 +177,20 @@ bool isValidUtf8(const QByteArray& bytes)
     return true;
 }
 
-QString decodeTextFile(const QByteArray& bytes)
-{
+QString decodeTextFile(const QByteArray& bytes) {
     if (isValidUtf8(bytes)) {
         // One byte-order mark at the start is the file's; QString::fromUtf8 would drop a second
         // one too, which is text (a zero-width no-break space).
-        const QByteArrayView utf8 = bytes.startsWith("\xEF\xBB\xBF") ? QByteArrayView(bytes).sliced(3) : QByteArrayView(bytes);
-        return QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
-                                                        QStringDecoder::Flag::ConvertInitialBom)
+        const QByteArrayView utf8 =
+            bytes.startsWith("\xEF\xBB\xBF") ? QByteArrayView(bytes).sliced(3) : QByteArrayView(bytes);
+        return QStringDecoder(QStringDecoder::Utf8,
+                              QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom)
             .decode(utf8);
     }
     return decodeWindows1252(bytes);
 }
 
-QString escapeBareAmpersands(const QString& text)
-{
+QString escapeBareAmpersands(const QString& text) {
     if (!text.contains(QLatin1Char('&')))
         return text;
     QString out;
@@ -209,8 +205,7 @@ QString escapeBareAmpersands(const QString& text)
     return out;
 }
 
-QStringView trimBlanks(QStringView text)
-{
+QStringView trimBlanks(QStringView text) {
     qsizetype b = 0, e = text.size();
     while (b < e && text[b] == QLatin1Char(' '))
         ++b;

@@ -2,9 +2,9 @@
 // links, driven through the scripted prompter on a private data folder.
 #include "support/testenv.h"
 
+#include "app/qtprompter.h"
 #include "project/external.h"
 #include "project/settings.h"
-#include "app/qtprompter.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,9 +5,9 @@
 #include "app/coverbox.h"
 #include "app/mainwindow.h"
 #include "app/tabviews.h"
+#include "project/installation.h"
 #include "project/projectfolders.h"
 #include "project/projectpaths.h"
-#include "project/installation.h"
 #include "store/projectrecord.h"
 #include "store/schema.h"
 

@@ -7,8 +7,8 @@
 #include "builders/header.h"
 #include "epub/epubtestproject.h"
 #include "project/projectfolders.h"
-#include "text/crlftext.h"
 #include "store/projectrecord.h"
+#include "text/crlftext.h"
 
 #include <QComboBox>
 #include <QFileInfo>

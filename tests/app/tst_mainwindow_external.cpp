@@ -34,8 +34,7 @@ using Fixture = WindowFixture;
 
 } // namespace
 
-void TestMainWindowExternal::settingsAndHelpPagesAreFilled()
-{
+void TestMainWindowExternal::settingsAndHelpPagesAreFilled() {
     Fixture f;
     f.open(QStringLiteral("Book"), typeEpub());
     auto* tabs = f.get<QTabWidget>(QStringLiteral("SSTab"));
@@ -52,8 +51,7 @@ void TestMainWindowExternal::settingsAndHelpPagesAreFilled()
     QVERIFY(f.env.prompter.shellOpened.isEmpty()); // the page was there: no fallback to the browser
 }
 
-void TestMainWindowExternal::startUpShowsNoMessage()
-{
+void TestMainWindowExternal::startUpShowsNoMessage() {
     // As the program starts: the window is built before the database is open.
     TestEnv env;
     MainWindow w(env.paths, env.prompter, env.clock);
@@ -61,23 +59,24 @@ void TestMainWindowExternal::startUpShowsNoMessage()
     w.show();
     w.activate();
     QCOMPARE(env.prompter.messageTexts(), QStringList());
-    QVERIFY(w.findChild<QPlainTextEdit*>(QStringLiteral("Setting"))->toPlainText().contains(QStringLiteral("<style")));
+    QVERIFY(w.findChild<QPlainTextEdit*>(QStringLiteral("Setting"))
+                ->toPlainText()
+                .contains(QStringLiteral("<style")));
 }
 
-void TestMainWindowExternal::quitCancelChangesNothing()
-{
+void TestMainWindowExternal::quitCancelChangesNothing() {
     Fixture f;
     MainWindow& w = f.open(QStringLiteral("Book"), typeKindle());
     f.env.prompter.answers.enqueue(Answer::Cancel);
     f.click(QStringLiteral("CommandQuit"));
     QCOMPARE(f.env.prompter.messages.size(), 1);
-    QCOMPARE(f.env.prompter.messages.first().text, QStringLiteral("Are you sure you want to exit this application?"));
+    QCOMPARE(f.env.prompter.messages.first().text,
+             QStringLiteral("Are you sure you want to exit this application?"));
     QVERIFY(w.isVisible());
     QVERIFY(w.store().isOpen());
 }
 
-void TestMainWindowExternal::quitSavesWhatIsOnScreen()
-{
+void TestMainWindowExternal::quitSavesWhatIsOnScreen() {
     Fixture f;
     MainWindow& w = f.open(QStringLiteral("Book"), typeKindle());
     f.get<QTabWidget>(QStringLiteral("SSTab"))->setCurrentIndex(4);
@@ -91,11 +90,11 @@ void TestMainWindowExternal::quitSavesWhatIsOnScreen()
     QVERIFY(!w.store().isOpen());
     Store again(f.env.prompter);
     QVERIFY(again.open(f.env.paths.localDatabase()));
-    QCOMPARE(again.projectText(QStringLiteral("Book"), QStringLiteral("End Matter")), QStringLiteral("The end"));
+    QCOMPARE(again.projectText(QStringLiteral("Book"), QStringLiteral("End Matter")),
+             QStringLiteral("The end"));
 }
 
-void TestMainWindowExternal::previewerMessagesAndFocus()
-{
+void TestMainWindowExternal::previewerMessagesAndFocus() {
     Fixture f;
     f.open(QStringLiteral("Book"), typeKindle());
     f.get<QTabWidget>(QStringLiteral("SSTab"))->setCurrentIndex(5);
@@ -119,8 +118,7 @@ void TestMainWindowExternal::previewerMessagesAndFocus()
     QCOMPARE(f.env.prompter.programsStarted.first(), qMakePair(previewer, book));
 }
 
-void TestMainWindowExternal::browseStoresTheChosenFile()
-{
+void TestMainWindowExternal::browseStoresTheChosenFile() {
     Fixture f;
     f.open(QStringLiteral("Book"), typeEpub());
     f.get<QTabWidget>(QStringLiteral("SSTab"))->setCurrentIndex(5);
@@ -136,8 +134,7 @@ void TestMainWindowExternal::browseStoresTheChosenFile()
     QCOMPARE(f.env.store->projectText(QStringLiteral("Book"), QStringLiteral("HTML File Name")), QString());
 }
 
-void TestMainWindowExternal::noBreakSpacesSurviveASave()
-{
+void TestMainWindowExternal::noBreakSpacesSurviveASave() {
     Fixture f;
     MainWindow& w = f.open(QStringLiteral("Book"), typeKindle());
     f.get<QTabWidget>(QStringLiteral("SSTab"))->setCurrentIndex(4);
@@ -149,8 +146,7 @@ void TestMainWindowExternal::noBreakSpacesSurviveASave()
              QStringLiteral("10\u00A0km\r\nnext"));
 }
 
-void TestMainWindowExternal::tabChangeDoesNotEnterTheNewPagesBox()
-{
+void TestMainWindowExternal::tabChangeDoesNotEnterTheNewPagesBox() {
     Fixture f;
     MainWindow& w = f.open(QStringLiteral("Book"), typeKindle());
     auto* tabs = f.get<QTabWidget>(QStringLiteral("SSTab"));

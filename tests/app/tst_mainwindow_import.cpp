@@ -34,8 +34,7 @@ const QByteArray kManuscript = "My Book\r\nby Someone\r\n"
 
 } // namespace
 
-void TestMainWindowImport::importShowsAndKeepsTheNewTexts()
-{
+void TestMainWindowImport::importShowsAndKeepsTheNewTexts() {
     Fixture f;
     MainWindow& w = f.open(QStringLiteral("Book"), typeKindle(),
                            {{QStringLiteral("Chapter1"), QStringLiteral("old chapter")},
@@ -64,11 +63,11 @@ void TestMainWindowImport::importShowsAndKeepsTheNewTexts()
     QVERIFY(f.boxText(QStringLiteral("Chapter")).contains(QStringLiteral("More text here.")));
 }
 
-void TestMainWindowImport::tagParagraphsThenNavigationStoresTheChapter()
-{
+void TestMainWindowImport::tagParagraphsThenNavigationStoresTheChapter() {
     Fixture f;
     f.open(QStringLiteral("Book"), typeKindle(),
-           {{QStringLiteral("Chapter1"), QStringLiteral("<h2 id=\"chap1\">One</h2>\r\nFirst para.\r\nSecond para.")},
+           {{QStringLiteral("Chapter1"),
+             QStringLiteral("<h2 id=\"chap1\">One</h2>\r\nFirst para.\r\nSecond para.")},
             {QStringLiteral("Chapter2"), QStringLiteral("two")},
             {QStringLiteral("SpaceChapters"), false}});
     f.get<QTabWidget>(QStringLiteral("SSTab"))->setCurrentIndex(3);
@@ -79,11 +78,11 @@ void TestMainWindowImport::tagParagraphsThenNavigationStoresTheChapter()
     QVERIFY2(tagged.contains(QStringLiteral("First para.</p>")), qPrintable(tagged));
     QVERIFY(tagged.contains(QStringLiteral("<p class=\"indent\">Second para.</p>")));
     f.get<QAbstractButton>(QStringLiteral("CommandNext"))->click();
-    QCOMPARE(f.env.store->projectText(QStringLiteral("Book"), QStringLiteral("Chapter1")), crlf::toStored(tagged));
+    QCOMPARE(f.env.store->projectText(QStringLiteral("Book"), QStringLiteral("Chapter1")),
+             crlf::toStored(tagged));
 }
 
-void TestMainWindowImport::cursorNextStepsThroughParagraphs()
-{
+void TestMainWindowImport::cursorNextStepsThroughParagraphs() {
     Fixture f;
     f.open(QStringLiteral("Book"), typeEpub(),
            {{QStringLiteral("Chapter1"), QStringLiteral("ab\r\n\r\ncd\r\n\r\nef")}});

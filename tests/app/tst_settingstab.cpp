@@ -2,9 +2,9 @@
 // the focus, pressing the buttons; the results are read back from the store.
 #include "support/testenv.h"
 
-#include "project/settings.h"
 #include "app/settingstab.h"
 #include "app/tablewindow.h"
+#include "project/settings.h"
 #include "store/schema.h"
 
 #include <QApplication>

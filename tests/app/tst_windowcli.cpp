@@ -1,8 +1,8 @@
 // The headless commands that run the main window's project operations.
 #include "support/testenv.h"
 
-#include "project/projectpaths.h"
 #include "project/installation.h"
+#include "project/projectpaths.h"
 #include "store/projectrecord.h"
 
 #include <QProcess>

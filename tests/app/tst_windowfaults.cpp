@@ -7,10 +7,10 @@
 
 #include "app/coverbox.h"
 #include "app/mainwindow.h"
-#include "project/startup.h"
 #include "app/tabviews.h"
-#include "project/projectfolders.h"
 #include "project/installation.h"
+#include "project/projectfolders.h"
+#include "project/startup.h"
 #include "store/projectrecord.h"
 
 #include <QComboBox>

@@ -22,8 +22,7 @@ struct Run {
     QString out, err;
 };
 
-static Run cli(const QStringList& args)
-{
+static Run cli(const QStringList& args) {
     QProcess p;
     p.start(QStringLiteral(QS_BIN_DIR "/quillstead-cli"), args);
     p.waitForFinished(60000);
@@ -33,8 +32,7 @@ static Run cli(const QStringList& args)
 
 static const QString kName = QStringLiteral("Tide");
 
-static void kindleProject(test::TestEnv& env)
-{
+static void kindleProject(test::TestEnv& env) {
     env.addProject(kName, typeKindle());
     QDir().mkpath(env.paths.dataFolder + QStringLiteral("/Kindle Projects/") + kName);
     QVERIFY(env.store->editProjectRow(
@@ -48,8 +46,7 @@ static void kindleProject(test::TestEnv& env)
     env.store->close();
 }
 
-void TestCliBuilders::kindleBook()
-{
+void TestCliBuilders::kindleBook() {
     test::TestEnv env;
     kindleProject(env);
 
@@ -90,8 +87,7 @@ void TestCliBuilders::kindleBook()
     QCOMPARE(test::TestEnv::readAll(path), QByteArray("kept"));
 }
 
-void TestCliBuilders::declinedAndBadUsage_data()
-{
+void TestCliBuilders::declinedAndBadUsage_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("status");
     QTest::newRow("declined header") << QStringList{"--no", "build-header", "Tide"} << 1;
@@ -101,8 +97,7 @@ void TestCliBuilders::declinedAndBadUsage_data()
     QTest::newRow("unknown project") << QStringList{"build-header", "Nobody"} << 1;
 }
 
-void TestCliBuilders::declinedAndBadUsage()
-{
+void TestCliBuilders::declinedAndBadUsage() {
     QFETCH(QStringList, args);
     QFETCH(int, status);
     test::TestEnv env;
@@ -117,8 +112,7 @@ void TestCliBuilders::declinedAndBadUsage()
     QCOMPARE(env.store->projectText(kName, QStringLiteral("Front Matter")), QStringLiteral("old front"));
 }
 
-void TestCliBuilders::printFrontMatter()
-{
+void TestCliBuilders::printFrontMatter() {
     test::TestEnv env;
     env.addProject(kName, typePrint());
     QVERIFY(env.store->editProjectRow(kName, {{QStringLiteral("Author"), QStringLiteral("Ann Lee")},

@@ -27,24 +27,21 @@ private Q_SLOTS:
 };
 
 // The table from chapter texts 1, 2, 3 ...; the rest empty.
-static ChapterTitles titlesOf(const QStringList& chapters)
-{
+static ChapterTitles titlesOf(const QStringList& chapters) {
     ChapterTexts texts;
     for (int i = 0; i < chapters.size(); ++i)
         texts[i + 1] = chapters[i];
     return CollectChapterTitles(texts);
 }
 
-static QStringList listed(const ChapterTitles& t)
-{
+static QStringList listed(const ChapterTitles& t) {
     QStringList l;
     for (int n = 1; n <= kMaxChapters && !t[n].isEmpty(); ++n)
         l << t[n];
     return l;
 }
 
-void TestFrontMatter::chapterTitles_data()
-{
+void TestFrontMatter::chapterTitles_data() {
     QTest::addColumn<QStringList>("chapters");
     QTest::addColumn<QStringList>("expected"); // the titles up to the first empty one
     const QString br = QStringLiteral("<p class=\"breakhere\"></p>\r\n");
@@ -65,18 +62,18 @@ void TestFrontMatter::chapterTitles_data()
     QTest::newRow("closing tag first ends the list")
         << QStringList{"<h2 id=\"chap1\">A</h2>", "x</h2><h2 id=\"chap2\">B</h2>", "<h2 id=\"chap3\">C</h2>"}
         << QStringList{"A"};
-    QTest::newRow("letters beyond ASCII") << QStringList{QStringLiteral("<h2 id=\"chap1\">Ch\u00e2teau \u2014 "
-                                                                        "\u201cR\u00eave\u201d \U0001F30A</h2>"),
-                                                         QStringLiteral("\u00e9t\u00e9 <h2 id=\"c2\"></h2>")}
-                                          << QStringList{QStringLiteral("Ch\u00e2teau \u2014 \u201cR\u00eave\u201d "
-                                                                        "\U0001F30A")};
+    QTest::newRow("letters beyond ASCII")
+        << QStringList{QStringLiteral("<h2 id=\"chap1\">Ch\u00e2teau \u2014 "
+                                      "\u201cR\u00eave\u201d \U0001F30A</h2>"),
+                       QStringLiteral("\u00e9t\u00e9 <h2 id=\"c2\"></h2>")}
+        << QStringList{QStringLiteral("Ch\u00e2teau \u2014 \u201cR\u00eave\u201d "
+                                      "\U0001F30A")};
     QTest::newRow("ePUB page") << QStringList{"<html><head><title>Home</title></head><body>\r\n"
                                               "<h2 id=\"chap1\">Home</h2>\r\n</body>\r\n</html>\r\n"}
                                << QStringList{"Home"};
 }
 
-void TestFrontMatter::chapterTitles()
-{
+void TestFrontMatter::chapterTitles() {
     QFETCH(QStringList, chapters);
     QFETCH(QStringList, expected);
     const ChapterTitles t = titlesOf(chapters);
@@ -89,8 +86,7 @@ void TestFrontMatter::chapterTitles()
     QCOMPARE(listed(collectChapterTitlesUtf8(bytes)), expected);
 }
 
-void TestFrontMatter::endMatterTitle_data()
-{
+void TestFrontMatter::endMatterTitle_data() {
     QTest::addColumn<QString>("endMatter");
     QTest::addColumn<QString>("expected");
     QTest::newRow("kindle") << "<p class=\"breakhere\"></p>\r\n<h2 id=\"About\">About the Author</h2>\r\nText"
@@ -103,15 +99,13 @@ void TestFrontMatter::endMatterTitle_data()
                              << "";
 }
 
-void TestFrontMatter::endMatterTitle()
-{
+void TestFrontMatter::endMatterTitle() {
     QFETCH(QString, endMatter);
     QFETCH(QString, expected);
     QCOMPARE(EndMatterTitle(endMatter), expected);
 }
 
-static FrontMatterFields fullFields()
-{
+static FrontMatterFields fullFields() {
     FrontMatterFields f;
     f.title = QStringLiteral("Tide & Time");
     f.subtitle = QStringLiteral("A Novel");
@@ -127,8 +121,7 @@ static FrontMatterFields fullFields()
     return f;
 }
 
-static FrontMatterFields minimalFields()
-{
+static FrontMatterFields minimalFields() {
     FrontMatterFields f;
     f.title = QStringLiteral("Tide");
     return f;
@@ -137,8 +130,7 @@ static FrontMatterFields minimalFields()
 static const QString kTemplate =
     QStringLiteral("<html>\r\n<head><title>#####</title></head>\r\n<body>\r\n@@@@@\r\n</body>");
 
-void TestFrontMatter::layouts_data()
-{
+void TestFrontMatter::layouts_data() {
     QTest::addColumn<QString>("type");
     QTest::addColumn<FrontMatterFields>("fields");
     QTest::addColumn<QString>("align");
@@ -242,8 +234,7 @@ void TestFrontMatter::layouts_data()
                              << "";
 }
 
-void TestFrontMatter::layouts()
-{
+void TestFrontMatter::layouts() {
     QFETCH(QString, type);
     QFETCH(FrontMatterFields, fields);
     QFETCH(QString, align);
@@ -255,8 +246,7 @@ void TestFrontMatter::layouts()
     QCOMPARE(got, expected);
 }
 
-void TestFrontMatter::epubTemplateForms_data()
-{
+void TestFrontMatter::epubTemplateForms_data() {
     QTest::addColumn<QString>("templ");
     QTest::addColumn<QString>("head"); // what stands before the copyright block
     QTest::newRow("no @@@@@: used whole") << "<t>#####</t>\r\n<body>"
@@ -267,8 +257,7 @@ void TestFrontMatter::epubTemplateForms_data()
                                           << "<t>Front Matter</t>#####\r\n";
 }
 
-void TestFrontMatter::epubTemplateForms()
-{
+void TestFrontMatter::epubTemplateForms() {
     QFETCH(QString, templ);
     QFETCH(QString, head);
     const QString got = BuildFrontMatter(QStringLiteral("ePUB Book"), minimalFields(),
@@ -277,8 +266,7 @@ void TestFrontMatter::epubTemplateForms()
     QCOMPARE(got.left(expected.size()), expected);
 }
 
-void TestFrontMatter::monthYear_data()
-{
+void TestFrontMatter::monthYear_data() {
     QTest::addColumn<QString>("date");
     QTest::addColumn<QLocale>("locale");
     QTest::addColumn<QString>("expected");
@@ -296,16 +284,14 @@ void TestFrontMatter::monthYear_data()
     QTest::newRow("impossible day") << "2025-02-30" << us << "2025-02-30";
 }
 
-void TestFrontMatter::monthYear()
-{
+void TestFrontMatter::monthYear() {
     QFETCH(QString, date);
     QFETCH(QLocale, locale);
     QFETCH(QString, expected);
     QCOMPARE(publicationMonthYear(date, locale), expected);
 }
 
-void TestFrontMatter::button_data()
-{
+void TestFrontMatter::button_data() {
     QTest::addColumn<QString>("type");
     QTest::addColumn<QStringList>("inputs");
     QTest::addColumn<bool>("changed");
@@ -328,8 +314,7 @@ void TestFrontMatter::button_data()
     QTest::newRow("no type: ends after the prompts") << "" << QStringList{"center"} << false << 1 << "";
 }
 
-void TestFrontMatter::button()
-{
+void TestFrontMatter::button() {
     QFETCH(QString, type);
     QFETCH(QStringList, inputs);
     QFETCH(bool, changed);
@@ -378,8 +363,7 @@ void TestFrontMatter::button()
     QVERIFY(!r.text.contains(QLatin1String("Lost")));
 }
 
-void TestFrontMatter::epubWithoutTemplate()
-{
+void TestFrontMatter::epubWithoutTemplate() {
     test::TestEnv env;
     QVERIFY(env.store->runSql(QStringLiteral("UPDATE [Settings] SET [ePUB Content Pages] = ''")));
     env.addProject(QStringLiteral("Tide"), QStringLiteral("ePUB Book"));
@@ -395,20 +379,19 @@ void TestFrontMatter::epubWithoutTemplate()
     QCOMPARE(env.prompter.messages[1].buttons, Buttons::Ok);
 }
 
-void TestFrontMatter::bareAmpersandsInEpubOnly()
-{
+void TestFrontMatter::bareAmpersandsInEpubOnly() {
     FrontMatterFields f = fullFields();
     f.copyright = QStringLiteral("2025 Smith & Sons");
     f.publisherNote = QStringLiteral("Printed by A&amp;B &copy; <i>Press</i>");
     const QLocale en(QLocale::English, QLocale::UnitedStates);
-    const QString epub = BuildFrontMatter(typeEpub(), f, QStringLiteral("center"), titlesOf({}), QString(),
-                                          kTemplate, en);
+    const QString epub =
+        BuildFrontMatter(typeEpub(), f, QStringLiteral("center"), titlesOf({}), QString(), kTemplate, en);
     QVERIFY2(epub.contains(QStringLiteral("2025 Smith &amp; Sons")), qPrintable(epub));
     QVERIFY(!epub.contains(QStringLiteral("Smith & Sons")));
     QVERIFY(epub.contains(QStringLiteral("Printed by A&amp;B &copy; <i>Press</i>")));
     // HTML allows a bare "&": the Kindle layout keeps what was typed.
-    const QString kindle = BuildFrontMatter(typeKindle(), f, QStringLiteral("center"), titlesOf({}), QString(),
-                                            kTemplate, en);
+    const QString kindle =
+        BuildFrontMatter(typeKindle(), f, QStringLiteral("center"), titlesOf({}), QString(), kTemplate, en);
     QVERIFY(kindle.contains(QStringLiteral("2025 Smith & Sons")));
 }
 

@@ -18,8 +18,7 @@ private Q_SLOTS:
     void epubWithoutTemplate();
 };
 
-void TestHeader::kindleHeader_data()
-{
+void TestHeader::kindleHeader_data() {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("sheet");
     QTest::addColumn<QString>("expected");
@@ -34,8 +33,7 @@ void TestHeader::kindleHeader_data()
         << "<!DOCTYPE html>\r\n<html>\r\n<head>\r\n\r\n<title></title>\r\n\r\n\r\n</head>";
 }
 
-void TestHeader::kindleHeader()
-{
+void TestHeader::kindleHeader() {
     QFETCH(QString, title);
     QFETCH(QString, sheet);
     QFETCH(QString, expected);
@@ -52,14 +50,14 @@ static const QString kTitlePage = QStringLiteral("<?xml version=\"1.0\"?><!--tit
                                                  "<p>#####</p><!--uui-->\r\n"
                                                  "</html>\r\n");
 
-void TestHeader::epubTitlePage_data()
-{
+void TestHeader::epubTitlePage_data() {
     QTest::addColumn<QString>("templ");
     QTest::addColumn<QStringList>("fields");
     QTest::addColumn<QString>("expected");
     // A bare "&" becomes "&amp;" (the page is XHTML); entities and markup stay as typed.
     QTest::newRow("all fields") << kTitlePage
-                                << QStringList{"Tide & Time", "A <i>Novel</i>", "Ann &amp; Lee", "Larkmoor & Sons"}
+                                << QStringList{"Tide & Time", "A <i>Novel</i>", "Ann &amp; Lee",
+                                               "Larkmoor & Sons"}
                                 << QStringLiteral("<?xml version=\"1.0\"?><!--tit #####-->\r\n"
                                                   "<html>\r\n"
                                                   "<title>Tide &amp; Time</title><!--tit-->\r\n"
@@ -84,16 +82,14 @@ void TestHeader::epubTitlePage_data()
         << QStringLiteral("<b>#####</b><!--aut-->");
 }
 
-void TestHeader::epubTitlePage()
-{
+void TestHeader::epubTitlePage() {
     QFETCH(QString, templ);
     QFETCH(QStringList, fields);
     QFETCH(QString, expected);
     QCOMPARE(BuildEpubTitlePage(templ, fields[0], fields[1], fields[2], fields[3]), expected);
 }
 
-void TestHeader::button_data()
-{
+void TestHeader::button_data() {
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("current");
     QTest::addColumn<int>("answer"); // planned answer to the question
@@ -127,8 +123,7 @@ void TestHeader::button_data()
                                       << "" << int(Answer::Yes) << "" << false << "";
 }
 
-void TestHeader::button()
-{
+void TestHeader::button() {
     QFETCH(QString, type);
     QFETCH(QString, current);
     QFETCH(int, answer);
@@ -154,8 +149,7 @@ void TestHeader::button()
     }
 }
 
-void TestHeader::epubWithoutTemplate()
-{
+void TestHeader::epubWithoutTemplate() {
     // The question comes first; the missing template is reported after it and nothing changes.
     test::TestEnv env;
     QVERIFY(env.store->runSql(QStringLiteral("UPDATE [Settings] SET [ePUB Title Page] = NULL")));

@@ -2,9 +2,9 @@
 #include "builders/frontmatter.h"
 #include "builders/header.h"
 #include "builders/kindleupload.h"
-#include "text/textcodec.h"
 #include "support/testenv.h"
 #include "testpaths.h"
+#include "text/textcodec.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -29,8 +29,7 @@ private Q_SLOTS:
 static const QLocale kEnglish(QLocale::English, QLocale::UnitedStates);
 static const QString kName = QStringLiteral("Tide's Turn");
 
-static QString fixture(const QString& file)
-{
+static QString fixture(const QString& file) {
     QFile f(QStringLiteral(QS_TEST_DATA_DIR "/builders/kindle-book/") + file);
     if (!f.open(QIODevice::ReadOnly))
         qFatal("missing fixture %s", qPrintable(file));
@@ -38,16 +37,14 @@ static QString fixture(const QString& file)
 }
 
 // Kindle project folder as the type choice creates it.
-static QString makeFolders(test::TestEnv& env, const QString& name)
-{
+static QString makeFolders(test::TestEnv& env, const QString& name) {
     const QString folder = env.paths.dataFolder + QStringLiteral("/Kindle Projects/") + name;
     QDir().mkpath(folder);
     return folder;
 }
 
 // The text a browser reads from the file: Windows-1252 bytes decoded, numeric references resolved.
-static QString browserText(const QByteArray& bytes)
-{
+static QString browserText(const QByteArray& bytes) {
     QString s = decodeWindows1252(bytes);
     static const QRegularExpression ref(QStringLiteral("&#x([0-9A-F]+);"));
     QString out;
@@ -63,8 +60,7 @@ static QString browserText(const QByteArray& bytes)
     return out;
 }
 
-void TestKindleUpload::stamp_data()
-{
+void TestKindleUpload::stamp_data() {
     QTest::addColumn<QDateTime>("at");
     QTest::addColumn<QLocale>("locale");
     QTest::addColumn<QString>("expected");
@@ -78,16 +74,14 @@ void TestKindleUpload::stamp_data()
                                          "-2025 23:59";
 }
 
-void TestKindleUpload::stamp()
-{
+void TestKindleUpload::stamp() {
     QFETCH(QDateTime, at);
     QFETCH(QLocale, locale);
     QFETCH(QString, expected);
     QCOMPARE(kindleStamp(at, locale), expected);
 }
 
-void TestKindleUpload::layout()
-{
+void TestKindleUpload::layout() {
     KindleUploadParts parts;
     parts.header = QStringLiteral("<html>\r\n<head></head>");
     parts.frontMatter = QStringLiteral("<body>\r\n<p>F</p>\r\n");
@@ -109,8 +103,7 @@ void TestKindleUpload::layout()
             "\r\n\r\n\r\n\r\n\r\n<p class=\"center\">5-Mar-2024 14:07</p>\r\n</body>\r\n</html>\r\n\r\n"));
 }
 
-void TestKindleUpload::importedBook()
-{
+void TestKindleUpload::importedBook() {
     test::TestEnv env;
     env.addProject(kName, typeKindle());
     const QString folder = makeFolders(env, kName);
@@ -186,8 +179,7 @@ void TestKindleUpload::importedBook()
     QVERIFY(bytes.endsWith("<p class=\"center\">14-Mar-2026 09:26</p>\r\n</body>\r\n</html>\r\n\r\n"));
 }
 
-void TestKindleUpload::refusals_data()
-{
+void TestKindleUpload::refusals_data() {
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("folder"); // relative to the data folder; empty: none made
     QTest::newRow("no type") << ""
@@ -198,8 +190,7 @@ void TestKindleUpload::refusals_data()
                                        << "Kindle Projects/Other";
 }
 
-void TestKindleUpload::refusals()
-{
+void TestKindleUpload::refusals() {
     QFETCH(QString, type);
     QFETCH(QString, folder);
     test::TestEnv env;
@@ -217,15 +208,13 @@ void TestKindleUpload::refusals()
     QVERIFY(env.store->projectText(kName, QStringLiteral("HTML File Name")).isEmpty());
 }
 
-void TestKindleUpload::overwrite_data()
-{
+void TestKindleUpload::overwrite_data() {
     QTest::addColumn<int>("answer");
     QTest::newRow("OK replaces") << int(Answer::Ok);
     QTest::newRow("Cancel keeps") << int(Answer::Cancel);
 }
 
-void TestKindleUpload::overwrite()
-{
+void TestKindleUpload::overwrite() {
     QFETCH(int, answer);
     test::TestEnv env;
     env.addProject(kName, typeKindle());
@@ -260,8 +249,7 @@ void TestKindleUpload::overwrite()
     }
 }
 
-void TestKindleUpload::writeFailure()
-{
+void TestKindleUpload::writeFailure() {
     // A file that cannot be written is reported, not announced as ready.
     test::TestEnv env;
     env.addProject(kName, typeKindle());

@@ -22,8 +22,7 @@ private Q_SLOTS:
 static const QString kName = QStringLiteral("Tide");
 static const QString kHeader = QStringLiteral("<html>\r\n<head><meta charset=\"windows-1252\"></head>");
 
-void TestPagePreview::kindle_data()
-{
+void TestPagePreview::kindle_data() {
     QTest::addColumn<int>("tab");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("expected");
@@ -44,8 +43,7 @@ void TestPagePreview::kindle_data()
                       "\r\n</body>\r\n</html>\r\n");
 }
 
-void TestPagePreview::kindle()
-{
+void TestPagePreview::kindle() {
     QFETCH(int, tab);
     QFETCH(QString, text);
     QFETCH(QByteArray, expected);
@@ -63,8 +61,7 @@ void TestPagePreview::kindle()
     QCOMPARE(test::TestEnv::readAll(page), expected);
 }
 
-void TestPagePreview::epub_data()
-{
+void TestPagePreview::epub_data() {
     QTest::addColumn<int>("tab");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("expected");
@@ -82,8 +79,7 @@ void TestPagePreview::epub_data()
                                       << QByteArray("<p>&#x1F600;</p>\r\n\r\n</body>\r\n</html>\r\n");
 }
 
-void TestPagePreview::epub()
-{
+void TestPagePreview::epub() {
     QFETCH(int, tab);
     QFETCH(QString, text);
     QFETCH(QByteArray, expected);
@@ -105,8 +101,7 @@ void TestPagePreview::epub()
              QByteArray("\xEF\xBB\xBFp { quotes: \"\xE2\x80\x9C\" \"\xE2\x80\x9D\"; }\r\n"));
 }
 
-void TestPagePreview::refusals_data()
-{
+void TestPagePreview::refusals_data() {
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("header");
     QTest::addColumn<QString>("message");
@@ -124,8 +119,7 @@ void TestPagePreview::refusals_data()
                              << "";
 }
 
-void TestPagePreview::refusals()
-{
+void TestPagePreview::refusals() {
     QFETCH(QString, type);
     QFETCH(QString, header);
     QFETCH(QString, message);
@@ -148,8 +142,7 @@ void TestPagePreview::refusals()
         !QFile::exists(env.paths.dataFolder + QStringLiteral("/ePUB Projects/Tide/OEBPS/style_sheet.css")));
 }
 
-void TestPagePreview::unwritablePage()
-{
+void TestPagePreview::unwritablePage() {
     // Without its project folder the page cannot be written; an old page is not opened instead.
     test::TestEnv env;
     const PreviewResult r =

@@ -34,10 +34,11 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-void TestCli::init() { m_dir = std::make_unique<QTemporaryDir>(); }
+void TestCli::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+}
 
-TestCli::Run TestCli::cli(const QStringList& args)
-{
+TestCli::Run TestCli::cli(const QStringList& args) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_DATA_HOME"), m_dir->path() + QStringLiteral("/data"));
@@ -49,8 +50,7 @@ TestCli::Run TestCli::cli(const QStringList& args)
     return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
 }
 
-QMap<QString, QByteArray> TestCli::snapshot() const
-{
+QMap<QString, QByteArray> TestCli::snapshot() const {
     QMap<QString, QByteArray> files;
     QDirIterator it(m_dir->path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -63,8 +63,7 @@ QMap<QString, QByteArray> TestCli::snapshot() const
     return files;
 }
 
-void TestCli::firstRunInstallsAndSecondRunChangesNothing()
-{
+void TestCli::firstRunInstallsAndSecondRunChangesNothing() {
     const Run first = cli({QStringLiteral("list")});
     QCOMPARE(first.code, 0);
     QCOMPARE(first.out, QByteArray("Sample Book\n"));
@@ -81,8 +80,7 @@ void TestCli::firstRunInstallsAndSecondRunChangesNothing()
     QCOMPARE(snapshot(), before);
 }
 
-void TestCli::missingBookDatabaseEndsWithMessage_data()
-{
+void TestCli::missingBookDatabaseEndsWithMessage_data() {
     QTest::addColumn<QByteArray>("linkContent");
     QTest::addColumn<QString>("named");
     QTest::newRow("missing file") << QByteArray("/nowhere/qsBooks.mdb\n") << "/nowhere/qsBooks.mdb";
@@ -90,8 +88,7 @@ void TestCli::missingBookDatabaseEndsWithMessage_data()
     QTest::newRow("folder, not a file") << QByteArray("/tmp\n") << "/tmp";
 }
 
-void TestCli::missingBookDatabaseEndsWithMessage()
-{
+void TestCli::missingBookDatabaseEndsWithMessage() {
     QFETCH(QByteArray, linkContent);
     QFETCH(QString, named);
     QCOMPARE(cli({QStringLiteral("list")}).code, 0); // install first
@@ -108,33 +105,37 @@ void TestCli::missingBookDatabaseEndsWithMessage()
              r.err.constData());
 }
 
-void TestCli::newSetGetRoundTrip()
-{
+void TestCli::newSetGetRoundTrip() {
     const QString name = QStringLiteral("O'Hara's \"Tale\"");
     // A double quote is forbidden; the apostrophe is not.
     QCOMPARE(cli({QStringLiteral("new"), name}).code, 1);
     const QString ok = QStringLiteral("O'Hara's Tale");
     QCOMPARE(cli({QStringLiteral("new"), QStringLiteral("  ") + ok + QStringLiteral(" ")}).code, 0);
     QCOMPARE(cli({QStringLiteral("get"), ok, QStringLiteral("title")}).out, ok.toUtf8());
-    QCOMPARE(cli({QStringLiteral("set"), ok, QStringLiteral("publisher note"), QStringLiteral("Line 1\nLine 2")}).code,
-             0);
-    QCOMPARE(cli({QStringLiteral("get"), ok, QStringLiteral("Publisher Note")}).out, QByteArray("Line 1\r\nLine 2"));
+    QCOMPARE(
+        cli({QStringLiteral("set"), ok, QStringLiteral("publisher note"), QStringLiteral("Line 1\nLine 2")})
+            .code,
+        0);
+    QCOMPARE(cli({QStringLiteral("get"), ok, QStringLiteral("Publisher Note")}).out,
+             QByteArray("Line 1\r\nLine 2"));
     QCOMPARE(cli({QStringLiteral("list")}).out, ("Sample Book\n" + ok + "\n").toUtf8());
     QCOMPARE(cli({QStringLiteral("get"), QStringLiteral("o'hara's tale"), QStringLiteral("Title")}).code, 1);
 }
 
-void TestCli::newRefusesTakenAndForbiddenNames_data()
-{
+void TestCli::newRefusesTakenAndForbiddenNames_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("message");
-    QTest::newRow("taken, other case") << "SAMPLE BOOK" << "There is already Book or Project Named 'SAMPLE BOOK'";
-    QTest::newRow("slash") << "a/b" << "This character:   /\nis not permitted";
-    QTest::newRow("star after colon check") << "a*b:c" << "This character:   :\nis not permitted";
-    QTest::newRow("only blanks") << "   " << "";
+    QTest::newRow("taken, other case") << "SAMPLE BOOK"
+                                       << "There is already Book or Project Named 'SAMPLE BOOK'";
+    QTest::newRow("slash") << "a/b"
+                           << "This character:   /\nis not permitted";
+    QTest::newRow("star after colon check") << "a*b:c"
+                                            << "This character:   :\nis not permitted";
+    QTest::newRow("only blanks") << "   "
+                                 << "";
 }
 
-void TestCli::newRefusesTakenAndForbiddenNames()
-{
+void TestCli::newRefusesTakenAndForbiddenNames() {
     QFETCH(QString, name);
     QFETCH(QString, message);
     const Run r = cli({QStringLiteral("new"), name});
@@ -143,8 +144,7 @@ void TestCli::newRefusesTakenAndForbiddenNames()
     QCOMPARE(cli({QStringLiteral("list")}).out, QByteArray("Sample Book\n"));
 }
 
-void TestCli::badUsage_data()
-{
+void TestCli::badUsage_data() {
     QTest::addColumn<QStringList>("args");
     QTest::newRow("no command") << QStringList{};
     QTest::newRow("unknown command") << QStringList{"frobnicate"};
@@ -152,8 +152,7 @@ void TestCli::badUsage_data()
     QTest::newRow("unknown column") << QStringList{"get", "Sample Book", "NoSuchColumn"};
 }
 
-void TestCli::badUsage()
-{
+void TestCli::badUsage() {
     QFETCH(QStringList, args);
     QCOMPARE(cli(args).code, 2);
 }

@@ -147,7 +147,8 @@ void TestEpubBuild::utf8Writer() {
     QCOMPARE(TestEnv::readAll(dir.path() + QStringLiteral("/Chap2.xhtml")), QByteArray("other spelling"));
     QVERIFY(WriteUtf8File(dir.path() + QStringLiteral("/chap3.xhtml"), QStringLiteral("3"), &error,
                           ReplaceName::ExactName));
-    QCOMPARE(TestEnv::readAll(dir.path() + QStringLiteral("/chap3.xhtml")), QByteArray("\xEF\xBB\xBF" "3"));
+    QCOMPARE(TestEnv::readAll(dir.path() + QStringLiteral("/chap3.xhtml")), QByteArray("\xEF\xBB\xBF"
+                                                                                       "3"));
     // A folder that is missing is a failure with a description.
     QVERIFY(!WriteUtf8File(dir.path() + QStringLiteral("/none/a.xhtml"), QStringLiteral("x"), &error));
     QVERIFY(error.contains(QLatin1String("none/a.xhtml")));
@@ -245,7 +246,9 @@ void TestEpubBuild::zipFolderIntoPacksEveryFileExactly() {
     files.insert(QStringLiteral("OEBPS/images/noise.jpg"), noise);
     for (int i = 1; i <= 30; ++i)
         files.insert(QStringLiteral("OEBPS/content/chap%1.xhtml").arg(i, 2, 10, QLatin1Char('0')),
-                     QByteArray("<p>\xe2\x80\x9c" "Chapter\xe2\x80\x9d</p>\r\n").repeated(i * 700));
+                     QByteArray("<p>\xe2\x80\x9c"
+                                "Chapter\xe2\x80\x9d</p>\r\n")
+                         .repeated(i * 700));
     for (auto it = files.cbegin(); it != files.cend(); ++it)
         QVERIFY(TestEnv::writeAll(dir.path() + QLatin1Char('/') + it.key(), it.value()));
 
@@ -274,7 +277,8 @@ void TestEpubBuild::zipFolderIntoPacksEveryFileExactly() {
         qint64 total = 0;
         while ((n = zip_fread(f, buffer, sizeof buffer)) > 0)
             total += n;
-        QVERIFY2(n == 0, qPrintable(it.key() + QStringLiteral(": ") + QString::fromUtf8(zip_file_strerror(f))));
+        QVERIFY2(n == 0,
+                 qPrintable(it.key() + QStringLiteral(": ") + QString::fromUtf8(zip_file_strerror(f))));
         QCOMPARE(total, qint64(it.value().size()));
         zip_fclose(f);
     }
@@ -287,7 +291,8 @@ void TestEpubBuild::zipFolderIntoPacksEveryFileExactly() {
     QCOMPARE(ZipFolderInto(zip, dir.path() + QStringLiteral("/OEBPS"), prompter), QStringLiteral("Fail"));
     QCOMPARE(prompter.messages.size(), 1);
     QCOMPARE(prompter.messages.last().title, QStringLiteral("Unexpected error"));
-    QVERIFY2(prompter.lastMessage().contains(QLatin1String("lost.xhtml")), qPrintable(prompter.lastMessage()));
+    QVERIFY2(prompter.lastMessage().contains(QLatin1String("lost.xhtml")),
+             qPrintable(prompter.lastMessage()));
     QCOMPARE(TestEnv::readAll(zip), before);
     // The archive is rewritten beside itself and renamed: nothing else is left in the folder.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Book.zip")});
@@ -299,11 +304,13 @@ void TestEpubBuild::zipFolderIntoKeepsPermissions() {
     const QString zip = dir.path() + QStringLiteral("/Book.zip");
     QVERIFY(TestEnv::writeAll(zip, epubShellBytes()));
     QVERIFY(TestEnv::writeAll(dir.path() + QStringLiteral("/OEBPS/content/chap1.xhtml"), "one"));
-    const QFileDevice::Permissions mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    const QFileDevice::Permissions mode =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
     QVERIFY(QFile::setPermissions(zip, mode));
     ScriptedPrompter prompter;
     QCOMPARE(ZipFolderInto(zip, dir.path() + QStringLiteral("/OEBPS"), prompter), QStringLiteral("Pass"));
-    QCOMPARE(QFileInfo(zip).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+    QCOMPARE(QFileInfo(zip).permissions() &
+                 ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
              mode);
     QCOMPARE(entryBytes(zip, QStringLiteral("OEBPS/content/chap1.xhtml")), QByteArray("one"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Book.zip")});
@@ -326,7 +333,7 @@ void TestEpubBuild::zipFolderIntoEmptyFolder() {
 // but only while the file on disk is the one written: a file changed, removed or added since
 // is packed as it is on disk.
 void TestEpubBuild::zipFolderIntoTakesFilesDeflatedAhead_data() {
-    QTest::addColumn<QString>("change"); // what happens to chap2.xhtml after it was handed over
+    QTest::addColumn<QString>("change");    // what happens to chap2.xhtml after it was handed over
     QTest::addColumn<QByteArray>("packed"); // its entry in the archive; empty: no entry
     QTest::newRow("unchanged: the bytes handed over") << "none" << QByteArray("BBBBBBBB");
     QTest::newRow("rewritten longer") << "longer" << QByteArray("a longer text");
@@ -358,7 +365,8 @@ void TestEpubBuild::zipFolderIntoTakesFilesDeflatedAhead() {
             QVERIFY(TestEnv::writeAll(chap2, "CCCCCCCC"));
             QFile f(chap2);
             QVERIFY(f.open(QIODevice::ReadWrite));
-            QVERIFY(f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(60), QFileDevice::FileModificationTime));
+            QVERIFY(f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(60),
+                                  QFileDevice::FileModificationTime));
         } else if (change == QLatin1String("removed")) {
             QVERIFY(QFile::remove(chap2));
         }
@@ -367,7 +375,8 @@ void TestEpubBuild::zipFolderIntoTakesFilesDeflatedAhead() {
         QVERIFY(prompter.messages.isEmpty());
     }
     QStringList expected{QStringLiteral("mimetype"), QStringLiteral("META-INF/"),
-                         QStringLiteral("META-INF/container.xml"), QStringLiteral("OEBPS/content/chap1.xhtml")};
+                         QStringLiteral("META-INF/container.xml"),
+                         QStringLiteral("OEBPS/content/chap1.xhtml")};
     if (!packed.isEmpty())
         expected << QStringLiteral("OEBPS/content/chap2.xhtml");
     expected << QStringLiteral("OEBPS/images/cover.jpg");
@@ -638,7 +647,8 @@ void TestEpubBuild::emptyUuidGetsOneThatRebuildsKeep() {
     in.uuid.clear();
     // A build that stops after the package document has made no book: the identifier it wrote
     // there is not kept.
-    const QString css = p.env.store->lookupText(QStringLiteral("ePUB Style Sheet"), QStringLiteral("Settings"));
+    const QString css =
+        p.env.store->lookupText(QStringLiteral("ePUB Style Sheet"), QStringLiteral("Settings"));
     QVERIFY(p.env.store->runSql(QStringLiteral("UPDATE [Settings] SET [ePUB Style Sheet] = ''")));
     const EpubBuildOutcome stopped = p.build(in);
     QVERIFY(!stopped.completed);

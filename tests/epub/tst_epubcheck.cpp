@@ -1,12 +1,12 @@
 // End to end: a book made from a manuscript, in the markup the import, the tagging pass and
 // the title page and front matter builders give it, passes EPUBCheck without an error or a
 // warning; and the headless tool makes the same book.
-#include "text/templatefill.h"
 #include "epub/epubbuild.h"
 #include "epub/zippackager.h"
 #include "epubtestproject.h"
-#include "text/textcodec.h"
 #include "testpaths.h"
+#include "text/templatefill.h"
+#include "text/textcodec.h"
 
 #include <QProcess>
 #include <QStandardPaths>

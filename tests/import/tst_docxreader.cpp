@@ -23,27 +23,25 @@ const QByteArray kWordNs = "http://schemas.openxmlformats.org/wordprocessingml/2
 const QByteArray kCompatNs = "http://schemas.openxmlformats.org/markup-compatibility/2006";
 
 // A document whose root binds the usual prefixes, around `body`.
-QByteArray doc(const QByteArray& body)
-{
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<w:document xmlns:w=\"" + kWordNs +
-           "\" xmlns:mc=\"" + kCompatNs + "\" xmlns:r=\"urn:r\" mc:Ignorable=\"r\"><w:body>" + body +
-           "</w:body></w:document>";
+QByteArray doc(const QByteArray& body) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<w:document xmlns:w=\"" +
+           kWordNs + "\" xmlns:mc=\"" + kCompatNs + "\" xmlns:r=\"urn:r\" mc:Ignorable=\"r\"><w:body>" +
+           body + "</w:body></w:document>";
 }
 
 // A paragraph of one run holding `text` in its text element.
-QByteArray para(const QByteArray& text) { return "<w:p><w:r><w:t>" + text + "</w:t></w:r></w:p>"; }
-
-bool sameResult(const DocumentText& a, const DocumentText& b)
-{
-    return a.ok == b.ok && a.text == b.text && a.error == b.error;
+QByteArray para(const QByteArray& text) {
+    return "<w:p><w:r><w:t>" + text + "</w:t></w:r></w:p>";
 }
 
+bool sameResult(const DocumentText& a, const DocumentText& b) {
+    return a.ok == b.ok && a.text == b.text && a.error == b.error;
+}
 
 // Rewrites a 32-bit field of the archive's first member, in its local header and in the central
 // directory, as a damaged or forged archive would have it.
 enum class Field { Crc, Size };
-QByteArray patched(QByteArray zip, Field field, quint32 value)
-{
+QByteArray patched(QByteArray zip, Field field, quint32 value) {
     const qsizetype central = zip.indexOf("PK\x01\x02");
     const qsizetype local = field == Field::Crc ? 14 : 22;
     const qsizetype inCentral = field == Field::Crc ? 16 : 24;
@@ -58,8 +56,7 @@ QByteArray patched(QByteArray zip, Field field, quint32 value)
 // names (soffice --headless --convert-to docx); textboxes.docx holds text boxes (alternate content
 // with fallbacks, paragraphs inside paragraphs), a footnote, a field, a table, a list, a tab, a
 // line break and non-breaking hyphens.
-QByteArray fixtureDocx(const char* name = "manuscript.docx")
-{
+QByteArray fixtureDocx(const char* name = "manuscript.docx") {
     QFile f(QStringLiteral(QS_TEST_DATA_DIR "/import/") + QLatin1String(name));
     f.open(QIODevice::ReadOnly);
     return f.readAll();
@@ -83,65 +80,73 @@ private Q_SLOTS:
     void unpacking();
 };
 
-void TestDocxReader::scannerAgreesWithWalk_data()
-{
+void TestDocxReader::scannerAgreesWithWalk_data() {
     QTest::addColumn<QByteArray>("xml");
     QTest::addColumn<bool>("scanned"); // whether the scanner reads it (or leaves it to the walk)
 
-    const QByteArray lo = "<w:p><w:pPr><w:pStyle w:val=\"PreformattedText\"/><w:bidi w:val=\"0\"/>"
-                          "<w:spacing w:before=\"0\" w:after=\"0\"/><w:jc w:val=\"left\"/><w:rPr></w:rPr></w:pPr>"
-                          "<w:r><w:rPr></w:rPr><w:t>Storm &amp; grey &lt;sea&gt;</w:t></w:r></w:p>";
+    const QByteArray lo =
+        "<w:p><w:pPr><w:pStyle w:val=\"PreformattedText\"/><w:bidi w:val=\"0\"/>"
+        "<w:spacing w:before=\"0\" w:after=\"0\"/><w:jc w:val=\"left\"/><w:rPr></w:rPr></w:pPr>"
+        "<w:r><w:rPr></w:rPr><w:t>Storm &amp; grey &lt;sea&gt;</w:t></w:r></w:p>";
 
     // What the scanner reads; its text must be the walk's.
     QTest::newRow("as LibreOffice writes") << doc(lo + lo) << true;
     QTest::newRow("runs and empty paragraphs")
-        << doc("<w:p><w:r><w:t>Hello </w:t></w:r><w:r><w:t>world</w:t></w:r></w:p><w:p/><w:p></w:p>" + para("Two"))
+        << doc("<w:p><w:r><w:t>Hello </w:t></w:r><w:r><w:t>world</w:t></w:r></w:p><w:p/><w:p></w:p>" +
+               para("Two"))
         << true;
-    QTest::newRow("another prefix")
-        << ("<x:document xmlns:x=\"" + kWordNs + "\"><x:body><x:p><x:r><x:t>Hi</x:t><x:tab/><x:t>there</x:t>"
-            "</x:r></x:p></x:body></x:document>")
-        << true;
+    QTest::newRow("another prefix") << ("<x:document xmlns:x=\"" + kWordNs +
+                                        "\"><x:body><x:p><x:r><x:t>Hi</x:t><x:tab/><x:t>there</x:t>"
+                                        "</x:r></x:p></x:body></x:document>")
+                                    << true;
     QTest::newRow("default namespace")
-        << ("<document xmlns=\"" + kWordNs + "\"><body><p><r><t>Hi</t><br/><t>you</t></r></p></body></document>")
+        << ("<document xmlns=\"" + kWordNs +
+            "\"><body><p><r><t>Hi</t><br/><t>you</t></r></p></body></document>")
         << true;
     QTest::newRow("default namespace undone inside")
-        << ("<document xmlns=\"" + kWordNs + "\"><body><p><r><t>a</t></r><r xmlns=\"\"><t>b</t></r>"
+        << ("<document xmlns=\"" + kWordNs +
+            "\"><body><p><r><t>a</t></r><r xmlns=\"\"><t>b</t></r>"
             "<r><t>c</t></r></p></body></document>")
         << true;
     QTest::newRow("prefix bound again in a scope")
-        << doc("<w:p><w:r><w:t>in</w:t></w:r><w:r xmlns:w=\"urn:other\"><w:t>out</w:t></w:r><w:r><w:t>in</w:t>"
+        << doc("<w:p><w:r><w:t>in</w:t></w:r><w:r "
+               "xmlns:w=\"urn:other\"><w:t>out</w:t></w:r><w:r><w:t>in</w:t>"
                "</w:r></w:p>")
         << true;
     QTest::newRow("two prefixes for one namespace")
         << doc("<w:p><v:r xmlns:v=\"" + kWordNs + "\"><w:t>a</w:t><v:t>b</v:t></v:r></w:p>") << true;
     QTest::newRow("prefix declared after its use in the tag")
-        << doc("<w:p><q:r xmlns:q=\"" + kWordNs + "\"><q:t q:space=\"x\" xmlns:q=\"" + kWordNs + "\">t</q:t></q:r></w:p>")
+        << doc("<w:p><q:r xmlns:q=\"" + kWordNs + "\"><q:t q:space=\"x\" xmlns:q=\"" + kWordNs +
+               "\">t</q:t></q:r></w:p>")
         << true;
-    QTest::newRow("references") << doc(para("&amp;&lt;&gt;&quot;&apos; &#65;&#x42;&#x00063; &#xe9;&#233; &#x20AC; "
-                                            "&#x1F600;&#128512; a&#9;b &#0065;&#x0000041;"))
+    QTest::newRow("references") << doc(para(
+                                       "&amp;&lt;&gt;&quot;&apos; &#65;&#x42;&#x00063; &#xe9;&#233; &#x20AC; "
+                                       "&#x1F600;&#128512; a&#9;b &#0065;&#x0000041;"))
                                 << true;
     QTest::newRow("line ends made by references") << doc(para("a&#13;b&#10;c&#13;&#10;d&#13;")) << true;
     QTest::newRow("line ends in text") << doc(para("a\r\nb\rc\nd\r\r\ne")) << true;
     QTest::newRow("CDATA") << doc(para("x<![CDATA[a<b&c]]]]>y<![CDATA[]]><![CDATA[l\r\nm\rn]]>")) << true;
     QTest::newRow("comments")
         << doc(para("a<!-- in -->b<!---->c") + "<!-- - --><!--->-->")
-                   .replace("\r\n<w:document", "\r\n<!-- before --><?xml-stylesheet href=\"a\"?>\n<w:document") +
+                   .replace("\r\n<w:document",
+                            "\r\n<!-- before --><?xml-stylesheet href=\"a\"?>\n<w:document") +
                "<!-- after -->\n"
         << true;
     QTest::newRow("processing instructions")
         << doc(para("a<?pi?>b<?pi some data?>c<?x-y \t more ? data?>d")) + "<?after?>" << true;
-    QTest::newRow("plain declaration") << ("<?xml version='1.0'?>" + doc("").mid(doc("").indexOf("<w:document")))
-                                       << true;
-    QTest::newRow("no declaration")
-        << doc(para("x")).mid(doc("").indexOf("<w:document")) << true;
+    QTest::newRow("plain declaration")
+        << ("<?xml version='1.0'?>" + doc("").mid(doc("").indexOf("<w:document"))) << true;
+    QTest::newRow("no declaration") << doc(para("x")).mid(doc("").indexOf("<w:document")) << true;
     QTest::newRow("declaration spelled loosely")
         << ("<?xml  version = \"1.0\"  encoding = 'utf-8'   standalone='no' ?>" +
             doc(para("x")).mid(doc("").indexOf("<w:document")))
         << true;
     QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF") + doc(para("bom")) << true;
     QTest::newRow("fallback skipped")
-        << doc("<w:p><w:r><mc:AlternateContent><mc:Choice Requires=\"wps\"><w:p><w:r><w:t>Box</w:t></w:r></w:p>"
-               "</mc:Choice><mc:Fallback><w:p><w:r><w:t>Box</w:t></w:r></w:p><mc:Fallback><w:p/></mc:Fallback>"
+        << doc("<w:p><w:r><mc:AlternateContent><mc:Choice "
+               "Requires=\"wps\"><w:p><w:r><w:t>Box</w:t></w:r></w:p>"
+               "</mc:Choice><mc:Fallback><w:p><w:r><w:t>Box</w:t></w:r></w:p><mc:Fallback><w:p/></"
+               "mc:Fallback>"
                "</mc:Fallback></mc:AlternateContent><w:t>Outer</w:t></w:r></w:p>")
         << true;
     QTest::newRow("empty fallback") << doc("<w:p><w:r><mc:Fallback/><w:t>kept</w:t></w:r></w:p>") << true;
@@ -150,7 +155,8 @@ void TestDocxReader::scannerAgreesWithWalk_data()
                "<w:t>inner2</w:t></w:r></w:p><w:t>after</w:t></w:r></w:p>")
         << true;
     QTest::newRow("tabs and breaks")
-        << doc("<w:p><w:pPr><w:tabs><w:tab w:val=\"left\" w:pos=\"720\"/></w:tabs></w:pPr><w:r><w:t>Name</w:t>"
+        << doc("<w:p><w:pPr><w:tabs><w:tab w:val=\"left\" "
+               "w:pos=\"720\"/></w:tabs></w:pPr><w:r><w:t>Name</w:t>"
                "<w:tab/><w:t>Value</w:t><w:br/><w:cr/><w:t>x</w:t><w:noBreakHyphen/><w:t>y</w:t></w:r></w:p>"
                "<w:r><w:tab/></w:r><w:p><w:tab/><w:br/></w:p>")
         << true;
@@ -162,7 +168,8 @@ void TestDocxReader::scannerAgreesWithWalk_data()
         << doc("<w:p>p<w:r>r<w:t>t<w:x>in child</w:x></w:t><w:delText>gone</w:delText><w:instrText>PAGE"
                "</w:instrText></w:r></w:p>stray")
         << true;
-    QTest::newRow("text element outside a paragraph") << doc("<w:r><w:t>lost</w:t></w:r>" + para("kept")) << true;
+    QTest::newRow("text element outside a paragraph")
+        << doc("<w:r><w:t>lost</w:t></w:r>" + para("kept")) << true;
     QTest::newRow("white space in tags")
         << doc("<w:p \t w:rsidR = \"1\"\r\n w:other='2' ><w:r ><w:t\n>x</w:t ></w:r\t></w:p >") << true;
     QTest::newRow("same local name in other namespaces")
@@ -172,7 +179,8 @@ void TestDocxReader::scannerAgreesWithWalk_data()
     QTest::newRow("names with digits, dots and dashes")
         << doc("<w:p><w:r><w:t>x</w:t><w:a.b-c_1 w:_d.1=\"\"/></w:r></w:p>") << true;
     QTest::newRow("characters outside ASCII")
-        << doc(para("caf\xC3\xA9 \xE2\x80\x9Cq\xE2\x80\x9D \xF0\x9F\x98\x80 \xEF\xB7\x90 \xF0\x9F\xBF\xBF \xEF\xBF\xBD"))
+        << doc(para("caf\xC3\xA9 \xE2\x80\x9Cq\xE2\x80\x9D \xF0\x9F\x98\x80 \xEF\xB7\x90 \xF0\x9F\xBF\xBF "
+                    "\xEF\xBF\xBD"))
         << true;
     QTest::newRow("greater-than in text") << doc(para("a > b ]> c ]]&gt; d")) << true;
     QTest::newRow("line end after the root") << doc(para("x")) + "\r" << true;
@@ -202,15 +210,17 @@ void TestDocxReader::scannerAgreesWithWalk_data()
     QTest::newRow("CDATA end in text") << doc(para("a]]>b")) << false;
     QTest::newRow("CDATA end made by a reference") << doc(para("a]&#93;>b")) << false;
     QTest::newRow("CDATA end after a reference") << doc(para("a&#93;]>b")) << false;
-    QTest::newRow("control character") << doc(para("a\x01" "b")) << false;
+    QTest::newRow("control character") << doc(para("a\x01"
+                                                   "b"))
+                                       << false;
     QTest::newRow("NUL byte") << doc(para(QByteArray("a\0b", 3))) << false;
     QTest::newRow("invalid UTF-8") << doc(para("caf\xE9")) << false;
     QTest::newRow("overlong UTF-8") << doc(para("\xC0\xAF")) << false;
     QTest::newRow("encoded surrogate") << doc(para("\xED\xA0\x80")) << false;
     QTest::newRow("U+FFFE") << doc(para("\xEF\xBF\xBE")) << false;
-    QTest::newRow("Latin-1 declared")
-        << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>") + doc(para("caf\xE9")).mid(doc("").indexOf("<w:document"))
-        << false;
+    QTest::newRow("Latin-1 declared") << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>") +
+                                             doc(para("caf\xE9")).mid(doc("").indexOf("<w:document"))
+                                      << false;
     QTest::newRow("UTF-16") << QByteArray("\xFF\xFE<\0w\0/\0>\0", 10) << false;
     QTest::newRow("name outside ASCII") << doc("<w:p\xC3\xA9/>" + para("x")) << false;
     QTest::newRow("attribute name the walk allows") << doc("<w:p a$b=\"1\">" + para("x") + "</w:p>") << false;
@@ -223,7 +233,9 @@ void TestDocxReader::scannerAgreesWithWalk_data()
     QTest::newRow("declaration not at the start") << " " + doc(para("x")) << false;
     QTest::newRow("declaration later") << doc(para("x<?xml version=\"1.0\"?>")) << false;
     QTest::newRow("processing instruction named xml") << doc(para("x<?XmL?>")) << false;
-    QTest::newRow("version 1.1") << QByteArray("<?xml version=\"1.1\"?><w:document xmlns:w=\"") + kWordNs + "\"/>" << false;
+    QTest::newRow("version 1.1") << QByteArray("<?xml version=\"1.1\"?><w:document xmlns:w=\"") + kWordNs +
+                                        "\"/>"
+                                 << false;
     QTest::newRow("standalone before encoding")
         << QByteArray("<?xml version=\"1.0\" standalone=\"yes\" encoding=\"UTF-8\"?><a/>") << false;
     QTest::newRow("double hyphen in a comment") << doc(para("a<!-- x -- y -->b")) << false;
@@ -232,11 +244,13 @@ void TestDocxReader::scannerAgreesWithWalk_data()
     QTest::newRow("unterminated CDATA") << doc(para("<![CDATA[x")) << false;
     QTest::newRow("empty namespace for a prefix") << doc("<w:p xmlns:e=\"\"/>") << false;
     QTest::newRow("prefix declared twice in a tag")
-        << doc("<w:p><v:r xmlns:v=\"urn:x\" xmlns:v=\"" + kWordNs + "\"><v:t>which</v:t></v:r></w:p>") << false;
-    QTest::newRow("xml prefix declared") << doc("<w:p xmlns:xml=\"http://www.w3.org/XML/1998/namespace\"/>")
-                                         << false;
+        << doc("<w:p><v:r xmlns:v=\"urn:x\" xmlns:v=\"" + kWordNs + "\"><v:t>which</v:t></v:r></w:p>")
+        << false;
+    QTest::newRow("xml prefix declared")
+        << doc("<w:p xmlns:xml=\"http://www.w3.org/XML/1998/namespace\"/>") << false;
     QTest::newRow("reference in a namespace")
-        << QByteArray("<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/m&#97;in\">") +
+        << QByteArray(
+               "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/m&#97;in\">") +
                para("x") + "</w:document>"
         << false;
     QTest::newRow("element prefix xmlns") << doc("<xmlns:p/>") << false;
@@ -244,8 +258,7 @@ void TestDocxReader::scannerAgreesWithWalk_data()
     QTest::newRow("space in the empty-element end") << doc("<w:p/ >") << false;
 }
 
-void TestDocxReader::scannerAgreesWithWalk()
-{
+void TestDocxReader::scannerAgreesWithWalk() {
     QFETCH(QByteArray, xml);
     QFETCH(bool, scanned);
 
@@ -269,34 +282,36 @@ void TestDocxReader::scannerAgreesWithWalk()
     QVERIFY2(sameResult(read, walked), qPrintable(read.error + QLatin1String(" / ") + walked.error));
 }
 
-void TestDocxReader::largePartsAgree_data()
-{
+void TestDocxReader::largePartsAgree_data() {
     // Large parts have their characters checked on a second thread while the scan runs.
     QTest::addColumn<QByteArray>("xml");
     QTest::addColumn<bool>("scanned");
     QByteArray body;
     for (int i = 0; i < 4000; ++i)
-        body += para("Paragraph " + QByteArray::number(i) + " \xE2\x80\x9Cquoted\xE2\x80\x9D, caf\xC3\xA9 &amp; more.");
+        body += para("Paragraph " + QByteArray::number(i) +
+                     " \xE2\x80\x9Cquoted\xE2\x80\x9D, caf\xC3\xA9 &amp; more.");
     QTest::newRow("sound") << doc(body) << true;
     QTest::newRow("bad byte near the end") << doc(body + para("\xFF")) << false;
     QTest::newRow("bad byte near the start") << doc(para("\x02") + body) << false;
     QTest::newRow("markup fault near the end") << doc(body + "<w:p>") << false;
 }
 
-void TestDocxReader::largePartsAgree() { scannerAgreesWithWalk(); }
+void TestDocxReader::largePartsAgree() {
+    scannerAgreesWithWalk();
+}
 
-void TestDocxReader::characterCheckAgrees()
-{
+void TestDocxReader::characterCheckAgrees() {
     // The vector check of a part's characters against the plain loop: every pair of bytes, and
     // every lead byte with every second byte and a spread of third and fourth bytes, at places
     // that cross the vector's blocks and the end of the part.
-    const QList<uchar> spread{0x00, 0x09, 0x0A, 0x0D, 0x1F, 0x20, 0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F,
-                              0xA0, 0xBE, 0xBF, 0xC0, 0xC2, 0xDF, 0xE0, 0xED, 0xEF, 0xF0, 0xF4, 0xF5, 0xFF};
+    const QList<uchar> spread{0x00, 0x09, 0x0A, 0x0D, 0x1F, 0x20, 0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0,
+                              0xBE, 0xBF, 0xC0, 0xC2, 0xDF, 0xE0, 0xED, 0xEF, 0xF0, 0xF4, 0xF5, 0xFF};
     QByteArray buffer(70, 'a');
     int checked = 0;
     int valid = 0;
     auto agree = [&](const QByteArray& sequence) {
-        for (const qsizetype at : {qsizetype(0), qsizetype(30), qsizetype(31), qsizetype(62), buffer.size() - 2}) {
+        for (const qsizetype at :
+             {qsizetype(0), qsizetype(30), qsizetype(31), qsizetype(62), buffer.size() - 2}) {
             QByteArray b = buffer;
             b.replace(at, qMin(sequence.size(), b.size() - at), sequence.left(b.size() - at));
             for (const qsizetype size : {b.size(), qsizetype(64), qsizetype(33)}) {
@@ -320,36 +335,37 @@ void TestDocxReader::characterCheckAgrees()
                 if (a < 0xF0 || a > 0xF5) // the lead bytes above F5 are as wrong as F5
                     continue;
                 for (const uchar d : spread)
-                    QVERIFY2(agree(two + char(c) + char(d)), qPrintable((two + char(c) + char(d)).toHex(' ')));
+                    QVERIFY2(agree(two + char(c) + char(d)),
+                             qPrintable((two + char(c) + char(d)).toHex(' ')));
             }
         }
     }
     // Both answers occur often: the loop above tests something.
     QVERIFY(valid > checked / 10 && valid < checked - checked / 10);
     // The characters the scanner must refuse, each alone in a valid text.
-    for (const QByteArray& bad : {QByteArray("\x01"), QByteArray("\x1F"), QByteArray("\xEF\xBF\xBE"),
-                                  QByteArray("\xEF\xBF\xBF"), QByteArray("\xED\xA0\x80"), QByteArray("\xC0\xAF"),
-                                  QByteArray("\xF4\x90\x80\x80"), QByteArray("\xE2\x82")}) {
+    for (const QByteArray& bad :
+         {QByteArray("\x01"), QByteArray("\x1F"), QByteArray("\xEF\xBF\xBE"), QByteArray("\xEF\xBF\xBF"),
+          QByteArray("\xED\xA0\x80"), QByteArray("\xC0\xAF"), QByteArray("\xF4\x90\x80\x80"),
+          QByteArray("\xE2\x82")}) {
         const QByteArray text = QByteArray(40, 'x') + bad + QByteArray(40, 'y');
         QVERIFY(!docxCharactersValid(text.constData(), text.constData() + text.size(), true));
         QVERIFY(!docxCharactersValid(text.constData(), text.constData() + text.size(), false));
     }
 }
 
-void TestDocxReader::libreOfficePartIsScanned_data()
-{
+void TestDocxReader::libreOfficePartIsScanned_data() {
     QTest::addColumn<QByteArray>("archive");
     QTest::addColumn<QString>("text");
     QTest::newRow("manuscript") << fixtureDocx() << QString();
     QTest::newRow("text boxes") << fixtureDocx("textboxes.docx")
-                                << QStringLiteral("Heading & more\r\nBefore  after.\r\nInside box\r\nSecond box line\r\n"
-                                                  "Frame:  end.\r\nPara box\r\nAnchored  text.\r\nField 1 and tab\r\n"
-                                                  "x\r\ny z    spaces ]]> end\r\nc1\r\nc2\r\nitem one\r\nitem two\r\n"
-                                                  "Last-line with non-breaking hyphen-and softhyphen.\r\n");
+                                << QStringLiteral(
+                                       "Heading & more\r\nBefore  after.\r\nInside box\r\nSecond box line\r\n"
+                                       "Frame:  end.\r\nPara box\r\nAnchored  text.\r\nField 1 and tab\r\n"
+                                       "x\r\ny z    spaces ]]> end\r\nc1\r\nc2\r\nitem one\r\nitem two\r\n"
+                                       "Last-line with non-breaking hyphen-and softhyphen.\r\n");
 }
 
-void TestDocxReader::libreOfficePartIsScanned()
-{
+void TestDocxReader::libreOfficePartIsScanned() {
     // What LibreOffice writes is read by the scanner itself, never left to the XML walk.
     QFETCH(QByteArray, archive);
     QFETCH(QString, text);
@@ -364,8 +380,7 @@ void TestDocxReader::libreOfficePartIsScanned()
         QCOMPARE(walked.text, text);
 }
 
-void TestDocxReader::utf8TextMatchesText_data()
-{
+void TestDocxReader::utf8TextMatchesText_data() {
     QTest::addColumn<QByteArray>("archive");
     QTest::newRow("LibreOffice") << fixtureDocx();
     QTest::newRow("lone line ends") << makeZip({{"word/document.xml", doc(para("a&#13;b") + para("c\nd"))}});
@@ -374,8 +389,7 @@ void TestDocxReader::utf8TextMatchesText_data()
     QTest::newRow("not a zip") << QByteArray("plain text");
 }
 
-void TestDocxReader::utf8TextMatchesText()
-{
+void TestDocxReader::utf8TextMatchesText() {
     QFETCH(QByteArray, archive);
     const DocumentText text = readDocxText(archive);
     const docx::Utf8Text utf8 = docx::readDocxUtf8(archive);
@@ -383,11 +397,12 @@ void TestDocxReader::utf8TextMatchesText()
     QCOMPARE(utf8.error, text.error);
     QCOMPARE(QString::fromUtf8(utf8.text), text.text);
     if (!utf8.hasLoneLineEnd)
-        QVERIFY(!QString(text.text).remove(QLatin1String("\r\n")).contains(QRegularExpression(QStringLiteral("[\r\n]"))));
+        QVERIFY(!QString(text.text)
+                     .remove(QLatin1String("\r\n"))
+                     .contains(QRegularExpression(QStringLiteral("[\r\n]"))));
 }
 
-void TestDocxReader::unpacking_data()
-{
+void TestDocxReader::unpacking_data() {
     QTest::addColumn<QByteArray>("archive");
     QTest::addColumn<qint64>("limit");
     QTest::addColumn<bool>("ok");
@@ -411,15 +426,15 @@ void TestDocxReader::unpacking_data()
                                << false << QByteArray();
     // Stated sizes that do not match: libzip's reading goes by the compressed stream and the
     // CRC-32, so these read as they always have.
-    QTest::newRow("size stated too small") << patched(deflated, Field::Size, 1000) << limit << true << QString()
-                                           << false << part;
+    QTest::newRow("size stated too small")
+        << patched(deflated, Field::Size, 1000) << limit << true << QString() << false << part;
     QTest::newRow("size stated too large") << patched(deflated, Field::Size, quint32(part.size() + 1))
                                            << limit << true << QString() << false << part;
     // More than the compressed bytes can unpack to: no buffer is made for it.
     QTest::newRow("size beyond any deflate stream")
         << patched(deflated, Field::Size, 200u * 1024 * 1024) << limit << true << QString() << false << part;
-    QTest::newRow("size over the limit") << deflated << qint64(part.size() - 1) << false << tooLarge << false
-                                         << QByteArray();
+    QTest::newRow("size over the limit")
+        << deflated << qint64(part.size() - 1) << false << tooLarge << false << QByteArray();
     // A zip bomb that states a small size: refused once it passes the limit.
     const QByteArray bomb = QByteArray(4 * 1024 * 1024, 'a');
     QTest::newRow("bomb stating a small size")
@@ -427,8 +442,7 @@ void TestDocxReader::unpacking_data()
         << tooLarge << false << QByteArray();
 }
 
-void TestDocxReader::unpacking()
-{
+void TestDocxReader::unpacking() {
     QFETCH(QByteArray, archive);
     QFETCH(qint64, limit);
     QFETCH(bool, ok);

@@ -112,12 +112,14 @@ void TestImportBadInput::docxWithoutText() {
     // Empty paragraphs only: the text converted from it is refused like an empty text file.
     QTemporaryDir dir;
     const QByteArray zipPath = QFile::encodeName(dir.filePath(QStringLiteral("a.docx")));
-    const QByteArray xml = "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
-                           "<w:body><w:p/><w:p><w:r><w:t> </w:t></w:r></w:p></w:body></w:document>";
+    const QByteArray xml =
+        "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+        "<w:body><w:p/><w:p><w:r><w:t> </w:t></w:r></w:p></w:body></w:document>";
     int err = 0;
     zip_t* z = zip_open(zipPath.constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
     QVERIFY(z);
-    zip_file_add(z, "word/document.xml", zip_source_buffer(z, xml.constData(), zip_uint64_t(xml.size()), 0), 0);
+    zip_file_add(z, "word/document.xml", zip_source_buffer(z, xml.constData(), zip_uint64_t(xml.size()), 0),
+                 0);
     QCOMPARE(zip_close(z), 0);
     QFile docx(QFile::decodeName(zipPath));
     QVERIFY(docx.open(QIODevice::ReadOnly));

@@ -2,9 +2,9 @@
 // and the headless commands import and tag-paragraphs.
 #include "import/importdriver.h"
 #include "import/paragraphtagging.h"
-#include "text/textcodec.h"
 #include "support/testenv.h"
 #include "testpaths.h"
+#include "text/textcodec.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -16,18 +16,19 @@ namespace {
 const QString kBook = QStringLiteral("Book");
 const QString kTemplate =
     QStringLiteral("<html><head><title>#####</title></head>\r\n<body>\r\n@@@@@\r\n</body>\r\n</html>\r\n");
-const QString kConfirm =
-    QStringLiteral("This operation will overwrite any existing Front Matter,\r\nChapters and End Matter for this project.");
+const QString kConfirm = QStringLiteral(
+    "This operation will overwrite any existing Front Matter,\r\nChapters and End Matter for this project.");
 const QString kBlankLineQuestion = QStringLiteral("Retain/add a blank line between paragraphs after import?");
 const QString kError = QStringLiteral("An error occurred during the import process.");
 const QString kComplete = QStringLiteral("Import Complete.");
 const QString kBreak = QStringLiteral("<p class=\"breakhere\"></p>\r\n");
 
-QString fixture(const char* name) { return QStringLiteral(QS_TEST_DATA_DIR "/import/") + QLatin1String(name); }
+QString fixture(const char* name) {
+    return QStringLiteral(QS_TEST_DATA_DIR "/import/") + QLatin1String(name);
+}
 
 struct Env : test::TestEnv {
-    explicit Env(const QString& type, const QString& contentPages = kTemplate)
-    {
+    explicit Env(const QString& type, const QString& contentPages = kTemplate) {
         addProject(kBook, type);
         store->runSql(QStringLiteral("UPDATE [Settings] SET [ePUB Content Pages] = ?"), {contentPages});
         // Texts of an earlier import, to see what is replaced.
@@ -39,28 +40,25 @@ struct Env : test::TestEnv {
         request.projectType = type;
         request.conversion.officeProgram = QStringLiteral("/nonexistent/soffice");
     }
-    QString file(const QString& name, const QByteArray& bytes)
-    {
+    QString file(const QString& name, const QByteArray& bytes) {
         const QString path = root() + QStringLiteral("/in/") + name;
         writeAll(path, bytes);
         return path;
     }
-    ImportOutcome run(const QString& path)
-    {
+    ImportOutcome run(const QString& path) {
         if (!path.isEmpty())
             prompter.files.enqueue(path);
         return importProjectSource(request, paths, *store, prompter, clock);
     }
     ProjectRecord project() { return store->loadProject(kBook).value_or(ProjectRecord{}); }
-    QVariant column(const char* c)
-    {
-        return store->LookupValue(QLatin1String(c), QStringLiteral("Books"), QStringLiteral("ProjectName"), kBook);
+    QVariant column(const char* c) {
+        return store->LookupValue(QLatin1String(c), QStringLiteral("Books"), QStringLiteral("ProjectName"),
+                                  kBook);
     }
     ImportRequest request;
 };
 
-bool unchanged(const ProjectRecord& p)
-{
+bool unchanged(const ProjectRecord& p) {
     return p.frontMatter == QLatin1String("old front") && p.chapters[1] == QLatin1String("old one") &&
            p.chapters[7] == QLatin1String("old seven") && p.endMatter == QLatin1String("old end");
 }
@@ -74,10 +72,10 @@ const QByteArray kManuscript = "My Book\r\n"
                                "*E*Notes\r\n"
                                "A note.\r\n";
 
-QString kindleCredit()
-{
-    return QStringLiteral("<br />\r\n<br />\r\n<p class=\"center\">Compilation created by Bramblecote Quillstead v4.0"
-                          "<br />") +
+QString kindleCredit() {
+    return QStringLiteral(
+               "<br />\r\n<br />\r\n<p class=\"center\">Compilation created by Bramblecote Quillstead v4.0"
+               "<br />") +
            productWebAddress() + QStringLiteral("</p>\r\n");
 }
 
@@ -111,10 +109,11 @@ private Q_SLOTS:
     void cliTagParagraphs();
 };
 
-void TestImportDriver::initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+void TestImportDriver::initTestCase() {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
 
-void TestImportDriver::cancelling_data()
-{
+void TestImportDriver::cancelling_data() {
     QTest::addColumn<QString>("type");
     QTest::addColumn<bool>("pickFile");
     QTest::addColumn<bool>("confirm");
@@ -127,8 +126,7 @@ void TestImportDriver::cancelling_data()
     QTest::newRow("second print question") << typePrint() << true << true << QStringList{"6"} << 1 << 2;
 }
 
-void TestImportDriver::cancelling()
-{
+void TestImportDriver::cancelling() {
     QFETCH(QString, type);
     QFETCH(bool, pickFile);
     QFETCH(bool, confirm);
@@ -148,8 +146,7 @@ void TestImportDriver::cancelling()
     QVERIFY(env.column("ChapterBlankLines").isNull());
 }
 
-void TestImportDriver::kindleImportReplacesEveryText()
-{
+void TestImportDriver::kindleImportReplacesEveryText() {
     Env env(typeKindle());
     env.store->runSql(QStringLiteral("UPDATE [Books] SET [SpaceChapters] = ?"), {true});
     env.prompter.answers << Answer::Ok << Answer::No;
@@ -178,15 +175,16 @@ void TestImportDriver::kindleImportReplacesEveryText()
     QCOMPARE(p.chapters[1], kBreak + QStringLiteral("<h2 id=\"chap1\">One</h2>\r\nFirst &amp; second.\r\n"));
     QCOMPARE(p.chapters[2], kBreak + QStringLiteral("<h2 id=\"chap2\">Two</h2>\r\nA &lt; B.\r\n"));
     QCOMPARE(p.chapters[7], QString()); // every chapter is replaced
-    QCOMPARE(p.endMatter, kBreak + QStringLiteral("<h2 id=\"Notes\">Notes</h2>\r\nA note.\r\n") + kindleCredit());
+    QCOMPARE(p.endMatter,
+             kBreak + QStringLiteral("<h2 id=\"Notes\">Notes</h2>\r\nA note.\r\n") + kindleCredit());
     QCOMPARE(o.frontText, p.frontMatter);
     QCOMPARE(o.endText, p.endMatter);
 }
 
-void TestImportDriver::windows1252AndUtf8GiveTheSameTexts()
-{
-    const QString text = QStringLiteral("\u201CThe Title\u201D\r\n*C*\u2018One\u2019\r\nShe said \u2014 "
-                                        "\u201Cno\u201D\u2014and left. Caf\u00E9 \u20AC5.\r\n*E*Notes\r\n\u2014 end\r\n");
+void TestImportDriver::windows1252AndUtf8GiveTheSameTexts() {
+    const QString text =
+        QStringLiteral("\u201CThe Title\u201D\r\n*C*\u2018One\u2019\r\nShe said \u2014 "
+                       "\u201Cno\u201D\u2014and left. Caf\u00E9 \u20AC5.\r\n*E*Notes\r\n\u2014 end\r\n");
     const QByteArray cp1252 = encodeWindows1252(text);
     QVERIFY(!isValidUtf8(cp1252));
     QMap<QString, ProjectRecord> results;
@@ -200,8 +198,9 @@ void TestImportDriver::windows1252AndUtf8GiveTheSameTexts()
     }
     const ProjectRecord& p = results.value(QStringLiteral("1252"));
     QCOMPARE(p.frontMatter, QStringLiteral("\u201CThe Title\u201D\r\n"));
-    QCOMPARE(p.chapters[1], kBreak + QStringLiteral("<h2 id=\"chap1\">\u2018One\u2019</h2>\r\nShe said &mdash; "
-                                                    "\u201Cno\u201D&mdash;and left. Caf\u00E9 \u20AC5.\r\n"));
+    QCOMPARE(p.chapters[1],
+             kBreak + QStringLiteral("<h2 id=\"chap1\">\u2018One\u2019</h2>\r\nShe said &mdash; "
+                                     "\u201Cno\u201D&mdash;and left. Caf\u00E9 \u20AC5.\r\n"));
     QVERIFY(p.endMatter.contains(QStringLiteral("\r\n\u2014 end\r\n")));
     for (const QString& label : {QStringLiteral("utf8"), QStringLiteral("bom")}) {
         const ProjectRecord& q = results.value(label);
@@ -213,16 +212,17 @@ void TestImportDriver::windows1252AndUtf8GiveTheSameTexts()
     // UTF-8 keeps characters that Windows-1252 lacks.
     Env env(typeKindle());
     env.prompter.answers << Answer::Ok << Answer::No;
-    QVERIFY(env.run(env.file(QStringLiteral("m.txt"), QStringLiteral("*C*\u0141\u00F3d\u017A\r\n\u03B1 \u2260 "
-                                                                     "\u03B2\r\n")
-                                                          .toUtf8()))
-                .completed());
+    QVERIFY(
+        env.run(env.file(QStringLiteral("m.txt"), QStringLiteral("*C*\u0141\u00F3d\u017A\r\n\u03B1 \u2260 "
+                                                                 "\u03B2\r\n")
+                                                      .toUtf8()))
+            .completed());
     QCOMPARE(env.project().chapters[1],
-             kBreak + QStringLiteral("<h2 id=\"chap1\">\u0141\u00F3d\u017A</h2>\r\n\u03B1 \u2260 \u03B2\r\n"));
+             kBreak +
+                 QStringLiteral("<h2 id=\"chap1\">\u0141\u00F3d\u017A</h2>\r\n\u03B1 \u2260 \u03B2\r\n"));
 }
 
-void TestImportDriver::missingSourceFile()
-{
+void TestImportDriver::missingSourceFile() {
     Env env(typeKindle());
     const QString path = env.root() + QStringLiteral("/nowhere.txt");
     const ImportOutcome o = env.run(path);
@@ -234,15 +234,13 @@ void TestImportDriver::missingSourceFile()
     QVERIFY(unchanged(env.project()));
 }
 
-void TestImportDriver::templateWithoutMarkerFailsBeforeAnyQuestion_data()
-{
+void TestImportDriver::templateWithoutMarkerFailsBeforeAnyQuestion_data() {
     QTest::addColumn<QString>("type");
     QTest::newRow("kindle") << typeKindle();
     QTest::newRow("print") << typePrint();
 }
 
-void TestImportDriver::templateWithoutMarkerFailsBeforeAnyQuestion()
-{
+void TestImportDriver::templateWithoutMarkerFailsBeforeAnyQuestion() {
     QFETCH(QString, type);
     Env env(type, QStringLiteral("<html><title>#####</title><body>"));
     const ImportOutcome o = env.run(env.file(QStringLiteral("m.txt"), kManuscript));
@@ -253,8 +251,7 @@ void TestImportDriver::templateWithoutMarkerFailsBeforeAnyQuestion()
     QVERIFY(unchanged(env.project()));
 }
 
-void TestImportDriver::epubWithoutTitlePositionFailsAfterStoringTheAnswer()
-{
+void TestImportDriver::epubWithoutTitlePositionFailsAfterStoringTheAnswer() {
     Env env(typeEpub(), QString());
     env.store->runSql(QStringLiteral("UPDATE [Books] SET [SpaceChapters] = ?"), {true});
     env.prompter.answers << Answer::Ok << Answer::No;
@@ -266,15 +263,15 @@ void TestImportDriver::epubWithoutTitlePositionFailsAfterStoringTheAnswer()
     QVERIFY(unchanged(p));
 }
 
-void TestImportDriver::printImport()
-{
+void TestImportDriver::printImport() {
     Env env(typePrint());
     env.prompter.inputs << QStringLiteral("5") << QStringLiteral("2");
     const ImportOutcome o = env.run(env.file(QStringLiteral("m.txt"), kManuscript));
     QVERIFY(o.completed());
     QCOMPARE(env.prompter.inputPrompts,
-             (QStringList{QStringLiteral("Enter desired paragraph indent ( 0 - 12 )"),
-                          QStringLiteral("Enter number of blank lines to add ahead of Chapter Titles ( 0 - 6 )")}));
+             (QStringList{
+                 QStringLiteral("Enter desired paragraph indent ( 0 - 12 )"),
+                 QStringLiteral("Enter number of blank lines to add ahead of Chapter Titles ( 0 - 6 )")}));
     QCOMPARE(env.prompter.inputProposals, (QStringList{QStringLiteral("6"), QStringLiteral("4")}));
     QCOMPARE(env.prompter.inputTitles, (QStringList{appTitle(), appTitle()}));
     QCOMPARE(env.prompter.messageTexts(), (QStringList{kConfirm, kComplete}));
@@ -285,13 +282,13 @@ void TestImportDriver::printImport()
     QCOMPARE(p.chapters[1], QStringLiteral("\r\n\r\nOne\r\n\r\n     First & second.\r\n"));
     // "A < B." holds no lower case: a capitals line, never indented.
     QCOMPARE(p.chapters[2], QStringLiteral("\r\n\r\nTwo\r\n\r\nA < B.\r\n"));
-    QCOMPARE(p.endMatter, QStringLiteral("\r\n\r\nNotes\r\n\r\n     A note.\r\n\r\n\r\nCompilation created by "
-                                         "Bramblecote Quillstead v4.0\r\n") +
-                              productWebAddress() + QStringLiteral("\r\n14-Mar-2026 09:26"));
+    QCOMPARE(p.endMatter,
+             QStringLiteral("\r\n\r\nNotes\r\n\r\n     A note.\r\n\r\n\r\nCompilation created by "
+                            "Bramblecote Quillstead v4.0\r\n") +
+                 productWebAddress() + QStringLiteral("\r\n14-Mar-2026 09:26"));
 }
 
-void TestImportDriver::printAnswerThatIsNoNumber()
-{
+void TestImportDriver::printAnswerThatIsNoNumber() {
     Env env(typePrint());
     env.prompter.inputs << QStringLiteral("six") << QStringLiteral("3");
     const ImportOutcome o = env.run(env.file(QStringLiteral("m.txt"), kManuscript));
@@ -301,26 +298,25 @@ void TestImportDriver::printAnswerThatIsNoNumber()
     QVERIFY(unchanged(env.project()));
 }
 
-void TestImportDriver::encodingReport()
-{
+void TestImportDriver::encodingReport() {
     Env env(typeKindle());
-    const ImportOutcome o =
-        env.run(env.file(QStringLiteral("m.txt"), "*C*One\r\nLost ?? here.\r\n*C*Two\r\nFine.\r\n*C*Three\r\n??\r\n"));
+    const ImportOutcome o = env.run(env.file(
+        QStringLiteral("m.txt"), "*C*One\r\nLost ?? here.\r\n*C*Two\r\nFine.\r\n*C*Three\r\n??\r\n"));
     QVERIFY(o.completed());
     QCOMPARE(o.flaggedChapters, QStringLiteral(" 1, 3,"));
     const auto& m = env.prompter.messages;
     QCOMPARE(m.size(), 4);
-    QCOMPARE(m[2].text, QStringLiteral("Quillstead has identified potential character encoding problem in the source "
-                                       "file for the following chapters:\r\n\r\n 1, 3,\r\n\r\nLook for double "
-                                       "question marks ' ?? ' in the text file or in the Chapters Tab to correct."));
+    QCOMPARE(m[2].text,
+             QStringLiteral("Quillstead has identified potential character encoding problem in the source "
+                            "file for the following chapters:\r\n\r\n 1, 3,\r\n\r\nLook for double "
+                            "question marks ' ?? ' in the text file or in the Chapters Tab to correct."));
     QCOMPARE(m[2].title, QStringLiteral("Import Issue(s) Identified"));
     QCOMPARE(m[2].buttons, Buttons::Ok);
     QCOMPARE(m[3].text, kComplete);
     QVERIFY(env.project().chapters[3].contains(QStringLiteral("??")));
 }
 
-void TestImportDriver::emptyTypeImportsAsPlainEbook()
-{
+void TestImportDriver::emptyTypeImportsAsPlainEbook() {
     Env env{QString()};
     env.prompter.answers << Answer::Ok << Answer::Yes;
     QVERIFY(env.run(env.file(QStringLiteral("m.txt"), kManuscript)).completed());
@@ -330,8 +326,7 @@ void TestImportDriver::emptyTypeImportsAsPlainEbook()
     QCOMPARE(p.chapters[1], QStringLiteral("<h2 id=\"chap1\">One</h2>\r\n\r\nFirst &amp; second.\r\n\r\n"));
 }
 
-void TestImportDriver::conversionChoice_data()
-{
+void TestImportDriver::conversionChoice_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("convert");
     QTest::newRow("doc") << "/in/Draft.doc" << true;
@@ -344,15 +339,13 @@ void TestImportDriver::conversionChoice_data()
     QTest::newRow("text") << "/in/plain.txt" << false;
 }
 
-void TestImportDriver::conversionChoice()
-{
+void TestImportDriver::conversionChoice() {
     QFETCH(QString, path);
     QFETCH(bool, convert);
     QCOMPARE(needsConversion(path), convert);
 }
 
-void TestImportDriver::docxImportsThroughTheBuiltInReader()
-{
+void TestImportDriver::docxImportsThroughTheBuiltInReader() {
     Env env(typeEpub());
     QFile f(fixture("manuscript.docx"));
     QVERIFY(f.open(QIODevice::ReadOnly));
@@ -365,28 +358,30 @@ void TestImportDriver::docxImportsThroughTheBuiltInReader()
 
     const ProjectRecord p = env.project();
     QCOMPARE(p.frontMatter, QStringLiteral("The Little Book\r\nby A. Writer\r\n"));
-    QCOMPARE(p.chapters[1],
-             QStringLiteral("<html><head><title>The Storm</title></head>\r\n<body>\r\n\r\n<h2 id=\"chap1\">The "
-                            "Storm</h2>\r\n\u201CIt\u2019s coming,\u201D she said &mdash; and it came.\r\nName\r\n"
-                            "Value\r\nFirst line\r\nsecond line\r\nTom &amp; Jerry &lt;3 \u2260 caf\u00E9\r\n\r\n"
-                            "</body>\r\n</html>\r\n"));
-    QCOMPARE(p.chapters[2], QStringLiteral("<html><head><title>Calm</title></head>\r\n<body>\r\n\r\n<h2 "
-                                           "id=\"chap2\">Calm</h2>\r\nThe storm broke.\r\n\r\n</body>\r\n</html>\r\n"));
-    QVERIFY(p.endMatter.startsWith(QStringLiteral("<html><head><title>End Matter</title></head>\r\n<body>\r\n\r\n<h2 "
-                                                  "id=\"About\">About the Author</h2>\r\n\r\nLives by the sea.\r\n")));
+    QCOMPARE(
+        p.chapters[1],
+        QStringLiteral("<html><head><title>The Storm</title></head>\r\n<body>\r\n\r\n<h2 id=\"chap1\">The "
+                       "Storm</h2>\r\n\u201CIt\u2019s coming,\u201D she said &mdash; and it came.\r\nName\r\n"
+                       "Value\r\nFirst line\r\nsecond line\r\nTom &amp; Jerry &lt;3 \u2260 caf\u00E9\r\n\r\n"
+                       "</body>\r\n</html>\r\n"));
+    QCOMPARE(p.chapters[2],
+             QStringLiteral("<html><head><title>Calm</title></head>\r\n<body>\r\n\r\n<h2 "
+                            "id=\"chap2\">Calm</h2>\r\nThe storm broke.\r\n\r\n</body>\r\n</html>\r\n"));
+    QVERIFY(p.endMatter.startsWith(
+        QStringLiteral("<html><head><title>End Matter</title></head>\r\n<body>\r\n\r\n<h2 "
+                       "id=\"About\">About the Author</h2>\r\n\r\nLives by the sea.\r\n")));
 }
 
-void TestImportDriver::upperCaseDocxIsReadAsText()
-{
+void TestImportDriver::upperCaseDocxIsReadAsText() {
     Env env(typeKindle());
     env.prompter.answers << Answer::Ok << Answer::No;
     QVERIFY(env.run(env.file(QStringLiteral("Chapter.DOCX"), "*C*One\r\nPlain text.\r\n")).completed());
     QVERIFY(!FileExists(convertedTextPath(env.paths, kBook)));
-    QCOMPARE(env.project().chapters[1], kBreak + QStringLiteral("<h2 id=\"chap1\">One</h2>\r\nPlain text.\r\n"));
+    QCOMPARE(env.project().chapters[1],
+             kBreak + QStringLiteral("<h2 id=\"chap1\">One</h2>\r\nPlain text.\r\n"));
 }
 
-void TestImportDriver::damagedDocumentEndsWithTheConversionMessage()
-{
+void TestImportDriver::damagedDocumentEndsWithTheConversionMessage() {
     Env env(typeKindle());
     // Text of an earlier conversion must not be imported in its place.
     QVERIFY(test::TestEnv::writeAll(convertedTextPath(env.paths, kBook), "*C*Stale\r\nOld text.\r\n"));
@@ -399,8 +394,7 @@ void TestImportDriver::damagedDocumentEndsWithTheConversionMessage()
     QVERIFY(unchanged(env.project()));
 }
 
-void TestImportDriver::docImportsThroughLibreOffice()
-{
+void TestImportDriver::docImportsThroughLibreOffice() {
     if (findOfficeProgram({}).isEmpty())
         QSKIP("LibreOffice is not installed");
     Env env(typeKindle());
@@ -411,15 +405,15 @@ void TestImportDriver::docImportsThroughLibreOffice()
     QVERIFY(env.run(env.file(QStringLiteral("Draft.doc"), f.readAll())).completed());
     const ProjectRecord p = env.project();
     QCOMPARE(p.frontMatter, QStringLiteral("The Little Book\r\nby A. Writer\r\n"));
-    QCOMPARE(p.chapters[1], kBreak + QStringLiteral("<h2 id=\"chap1\">The Storm</h2>\r\n\u201CIt\u2019s coming,\u201D "
-                                                    "she said &mdash; and it came.\r\nName\tValue\r\nFirst line\r\n"
-                                                    "second line\r\nTom &amp; Jerry &lt;3 \u2260 caf\u00E9\r\n"));
+    QCOMPARE(p.chapters[1],
+             kBreak + QStringLiteral("<h2 id=\"chap1\">The Storm</h2>\r\n\u201CIt\u2019s coming,\u201D "
+                                     "she said &mdash; and it came.\r\nName\tValue\r\nFirst line\r\n"
+                                     "second line\r\nTom &amp; Jerry &lt;3 \u2260 caf\u00E9\r\n"));
     QCOMPARE(p.chapters[2], kBreak + QStringLiteral("<h2 id=\"chap2\">Calm</h2>\r\nThe storm broke.\r\n"));
 }
 
 namespace {
-int runCli(const QStringList& args, QString* err = nullptr)
-{
+int runCli(const QStringList& args, QString* err = nullptr) {
     QProcess p;
     p.start(QStringLiteral(QS_BIN_DIR "/quillstead-cli"), args);
     if (!p.waitForFinished(120000))
@@ -430,8 +424,7 @@ int runCli(const QStringList& args, QString* err = nullptr)
 }
 } // namespace
 
-void TestImportDriver::cliImport_data()
-{
+void TestImportDriver::cliImport_data() {
     QTest::addColumn<QString>("type");
     QTest::addColumn<QStringList>("flags");
     QTest::addColumn<int>("exitCode");
@@ -444,15 +437,15 @@ void TestImportDriver::cliImport_data()
         << kBreak + QStringLiteral("<h2 id=\"chap1\">One</h2>\r\n\r\nFirst &amp; second.\r\n\r\n");
     QTest::newRow("print answers") << typePrint() << QStringList{"--indent", "2", "--blank-lines", "1"} << 0
                                    << QStringLiteral("\r\nOne\r\n\r\n  First & second.\r\n");
-    QTest::newRow("print, bad number") << typePrint() << QStringList{"--indent", "x"} << 1 << QStringLiteral("old one");
+    QTest::newRow("print, bad number")
+        << typePrint() << QStringList{"--indent", "x"} << 1 << QStringLiteral("old one");
     QTest::newRow("declined") << typeKindle() << QStringList{"--no"} << 1 << QStringLiteral("old one");
     QTest::newRow("bad flag value") << typeKindle() << QStringList{"--blank-line", "maybe"} << 2
                                     << QStringLiteral("old one");
     QTest::newRow("missing file") << typeKindle() << QStringList{"MISSING"} << 1 << QStringLiteral("old one");
 }
 
-void TestImportDriver::cliImport()
-{
+void TestImportDriver::cliImport() {
     QFETCH(QString, type);
     QFETCH(QStringList, flags);
     QFETCH(int, exitCode);
@@ -470,29 +463,31 @@ void TestImportDriver::cliImport()
     QCOMPARE(env.project().chapters[1], chapter1);
 }
 
-void TestImportDriver::cliTagParagraphs_data()
-{
+void TestImportDriver::cliTagParagraphs_data() {
     QTest::addColumn<QStringList>("flags");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QStringList>("texts"); // Chapter1, Chapter2, End Matter afterwards
     const QString one = kBreak + QStringLiteral("<h2 id=\"chap1\">One</h2>\r\nFirst &amp; second.\r\n");
     const QString two = kBreak + QStringLiteral("<h2 id=\"chap2\">Two</h2>\r\nA &lt; B.\r\n");
     const QString oneTagged =
-        kBreak + QStringLiteral("<h2 id=\"chap1\">One</h2>\r\n<p class=\"flush\">First &amp; second.</p>\r\n");
-    const QString twoTagged = kBreak + QStringLiteral("<h2 id=\"chap2\">Two</h2>\r\n<p class=\"indent\">A &lt; "
-                                                      "B.</p>\r\n");
+        kBreak +
+        QStringLiteral("<h2 id=\"chap1\">One</h2>\r\n<p class=\"flush\">First &amp; second.</p>\r\n");
+    const QString twoTagged =
+        kBreak + QStringLiteral("<h2 id=\"chap2\">Two</h2>\r\n<p class=\"indent\">A &lt; "
+                                "B.</p>\r\n");
     const QString end = QStringLiteral("End line one.\r\nEnd line two.\r\n");
-    QTest::newRow("one chapter, blocked") << QStringList{"--chapter", "1", "--style", "B"} << 0
-                                          << QStringList{oneTagged, two, end};
+    QTest::newRow("one chapter, blocked")
+        << QStringList{"--chapter", "1", "--style", "B"} << 0 << QStringList{oneTagged, two, end};
     QTest::newRow("all chapters")
         << QStringList{"--all"} << 0
         << QStringList{kBreak + QStringLiteral("<h2 id=\"chap1\">One</h2>\r\n<p class=\"indent\">First &amp; "
                                                "second.</p>\r\n"),
                        twoTagged, end};
     QTest::newRow("end matter") << QStringList{"--end-matter"} << 0
-                                << QStringList{one, two,
-                                               QStringLiteral("End line one.</p>\r\n<p class=\"indent\">End line "
-                                                              "two.</p>\r\n")};
+                                << QStringList{
+                                       one, two,
+                                       QStringLiteral("End line one.</p>\r\n<p class=\"indent\">End line "
+                                                      "two.</p>\r\n")};
     QTest::newRow("two targets") << QStringList{"--all", "--end-matter"} << 2 << QStringList{one, two, end};
     QTest::newRow("no target") << QStringList{} << 2 << QStringList{one, two, end};
     QTest::newRow("bad style") << QStringList{"--all", "--style", "i"} << 2 << QStringList{one, two, end};
@@ -500,15 +495,15 @@ void TestImportDriver::cliTagParagraphs_data()
     QTest::newRow("empty chapter") << QStringList{"--chapter", "3"} << 1 << QStringList{one, two, end};
 }
 
-void TestImportDriver::cliTagParagraphs()
-{
+void TestImportDriver::cliTagParagraphs() {
     QFETCH(QStringList, flags);
     QFETCH(int, exitCode);
     QFETCH(QStringList, texts);
     Env env(typeKindle());
     env.prompter.answers << Answer::Ok << Answer::No;
     QVERIFY(env.run(env.file(QStringLiteral("m.txt"), kManuscript)).completed());
-    env.store->editProjectRow(kBook, {{QStringLiteral("End Matter"), QStringLiteral("End line one.\r\nEnd line two.\r\n")}});
+    env.store->editProjectRow(
+        kBook, {{QStringLiteral("End Matter"), QStringLiteral("End line one.\r\nEnd line two.\r\n")}});
     env.store->runSql(QStringLiteral("UPDATE [HTML Tags] SET [Tag] = ? WHERE [Control Name] = ?"),
                       {QStringLiteral("<p class=\"indent\">"), QStringLiteral("CmdIndentParagraph")});
     env.store->runSql(QStringLiteral("UPDATE [HTML Tags] SET [Tag] = ? WHERE [Control Name] = ?"),

@@ -27,59 +27,61 @@ private Q_SLOTS:
     void commandAsksForTheStyle();
 };
 
-void TestParagraphTagging::pass_data()
-{
+void TestParagraphTagging::pass_data() {
     QTest::addColumn<bool>("spaced");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("tagged");
 
     QTest::newRow("heading and two paragraphs")
         << false << "<h2 id=\"chap1\">Title</h2>\r\nFirst paragraph.\r\nSecond one.\r\n"
-        << "<h2 id=\"chap1\">Title</h2>\r\n" + kIndent + "First paragraph.</p>\r\n" + kIndent + "Second one.</p>\r\n";
-    QTest::newRow("first line is never opened")
-        << false << "First.\r\nSecond.\r\n" << "First.</p>\r\n" + kIndent + "Second.</p>\r\n";
+        << "<h2 id=\"chap1\">Title</h2>\r\n" + kIndent + "First paragraph.</p>\r\n" + kIndent +
+               "Second one.</p>\r\n";
+    QTest::newRow("first line is never opened") << false << "First.\r\nSecond.\r\n"
+                                                << "First.</p>\r\n" + kIndent + "Second.</p>\r\n";
     // A short paragraph keeps its opening tag although its closing tag comes first in the pass.
     QTest::newRow("short paragraphs get both tags")
         << false << "Para one.\r\n***\r\nNo.\r\nPara two.\r\n"
-        << "Para one.</p>\r\n" + kIndent + "***</p>\r\n" + kIndent + "No.</p>\r\n" + kIndent + "Para two.</p>\r\n";
+        << "Para one.</p>\r\n" + kIndent + "***</p>\r\n" + kIndent + "No.</p>\r\n" + kIndent +
+               "Para two.</p>\r\n";
     QTest::newRow("paragraph starting with <i> is not closed before it")
-        << false << "Intro.\r\n<i>Last</i>\r\n" << "Intro.\r\n<i>Last</i></p>\r\n";
+        << false << "Intro.\r\n<i>Last</i>\r\n"
+        << "Intro.\r\n<i>Last</i></p>\r\n";
     // The text after the last line end stays; the closing tag goes after it.
-    QTest::newRow("text after the last line end is kept")
-        << false << "Line one.\r\n<b>Hey" << "Line one.\r\n<b>Hey</p>\r\n";
-    QTest::newRow("no line end at all") << false << "Text" << "Text</p>\r\n";
+    QTest::newRow("text after the last line end is kept") << false << "Line one.\r\n<b>Hey"
+                                                          << "Line one.\r\n<b>Hey</p>\r\n";
+    QTest::newRow("no line end at all") << false << "Text"
+                                        << "Text</p>\r\n";
     QTest::newRow("page end untouched")
         << false << "<body>\r\n<h2 id=\"chap1\">T</h2>\r\nBody.\r\n</body>\r\n</html>\r\n"
         << "<body>\r\n<h2 id=\"chap1\">T</h2>\r\n" + kIndent + "Body.</p>\r\n</body>\r\n</html>\r\n";
     QTest::newRow("spaced: empty lines kept after closing tags")
         << true << "<h2 id=\"chap1\">T</h2>\r\n\r\nFirst para.\r\n\r\nSecond para.\r\n\r\n"
-        << "<h2 id=\"chap1\">T</h2>\r\n" + kIndent + "First para.</p>\r\n\r\n" + kIndent + "Second para.</p>\r\n\r\n";
+        << "<h2 id=\"chap1\">T</h2>\r\n" + kIndent + "First para.</p>\r\n\r\n" + kIndent +
+               "Second para.</p>\r\n\r\n";
 }
 
-void TestParagraphTagging::pass()
-{
+void TestParagraphTagging::pass() {
     QFETCH(bool, spaced);
     QFETCH(QString, text);
     QFETCH(QString, tagged);
     QCOMPARE(tagParagraphs(text, spaced, kIndent), tagged);
 }
 
-void TestParagraphTagging::secondPass_data()
-{
+void TestParagraphTagging::secondPass_data() {
     QTest::addColumn<bool>("spaced");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("twice");
     QTest::newRow("single line ends: nothing changes")
         << false << "<h2 id=\"chap1\">T</h2>\r\nOne.\r\nTwo.\r\n"
         << "<h2 id=\"chap1\">T</h2>\r\n" + kIndent + "One.</p>\r\n" + kIndent + "Two.</p>\r\n";
-    // The last paragraph's empty line is taken by the opening tag that the pass then drops from the end of the text.
+    // The last paragraph's empty line is taken by the opening tag that the pass then drops from the end of
+    // the text.
     QTest::newRow("empty-line separation: one more empty line")
         << true << "<h2 id=\"chap1\">T</h2>\r\n\r\nOne.\r\n\r\nTwo.\r\n\r\n"
         << "<h2 id=\"chap1\">T</h2>\r\n" + kIndent + "One.</p>\r\n\r\n\r\n" + kIndent + "Two.</p>\r\n\r\n";
 }
 
-void TestParagraphTagging::secondPass()
-{
+void TestParagraphTagging::secondPass() {
     QFETCH(bool, spaced);
     QFETCH(QString, text);
     QFETCH(QString, twice);
@@ -88,24 +90,24 @@ void TestParagraphTagging::secondPass()
 
 // Only an opening tag that the pass itself put after the final line end is taken away again;
 // the author's own text is never cut, even where it ends with the tag.
-void TestParagraphTagging::textEndingWithTheTagKeepsIt_data()
-{
+void TestParagraphTagging::textEndingWithTheTagKeepsIt_data() {
     QTest::addColumn<bool>("spaced");
     QTest::addColumn<QString>("tag");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("tagged");
-    QTest::newRow("inserted after the last line end: dropped")
-        << false << kIndent << "Intro.\r\nEnd.\r\n" << "Intro.</p>\r\n" + kIndent + "End.</p>\r\n";
+    QTest::newRow("inserted after the last line end: dropped") << false << kIndent << "Intro.\r\nEnd.\r\n"
+                                                               << "Intro.</p>\r\n" + kIndent + "End.</p>\r\n";
     QTest::newRow("typed by the author: kept")
         << false << kIndent << "Intro.\r\n" + kIndent << "Intro.</p>\r\n" + kIndent + "</p>\r\n";
     QTest::newRow("typed by the author, spaced: kept")
         << true << kIndent << "A.\r\n\r\n" + kIndent << "A.</p>\r\n\r\n\r\n" + kIndent + "</p>\r\n";
     // Found by fuzz_paragraphtagging: a one-letter tag that is also the whole text.
-    QTest::newRow("fuzz: text equal to the tag") << false << "r" << "r" << "r</p>\r\n";
+    QTest::newRow("fuzz: text equal to the tag") << false << "r"
+                                                 << "r"
+                                                 << "r</p>\r\n";
 }
 
-void TestParagraphTagging::textEndingWithTheTagKeepsIt()
-{
+void TestParagraphTagging::textEndingWithTheTagKeepsIt() {
     QFETCH(bool, spaced);
     QFETCH(QString, tag);
     QFETCH(QString, text);
@@ -113,8 +115,7 @@ void TestParagraphTagging::textEndingWithTheTagKeepsIt()
     QCOMPARE(tagParagraphs(text, spaced, tag), tagged);
 }
 
-void TestParagraphTagging::onlyTheFirst500EndsAreTagged()
-{
+void TestParagraphTagging::onlyTheFirst500EndsAreTagged() {
     QString text;
     for (int k = 1; k <= 600; ++k)
         text += QStringLiteral("Line %1.\r\n").arg(k);
@@ -126,8 +127,7 @@ void TestParagraphTagging::onlyTheFirst500EndsAreTagged()
     QVERIFY(tagged.endsWith(QStringLiteral("\r\nLine 600.</p>\r\n")));
 }
 
-void TestParagraphTagging::cursorAdvance_data()
-{
+void TestParagraphTagging::cursorAdvance_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("caret");
     QTest::addColumn<int>("next");
@@ -140,16 +140,14 @@ void TestParagraphTagging::cursorAdvance_data()
     QTest::newRow("empty text") << QString() << 0 << 0;
 }
 
-void TestParagraphTagging::cursorAdvance()
-{
+void TestParagraphTagging::cursorAdvance() {
     QFETCH(QString, text);
     QFETCH(int, caret);
     QFETCH(int, next);
     QCOMPARE(nextParagraphCaret(text, caret), qsizetype(next));
 }
 
-void TestParagraphTagging::commandAsksForTheStyle_data()
-{
+void TestParagraphTagging::commandAsksForTheStyle_data() {
     QTest::addColumn<QString>("answer");
     QTest::addColumn<bool>("changed");
     QTest::addColumn<QString>("tag");
@@ -159,8 +157,7 @@ void TestParagraphTagging::commandAsksForTheStyle_data()
     QTest::newRow("cancelled") << QString() << false << QString();
 }
 
-void TestParagraphTagging::commandAsksForTheStyle()
-{
+void TestParagraphTagging::commandAsksForTheStyle() {
     QFETCH(QString, answer);
     QFETCH(bool, changed);
     QFETCH(QString, tag);
@@ -171,13 +168,15 @@ void TestParagraphTagging::commandAsksForTheStyle()
                               {kIndent, QStringLiteral("CmdIndentParagraph")}));
     QVERIFY(env.store->runSql(QStringLiteral("UPDATE [HTML Tags] SET [Tag] = ? WHERE [Control Name] = ?"),
                               {kFlush, QStringLiteral("CmdFlushParagraph")}));
-    QVERIFY(env.store->runSql(QStringLiteral("UPDATE [Books] SET [SpaceChapters] = ? WHERE [ProjectName] = ?"),
-                              {true, QStringLiteral("Book")}));
+    QVERIFY(
+        env.store->runSql(QStringLiteral("UPDATE [Books] SET [SpaceChapters] = ? WHERE [ProjectName] = ?"),
+                          {true, QStringLiteral("Book")}));
     if (!answer.isEmpty())
         env.prompter.inputs.enqueue(answer);
 
     const QString text = QStringLiteral("A.\r\n\r\nSecond.\r\n\r\n");
-    const TagParagraphsOutcome r = CommandTagParagraphs(*env.store, env.prompter, QStringLiteral("Book"), text);
+    const TagParagraphsOutcome r =
+        CommandTagParagraphs(*env.store, env.prompter, QStringLiteral("Book"), text);
     QCOMPARE(env.prompter.inputPrompts, QStringList{paragraphStylePrompt()});
     QCOMPARE(env.prompter.inputTitles, QStringList{QStringLiteral("Select Final Paragraph Style . . .")});
     QCOMPARE(env.prompter.inputProposals, QStringList{QStringLiteral("I")});

@@ -14,28 +14,29 @@ const QString kAddress = QStringLiteral("https://example.test/q");
 const QDateTime kNow(QDate(2025, 3, 4), QTime(9, 5, 41));
 
 // Expected texts are written with "\n"; stored texts use CR LF.
-QString crlf(const char* text) { return QString::fromUtf8(text).replace(QLatin1String("\n"), QLatin1String("\r\n")); }
+QString crlf(const char* text) {
+    return QString::fromUtf8(text).replace(QLatin1String("\n"), QLatin1String("\r\n"));
+}
 
-QString kindleCredit()
-{
-    return QStringLiteral("<br />\r\n<br />\r\n<p class=\"center\">Compilation created by Bramblecote Quillstead "
-                          "v4.0<br />https://example.test/q</p>\r\n");
+QString kindleCredit() {
+    return QStringLiteral(
+        "<br />\r\n<br />\r\n<p class=\"center\">Compilation created by Bramblecote Quillstead "
+        "v4.0<br />https://example.test/q</p>\r\n");
 }
-QString epubCredit()
-{
-    return QStringLiteral("\r\n<p>&nbsp;</p>\r\n<p>&nbsp;</p>\r\n\r\n<p class=\"center\">Compilation created by "
-                          "Bramblecote Quillstead v4.0<br />https://example.test/q</p>\r\n");
+QString epubCredit() {
+    return QStringLiteral(
+        "\r\n<p>&nbsp;</p>\r\n<p>&nbsp;</p>\r\n\r\n<p class=\"center\">Compilation created by "
+        "Bramblecote Quillstead v4.0<br />https://example.test/q</p>\r\n");
 }
-QString printCredit()
-{
-    return QStringLiteral("\r\n\r\nCompilation created by Bramblecote Quillstead v4.0\r\nhttps://example.test/q\r\n"
-                          "4-Mar-2025 09:05");
+QString printCredit() {
+    return QStringLiteral(
+        "\r\n\r\nCompilation created by Bramblecote Quillstead v4.0\r\nhttps://example.test/q\r\n"
+        "4-Mar-2025 09:05");
 }
 const QString kBreak = QStringLiteral("<p class=\"breakhere\"></p>\r\n");
 const QString kHead = QStringLiteral("<html><head><title>#####</title></head>\r\n<body>");
 
-ImportOptions options(const QString& type, bool space, int indent = 0, int blankLines = 0)
-{
+ImportOptions options(const QString& type, bool space, int indent = 0, int blankLines = 0) {
     ImportOptions o;
     o.projectType = type;
     o.spaceChapters = space;
@@ -70,8 +71,7 @@ private Q_SLOTS:
     void importNumbers();
 };
 
-void TestSegmentation::lineTests_data()
-{
+void TestSegmentation::lineTests_data() {
     QTest::addColumn<QString>("line");
     QTest::addColumn<bool>("chapter");
     QTest::addColumn<bool>("end");
@@ -95,8 +95,7 @@ void TestSegmentation::lineTests_data()
     QTest::newRow("digits and punctuation") << "1984." << false << false << true;
 }
 
-void TestSegmentation::lineTests()
-{
+void TestSegmentation::lineTests() {
     QFETCH(QString, line);
     QFETCH(bool, chapter);
     QFETCH(bool, end);
@@ -107,8 +106,7 @@ void TestSegmentation::lineTests()
     QCOMPARE(IsAllUpper(padded), capitals);
 }
 
-void TestSegmentation::segment_data()
-{
+void TestSegmentation::segment_data() {
     QTest::addColumn<QString>("type");
     QTest::addColumn<bool>("space");
     QTest::addColumn<int>("indent");
@@ -123,7 +121,8 @@ void TestSegmentation::segment_data()
 
     QTest::newRow("kindle chapter example")
         << kindle << true << 0 << 0
-        << "My Book\n\n  by Me  \n*C*One\nIntro.\n*C*Home\nFirst paragraph & more.\n\nSecond paragraph.\n*E*Epilogue\nThe end.\n"
+        << "My Book\n\n  by Me  \n*C*One\nIntro.\n*C*Home\nFirst paragraph & more.\n\nSecond "
+           "paragraph.\n*E*Epilogue\nThe end.\n"
         << crlf("My Book\nby Me\n")
         << QStringList{kBreak + crlf("<h2 id=\"chap1\">One</h2>\n\nIntro.\n\n"),
                        kBreak + crlf("<h2 id=\"chap2\">Home</h2>\n\nFirst paragraph &amp; more.\n\nSecond "
@@ -131,12 +130,13 @@ void TestSegmentation::segment_data()
         << kBreak + crlf("<h2 id=\"Epilogue\">Epilogue</h2>\nThe end.\n\n") + kindleCredit() << QString();
 
     QTest::newRow("no chapter marker: all front matter, end matter without heading")
-        << kindle << false << 0 << 0 << "Title\nSubtitle\nLast line\n" << crlf("Title\nSubtitle\nLast line\n")
-        << QStringList{} << kBreak + kindleCredit() << QString();
+        << kindle << false << 0 << 0 << "Title\nSubtitle\nLast line\n"
+        << crlf("Title\nSubtitle\nLast line\n") << QStringList{} << kBreak + kindleCredit() << QString();
 
     QTest::newRow("first line a marker: empty front matter")
-        << kindle << false << 0 << 0 << "*C*Only\nText.\n" << QString()
-        << QStringList{kBreak + crlf("<h2 id=\"chap1\">Only</h2>\nText.\n")} << kBreak + kindleCredit() << QString();
+        << kindle << false << 0 << 0 << "*C*Only\nText.\n"
+        << QString() << QStringList{kBreak + crlf("<h2 id=\"chap1\">Only</h2>\nText.\n")}
+        << kBreak + kindleCredit() << QString();
 
     QTest::newRow("marker on the last line becomes the end-matter heading")
         << kindle << false << 0 << 0 << "*C*One\nText.\n*C*Afterword" << QString()
@@ -144,13 +144,15 @@ void TestSegmentation::segment_data()
         << kBreak + crlf("<h2 id=\"Afterword\">Afterword</h2>\n") + kindleCredit() << QString();
 
     QTest::newRow("word markers, empty title, consecutive markers")
-        << QString() << false << 0 << 0 << "chapter 5\nText.\n*C*\n*C* Prologue\n*c*not a marker\n" << QString()
+        << QString() << false << 0 << 0 << "chapter 5\nText.\n*C*\n*C* Prologue\n*c*not a marker\n"
+        << QString()
         << QStringList{crlf("<h2 id=\"chap1\">chapter 5</h2>\nText.\n"), crlf("<h2 id=\"chap2\"></h2>\n"),
                        crlf("<h2 id=\"chap3\"> Prologue</h2>\n*c*not a marker\n")}
         << epubCredit() << QString();
 
     QTest::newRow("joined one-character line, also across a marker")
-        << kindle << false << 0 << 0 << "*C*One\nT\nhe storm broke.\n  A  \n*C*Two\nEnd.\n" << QString()
+        << kindle << false << 0 << 0 << "*C*One\nT\nhe storm broke.\n  A  \n*C*Two\nEnd.\n"
+        << QString()
         << QStringList{kBreak + crlf("<h2 id=\"chap1\">One</h2>\nThe storm broke.\nA*C*Two\nEnd.\n")}
         << kBreak + kindleCredit() << QString();
 
@@ -161,9 +163,10 @@ void TestSegmentation::segment_data()
 
     const QString hundred(100, QLatin1Char('x'));
     QTest::newRow("capitals line: empty line only after 100 characters")
-        << kindle << false << 0 << 0
-        << QStringLiteral("*C*One\n* * *\n%1\nPART TWO\nmore.\n").arg(hundred) << QString()
-        << QStringList{kBreak + crlf("<h2 id=\"chap1\">One</h2>\n* * *\n") + hundred + crlf("\n\nPART TWO\nmore.\n")}
+        << kindle << false << 0 << 0 << QStringLiteral("*C*One\n* * *\n%1\nPART TWO\nmore.\n").arg(hundred)
+        << QString()
+        << QStringList{kBreak + crlf("<h2 id=\"chap1\">One</h2>\n* * *\n") + hundred +
+                       crlf("\n\nPART TWO\nmore.\n")}
         << kBreak + kindleCredit() << QString();
 
     // The page break and the page head do not count towards the 100 characters.
@@ -174,79 +177,86 @@ void TestSegmentation::segment_data()
         << kBreak + kindleCredit() << QString();
     QTest::newRow("capitals line: page start not counted (epub)")
         << epub << false << 0 << 0 << QStringLiteral("*C*One\n%1\nPART TWO\n").arg(sixty) << QString()
-        << QStringList{crlf("<html><head><title>One</title></head>\n<body>\n<h2 id=\"chap1\">One</h2>\n") + sixty +
-                       crlf("\nPART TWO\n\n</body>\n</html>\n")}
+        << QStringList{crlf("<html><head><title>One</title></head>\n<body>\n<h2 id=\"chap1\">One</h2>\n") +
+                       sixty + crlf("\nPART TWO\n\n</body>\n</html>\n")}
         << crlf("<html><head><title>End Matter</title></head>\n<body>\n\n") + epubCredit() << QString();
 
     QTest::newRow("kindle: title unescaped, body escaped")
         << kindle << false << 0 << 0
-        << QStringLiteral("*C*Tom & Jerry\nTom & Jerry said a < b > c \u2014 yes\u2014no\u2014maybe.\n") << QString()
-        << QStringList{kBreak + QStringLiteral("<h2 id=\"chap1\">Tom & Jerry</h2>\r\nTom &amp; Jerry said a &lt; b "
-                                               "&gt; c &mdash; yes&mdash;no&mdash;maybe.\r\n")}
+        << QStringLiteral("*C*Tom & Jerry\nTom & Jerry said a < b > c \u2014 yes\u2014no\u2014maybe.\n")
+        << QString()
+        << QStringList{kBreak +
+                       QStringLiteral("<h2 id=\"chap1\">Tom & Jerry</h2>\r\nTom &amp; Jerry said a &lt; b "
+                                      "&gt; c &mdash; yes&mdash;no&mdash;maybe.\r\n")}
         << kBreak + kindleCredit() << QString();
 
     QTest::newRow("epub: page, escaped titles, end matter page")
         << epub << false << 0 << 0
-        << QStringLiteral("Front & Co\n*C*Tom & Jerry\nTom & Jerry said a < b \u2014 yes.\n*E*About & More\nQ & A\n"
-                          "Ampersand &amp; kept\n")
+        << QStringLiteral(
+               "Front & Co\n*C*Tom & Jerry\nTom & Jerry said a < b \u2014 yes.\n*E*About & More\nQ & A\n"
+               "Ampersand &amp; kept\n")
         << crlf("Front & Co\n")
-        << QStringList{QStringLiteral("<html><head><title>Tom &amp; Jerry</title></head>\r\n<body>\r\n<h2 "
-                                      "id=\"chap1\">Tom &amp; Jerry</h2>\r\nTom &amp; Jerry said a &lt; b &mdash; "
-                                      "yes.\r\n\r\n</body>\r\n</html>\r\n")}
-        << crlf("<html><head><title>End Matter</title></head>\n<body>\n<h2 id=\"About\">About &amp; More</h2>\n\nQ "
+        << QStringList{QStringLiteral(
+               "<html><head><title>Tom &amp; Jerry</title></head>\r\n<body>\r\n<h2 "
+               "id=\"chap1\">Tom &amp; Jerry</h2>\r\nTom &amp; Jerry said a &lt; b &mdash; "
+               "yes.\r\n\r\n</body>\r\n</html>\r\n")}
+        << crlf("<html><head><title>End Matter</title></head>\n<body>\n<h2 id=\"About\">About &amp; "
+                "More</h2>\n\nQ "
                 "&amp; A\nAmpersand &amp; kept\n") +
                epubCredit()
         << QString();
 
     QTest::newRow("ampersands stop at the first escaped one")
-        << kindle << false << 0 << 0 << "*C*One\nX & Y\nA &amp; B & C\n" << QString()
-        << QStringList{kBreak + crlf("<h2 id=\"chap1\">One</h2>\nX &amp; Y\nA &amp; B & C\n")}
+        << kindle << false << 0 << 0 << "*C*One\nX & Y\nA &amp; B & C\n"
+        << QString() << QStringList{kBreak + crlf("<h2 id=\"chap1\">One</h2>\nX &amp; Y\nA &amp; B & C\n")}
         << kBreak + kindleCredit() << QString();
 
     QTest::newRow("print: indent 5, blank lines 2, no escaping")
         << print << false << 5 << 2 << "Title Page\n*C*One\nFirst para & a < b.\nSECOND\n*E*Notes\nA note.\n"
-        << crlf("\n\nTitle Page\n\n")
-        << QStringList{crlf("\n\nOne\n\n     First para & a < b.\nSECOND\n")}
+        << crlf("\n\nTitle Page\n\n") << QStringList{crlf("\n\nOne\n\n     First para & a < b.\nSECOND\n")}
         << crlf("\n\nNotes\n\n     A note.\n") + printCredit() << QString();
 
     QTest::newRow("print: indent 0 separates with empty lines")
-        << print << true << 0 << 0 << "*C*One\nFirst.\nSecond.\n*E*Notes\nA note.\n" << crlf("\n")
-        << QStringList{crlf("One\n\nFirst.\n\nSecond.\n\n")} << crlf("Notes\n\nA note.\n\n") + printCredit()
-        << QString();
+        << print << true << 0 << 0 << "*C*One\nFirst.\nSecond.\n*E*Notes\nA note.\n"
+        << crlf("\n") << QStringList{crlf("One\n\nFirst.\n\nSecond.\n\n")}
+        << crlf("Notes\n\nA note.\n\n") + printCredit() << QString();
 
     QTest::newRow("end marker with a space: empty identifier")
-        << kindle << false << 0 << 0 << "*C*One\nx.\n*E* Notes\n" << QString()
-        << QStringList{kBreak + crlf("<h2 id=\"chap1\">One</h2>\nx.\n")}
+        << kindle << false << 0 << 0 << "*C*One\nx.\n*E* Notes\n"
+        << QString() << QStringList{kBreak + crlf("<h2 id=\"chap1\">One</h2>\nx.\n")}
         << kBreak + crlf("<h2 id=\"\"> Notes</h2>\n") + kindleCredit() << QString();
 
     QTest::newRow("epub: end marker without a usable word gets a valid id")
         << epub << false << 0 << 0 << "*C*One\nx.\n*E* Notes\n"
         << QString()
-        << QStringList{QStringLiteral("<html><head><title>One</title></head>\r\n<body>\r\n<h2 id=\"chap1\">One</h2>\r\n"
-                                      "x.\r\n\r\n</body>\r\n</html>\r\n")}
-        << crlf("<html><head><title>End Matter</title></head>\n<body>\n<h2 id=\"end_matter\"> Notes</h2>\n\n") +
+        << QStringList{QStringLiteral(
+               "<html><head><title>One</title></head>\r\n<body>\r\n<h2 id=\"chap1\">One</h2>\r\n"
+               "x.\r\n\r\n</body>\r\n</html>\r\n")}
+        << crlf("<html><head><title>End Matter</title></head>\n<body>\n<h2 id=\"end_matter\"> "
+                "Notes</h2>\n\n") +
                epubCredit()
         << QString();
 
     QTest::newRow("end marker lines are plain text")
-        << kindle << true << 0 << 0 << "*C*One\nx.\n*E*About the Author\n*C*Not a chapter\nA & B\n" << QString()
-        << QStringList{kBreak + crlf("<h2 id=\"chap1\">One</h2>\n\nx.\n\n")}
-        << kBreak + crlf("<h2 id=\"About\">About the Author</h2>\n*C*Not a chapter\n\nA & B\n\n") + kindleCredit()
+        << kindle << true << 0 << 0 << "*C*One\nx.\n*E*About the Author\n*C*Not a chapter\nA & B\n"
+        << QString() << QStringList{kBreak + crlf("<h2 id=\"chap1\">One</h2>\n\nx.\n\n")}
+        << kBreak + crlf("<h2 id=\"About\">About the Author</h2>\n*C*Not a chapter\n\nA & B\n\n") +
+               kindleCredit()
         << QString();
 
     QTest::newRow("question marks flag chapters 3 and 10, not titles")
         << kindle << false << 0 << 0
-        << "*C*1\naa\n*C*2??\nbb\n*C*3\nWhat??\n*C*4\ndd\n*C*5\nee\n*C*6\nff\n*C*7\ngg\n*C*8\nhh\n*C*9\nii\n*C*10\n??\n"
+        << "*C*1\naa\n*C*2??\nbb\n*C*3\nWhat??\n*C*4\ndd\n*C*5\nee\n*C*6\nff\n*C*7\ngg\n*C*8\nhh\n*C*9\nii\n*"
+           "C*10\n??\n"
         << QString() << QStringList{} << QString() << QStringLiteral(" 3, 10,");
 
     QTest::newRow("lone CR and lone LF end lines")
-        << kindle << false << 0 << 0 << "Front\r*C*One\nline one\r\rline two\r\n" << crlf("Front\n")
-        << QStringList{kBreak + crlf("<h2 id=\"chap1\">One</h2>\nline one\nline two\n")}
+        << kindle << false << 0 << 0 << "Front\r*C*One\nline one\r\rline two\r\n"
+        << crlf("Front\n") << QStringList{kBreak + crlf("<h2 id=\"chap1\">One</h2>\nline one\nline two\n")}
         << kBreak + kindleCredit() << QString();
 }
 
-void TestSegmentation::segment()
-{
+void TestSegmentation::segment() {
     QFETCH(QString, type);
     QFETCH(bool, space);
     QFETCH(int, indent);
@@ -257,7 +267,8 @@ void TestSegmentation::segment()
     QFETCH(QString, end);
     QFETCH(QString, flagged);
 
-    const SegmentResult r = SegmentManuscript(manuscript, options(type, space, indent, blankLines), kHead, kNow);
+    const SegmentResult r =
+        SegmentManuscript(manuscript, options(type, space, indent, blankLines), kHead, kNow);
     QVERIFY2(r.ok, qPrintable(r.error));
     QCOMPARE(r.flaggedChapters, flagged);
     if (!flagged.isEmpty())
@@ -271,13 +282,13 @@ void TestSegmentation::segment()
     QCOMPARE(r.endText, end);
 }
 
-void TestSegmentation::fileBytesInPiecesGiveTheSameTexts_data()
-{
+void TestSegmentation::fileBytesInPiecesGiveTheSameTexts_data() {
     QTest::addColumn<QString>("type");
     QTest::addColumn<QByteArray>("bytes");
-    const QString text = QStringLiteral("Front \u201Cquoted\u201D\r\n*C*One & \u00C9t\u00E9\r\nT\r\nhe storm \u2014 "
-                                        "broke.\r\n\r\n* * *\nLine\rNext ??\r\n*C*Two\r\n\u0141\u00F3d\u017A "
-                                        "\u2260\r\n*E*About & Co\r\nA note.\r\n");
+    const QString text =
+        QStringLiteral("Front \u201Cquoted\u201D\r\n*C*One & \u00C9t\u00E9\r\nT\r\nhe storm \u2014 "
+                       "broke.\r\n\r\n* * *\nLine\rNext ??\r\n*C*Two\r\n\u0141\u00F3d\u017A "
+                       "\u2260\r\n*E*About & Co\r\nA note.\r\n");
     const QByteArray utf8 = text.toUtf8();
     QByteArray cp1252 = encodeWindows1252(text);
     QTest::newRow("utf-8") << typeKindle() << utf8;
@@ -287,18 +298,20 @@ void TestSegmentation::fileBytesInPiecesGiveTheSameTexts_data()
     QTest::newRow("ends with CR") << typeKindle() << QByteArray("*C*One\r\nText\r");
     QTest::newRow("empty") << typeKindle() << QByteArray();
     QTest::newRow("bom only") << typeKindle() << QByteArray("\xEF\xBB\xBF");
-    // A line that starts with U+FEFF may start a piece too: it keeps the character (found by fuzz_segmentation).
+    // A line that starts with U+FEFF may start a piece too: it keeps the character (found by
+    // fuzz_segmentation).
     QTest::newRow("no-break space at a line start") << typePrint() << QByteArray("\n\xEF\xBB\xBF");
     QTest::newRow("no-break space opens a paragraph")
-        << typeKindle() << QByteArray("\xEF\xBB\xBF*C*One\r\n\xEF\xBB\xBFText\r\n\xEF\xBB\xBF\xEF\xBB\xBFMore\r\n");
+        << typeKindle()
+        << QByteArray("\xEF\xBB\xBF*C*One\r\n\xEF\xBB\xBFText\r\n\xEF\xBB\xBF\xEF\xBB\xBFMore\r\n");
     QByteArray many;
     for (int k = 1; k <= 105; ++k)
-        many += "*C*Chapter " + QByteArray::number(k) + "\nBody \xE2\x80\x94 " + QByteArray::number(k) + "\n\n";
+        many +=
+            "*C*Chapter " + QByteArray::number(k) + "\nBody \xE2\x80\x94 " + QByteArray::number(k) + "\n\n";
     QTest::newRow("more than 99 chapters") << QString() << many;
 }
 
-void TestSegmentation::fileBytesInPiecesGiveTheSameTexts()
-{
+void TestSegmentation::fileBytesInPiecesGiveTheSameTexts() {
     QFETCH(QString, type);
     QFETCH(QByteArray, bytes);
     const ImportOptions o = options(type, true, 2, 1);
@@ -306,7 +319,8 @@ void TestSegmentation::fileBytesInPiecesGiveTheSameTexts()
     // Bytes vouched for as UTF-8 (a conversion's text) read as the check would have read them.
     const bool utf8 = isValidUtf8(bytes);
     for (const qsizetype chunk : {1, 2, 3, 5, 8, 13, 64, 64 * 1024}) {
-        const SegmentResult pieces = SegmentManuscriptFile(bytes, o, kHead, kNow, chunk, utf8 && chunk % 2 == 0);
+        const SegmentResult pieces =
+            SegmentManuscriptFile(bytes, o, kHead, kNow, chunk, utf8 && chunk % 2 == 0);
         QCOMPARE(pieces.ok, whole.ok);
         QCOMPARE(pieces.frontText, whole.frontText);
         QCOMPARE(pieces.endText, whole.endText);
@@ -317,8 +331,7 @@ void TestSegmentation::fileBytesInPiecesGiveTheSameTexts()
     }
 }
 
-void TestSegmentation::hundredthMarkerOpensTheEndMatter()
-{
+void TestSegmentation::hundredthMarkerOpensTheEndMatter() {
     QString text = QStringLiteral("Front\n");
     for (int k = 1; k <= 101; ++k)
         text += QStringLiteral("Chapter %1\nbody %1\n").arg(k);
@@ -328,45 +341,46 @@ void TestSegmentation::hundredthMarkerOpensTheEndMatter()
     QCOMPARE(r.chapterCount, 99);
     QCOMPARE(r.chapters[99], kBreak + crlf("<h2 id=\"chap99\">Chapter 99</h2>\nbody 99\n"));
     // The 100th marker keeps its whole title; everything after it is end-matter text.
-    QCOMPARE(r.endText, kBreak + crlf("<h2 id=\"Chapter\">Chapter 100</h2>\nbody 100\nChapter 101\nbody 101\n"
-                                      "*E*End\nlast\n") +
+    QCOMPARE(r.endText, kBreak +
+                            crlf("<h2 id=\"Chapter\">Chapter 100</h2>\nbody 100\nChapter 101\nbody 101\n"
+                                 "*E*End\nlast\n") +
                             kindleCredit());
 }
 
-void TestSegmentation::epubWithoutTitlePositionFails()
-{
+void TestSegmentation::epubWithoutTitlePositionFails() {
     const QString withChapter = QStringLiteral("*C*One\nText.\n");
     QVERIFY(!SegmentManuscript(withChapter, options(typeEpub(), false), QString(), kNow).ok);
-    QVERIFY(!SegmentManuscript(withChapter, options(typeEpub(), false), QStringLiteral("<html><body>"), kNow).ok);
+    QVERIFY(
+        !SegmentManuscript(withChapter, options(typeEpub(), false), QStringLiteral("<html><body>"), kNow).ok);
     // Without chapters there is no chapter page to make; other types never need the head.
-    QVERIFY(SegmentManuscript(QStringLiteral("Only front.\n"), options(typeEpub(), false), QString(), kNow).ok);
+    QVERIFY(
+        SegmentManuscript(QStringLiteral("Only front.\n"), options(typeEpub(), false), QString(), kNow).ok);
     QVERIFY(SegmentManuscript(withChapter, options(typeKindle(), false), QString(), kNow).ok);
     // A negative print indent cannot be laid out.
     QVERIFY(!SegmentManuscript(withChapter, options(typePrint(), false, -1), QString(), kNow).ok);
 }
 
-void TestSegmentation::escapingMatchesTheStepByStepRules_data()
-{
+void TestSegmentation::escapingMatchesTheStepByStepRules_data() {
     QTest::addColumn<QString>("chapter");
     QTest::addColumn<QString>("escaped");
     const QString h = QStringLiteral("<h2 id=\"chap1\">T</h2>");
     // The character right after the heading is never looked at.
     QTest::newRow("skips one character after the heading") << h + "&x&" << h + "&x&amp;";
-    QTest::newRow("stops at closing body") << h + "\r\na<b</body>\r\n</html>\r\n&"
-                                           << h + "\r\na&lt;b</body>\r\n</html>\r\n&amp;";
+    QTest::newRow("stops at closing body")
+        << h + "\r\na<b</body>\r\n</html>\r\n&" << h + "\r\na&lt;b</body>\r\n</html>\r\n&amp;";
     QTest::newRow("look-ahead sees escaped ampersand") << h + "\r\n<&body>" << h + "\r\n&lt;&amp;body>";
     QTest::newRow("html closing stops >") << h + "\r\nx>html>y>" << h + "\r\nx&gt;html>y>";
     QTest::newRow("tag-like body text") << h + "\r\n<i>it</i>" << h + "\r\n&lt;i&gt;it&lt;/i&gt;";
     // Passes that replace nothing hand their text on unchanged.
     QTest::newRow("nothing to escape") << h + "\r\nplain text" << h + "\r\nplain text";
-    QTest::newRow("first < and > are the closing body") << h + "\r\nab</body>x>&" << h + "\r\nab</body>x>&amp;";
+    QTest::newRow("first < and > are the closing body")
+        << h + "\r\nab</body>x>&" << h + "\r\nab</body>x>&amp;";
     QTest::newRow("> right after the heading") << h + "\r\n>a>" << h + "\r\n&gt;a&gt;";
     QTest::newRow("em dash in title kept") << QStringLiteral("<h2 id=\"chap1\">A\u2014B</h2>\r\nc\u2014d")
                                            << QStringLiteral("<h2 id=\"chap1\">A\u2014B</h2>\r\nc&mdash;d");
 }
 
-void TestSegmentation::escapingMatchesTheStepByStepRules()
-{
+void TestSegmentation::escapingMatchesTheStepByStepRules() {
     QFETCH(QString, chapter);
     QFETCH(QString, escaped);
     QString flagged;
@@ -376,8 +390,7 @@ void TestSegmentation::escapingMatchesTheStepByStepRules()
 
 // The escaping rules written as what they are: replacements made one after the other over the
 // whole text, each seeing what the ones before it left.
-QString escapeStepByStep(QString t, bool* doubleQuestionMark)
-{
+QString escapeStepByStep(QString t, bool* doubleQuestionMark) {
     const qsizetype id = t.indexOf(QLatin1String("id="));
     const qsizetype gt = t.indexOf(QLatin1Char('>'), (id < 0 ? 0 : id + 1) + 14);
     const qsizetype e = gt < 0 ? 0 : gt + 1;
@@ -408,12 +421,14 @@ QString escapeStepByStep(QString t, bool* doubleQuestionMark)
 
 // Texts made of the pieces the rules look at, in every order: the one-pass escaping gives what
 // the replacements one after the other give, and flags the same chapters.
-void TestSegmentation::escapingAgreesWithReplacementsOneAfterTheOther()
-{
-    const QStringList pieces{"&",    "&amp;", "<",    ">", "?",  QStringLiteral("\u2014"), "body", "html",
-                             "bod",  "y",     "htm",  "l", "b",  "a",  "m",  "p",  ";",  "/",  "\r\n", "x",
-                             "id=",  " ",     "</body>", "<html>", "&gt;"};
-    const QStringList heads{"", "<h2 id=\"chap1\">Title</h2>", "<h2 id=\"c\">", "id=\"a very long identifier\">"};
+void TestSegmentation::escapingAgreesWithReplacementsOneAfterTheOther() {
+    const QStringList pieces{"&",    "&amp;", "<",   ">", "?",       QStringLiteral("\u2014"),
+                             "body", "html",  "bod", "y", "htm",     "l",
+                             "b",    "a",     "m",   "p", ";",       "/",
+                             "\r\n", "x",     "id=", " ", "</body>", "<html>",
+                             "&gt;"};
+    const QStringList heads{"", "<h2 id=\"chap1\">Title</h2>", "<h2 id=\"c\">",
+                            "id=\"a very long identifier\">"};
     QRandomGenerator random(20261215);
     for (int round = 0; round < 20000; ++round) {
         QString chapter = heads[random.bounded(int(heads.size()))];
@@ -430,8 +445,7 @@ void TestSegmentation::escapingAgreesWithReplacementsOneAfterTheOther()
     }
 }
 
-void TestSegmentation::storedColumnsAreTrimmedAndComplete()
-{
+void TestSegmentation::storedColumnsAreTrimmedAndComplete() {
     const SegmentResult r = SegmentManuscript(QStringLiteral("*C*  Spaced  \nxy\n*E*Notes\n  indented  \n"),
                                               options(typePrint(), false, 3, 0), QString(), kNow);
     QVERIFY(r.ok);
@@ -450,26 +464,26 @@ void TestSegmentation::storedColumnsAreTrimmedAndComplete()
     QCOMPARE(v.last().second.toString(), QString());
 }
 
-void TestSegmentation::everyCharacterSurvives()
-{
-    const QString text = QStringLiteral("*C*\u201CQuoted\u201D\n\u2018Single\u2019 caf\u00E9 \u2014 \u20AC5 \u0141\u00F3d\u017A\n");
+void TestSegmentation::everyCharacterSurvives() {
+    const QString text = QStringLiteral(
+        "*C*\u201CQuoted\u201D\n\u2018Single\u2019 caf\u00E9 \u2014 \u20AC5 \u0141\u00F3d\u017A\n");
     const SegmentResult r = SegmentManuscript(text, options(typeKindle(), false), QString(), kNow);
-    QCOMPARE(r.chapters[1], kBreak + QStringLiteral("<h2 id=\"chap1\">\u201CQuoted\u201D</h2>\r\n\u2018Single\u2019 "
-                                                    "caf\u00E9 &mdash; \u20AC5 \u0141\u00F3d\u017A\r\n"));
+    QCOMPARE(r.chapters[1],
+             kBreak + QStringLiteral("<h2 id=\"chap1\">\u201CQuoted\u201D</h2>\r\n\u2018Single\u2019 "
+                                     "caf\u00E9 &mdash; \u20AC5 \u0141\u00F3d\u017A\r\n"));
 }
 
-void TestSegmentation::pageHeadTemplates_data()
-{
+void TestSegmentation::pageHeadTemplates_data() {
     QTest::addColumn<QString>("tmpl");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QString>("head");
     QTest::newRow("empty") << QString() << true << QString();
-    QTest::newRow("cut at first marker") << "<t>#####</t><body>@@@@@</body>@@@@@" << true << "<t>#####</t><body>";
+    QTest::newRow("cut at first marker")
+        << "<t>#####</t><body>@@@@@</body>@@@@@" << true << "<t>#####</t><body>";
     QTest::newRow("no marker") << "<t>#####</t>" << false << QString();
 }
 
-void TestSegmentation::pageHeadTemplates()
-{
+void TestSegmentation::pageHeadTemplates() {
     QFETCH(QString, tmpl);
     QFETCH(bool, ok);
     QFETCH(QString, head);
@@ -482,8 +496,7 @@ void TestSegmentation::pageHeadTemplates()
     QCOMPARE(page, QStringLiteral("aXb#####"));
 }
 
-void TestSegmentation::importNumbers_data()
-{
+void TestSegmentation::importNumbers_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<int>("value");
@@ -497,8 +510,7 @@ void TestSegmentation::importNumbers_data()
     QTest::newRow("huge") << "1e9" << false << 0;
 }
 
-void TestSegmentation::importNumbers()
-{
+void TestSegmentation::importNumbers() {
     QFETCH(QString, text);
     QFETCH(bool, ok);
     QFETCH(int, value);

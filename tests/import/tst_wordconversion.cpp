@@ -1,10 +1,10 @@
 // Reading .docx documents and converting word-processor documents to text.
 #include "import/docxreader.h"
 #include "import/wordconversion.h"
-#include "text/textcodec.h"
 #include "support/makezip.h"
 #include "support/scriptedprompter.h"
 #include "testpaths.h"
+#include "text/textcodec.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -17,26 +17,31 @@ using qs::test::makeZip;
 
 namespace {
 
-const char* kDocStart = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-                        "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
-                        "xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\"><w:body>";
+const char* kDocStart =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+    "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+    "xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\"><w:body>";
 const char* kDocEnd = "</w:body></w:document>";
 
-QByteArray document(const QByteArray& body) { return kDocStart + body + kDocEnd; }
+QByteArray document(const QByteArray& body) {
+    return kDocStart + body + kDocEnd;
+}
 
 // manuscript.docx and manuscript.doc were written by LibreOffice from manuscript.fodt
 // (soffice --headless --convert-to docx / doc).
-QString fixture(const char* name) { return QStringLiteral(QS_TEST_DATA_DIR "/import/") + QLatin1String(name); }
+QString fixture(const char* name) {
+    return QStringLiteral(QS_TEST_DATA_DIR "/import/") + QLatin1String(name);
+}
 
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
+bool writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 const QString kFixtureText = QStringLiteral(
     "The Little Book\r\nby A. Writer\r\n*C*The Storm\r\n\u201CIt\u2019s coming,\u201D she said \u2014 and it "
-    "came.\r\nName\r\nValue\r\nFirst line\r\nsecond line\r\n\r\nTom & Jerry <3 \u2260 caf\u00E9\r\n*C*Calm\r\nT\r\n"
+    "came.\r\nName\r\nValue\r\nFirst line\r\nsecond line\r\n\r\nTom & Jerry <3 \u2260 "
+    "caf\u00E9\r\n*C*Calm\r\nT\r\n"
     "he storm broke.\r\n*E*About the Author\r\nLives by the sea.\r\n");
 
 } // namespace
@@ -63,30 +68,32 @@ private Q_SLOTS:
     void realLibreOfficeConvertsDoc();
 };
 
-void TestWordConversion::bodyText_data()
-{
+void TestWordConversion::bodyText_data() {
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("text");
-    QTest::newRow("paragraphs and runs") << QByteArray("<w:p><w:r><w:t>Hello </w:t></w:r><w:r><w:t>world</w:t></w:r>"
-                                                       "</w:p><w:p/><w:p><w:r><w:t>Two</w:t></w:r></w:p>")
-                                         << QStringLiteral("Hello world\r\n\r\nTwo\r\n");
+    QTest::newRow("paragraphs and runs")
+        << QByteArray("<w:p><w:r><w:t>Hello </w:t></w:r><w:r><w:t>world</w:t></w:r>"
+                      "</w:p><w:p/><w:p><w:r><w:t>Two</w:t></w:r></w:p>")
+        << QStringLiteral("Hello world\r\n\r\nTwo\r\n");
     QTest::newRow("tab and line break start new lines")
-        << QByteArray("<w:p><w:pPr><w:tabs><w:tab w:val=\"left\" w:pos=\"720\"/></w:tabs></w:pPr><w:r><w:t>Name</w:t>"
+        << QByteArray("<w:p><w:pPr><w:tabs><w:tab w:val=\"left\" "
+                      "w:pos=\"720\"/></w:tabs></w:pPr><w:r><w:t>Name</w:t>"
                       "<w:tab/><w:t>Value</w:t><w:br/><w:t>Next</w:t></w:r></w:p>")
         << QStringLiteral("Name\r\nValue\r\nNext\r\n");
     QTest::newRow("entities and deleted text")
-        << QByteArray("<w:p><w:r><w:t>a &amp; b &lt;c&gt;</w:t></w:r><w:del><w:r><w:delText>gone</w:delText></w:r>"
-                      "</w:del><w:r><w:instrText>PAGE</w:instrText></w:r></w:p>")
+        << QByteArray(
+               "<w:p><w:r><w:t>a &amp; b &lt;c&gt;</w:t></w:r><w:del><w:r><w:delText>gone</w:delText></w:r>"
+               "</w:del><w:r><w:instrText>PAGE</w:instrText></w:r></w:p>")
         << QStringLiteral("a & b <c>\r\n");
     QTest::newRow("fallback copies are skipped")
-        << QByteArray("<w:p><w:r><mc:AlternateContent><mc:Choice><w:p><w:r><w:t>Box</w:t></w:r></w:p></mc:Choice>"
-                      "<mc:Fallback><w:p><w:r><w:t>Box</w:t></w:r></w:p></mc:Fallback></mc:AlternateContent>"
-                      "<w:t>Outer</w:t></w:r></w:p>")
+        << QByteArray(
+               "<w:p><w:r><mc:AlternateContent><mc:Choice><w:p><w:r><w:t>Box</w:t></w:r></w:p></mc:Choice>"
+               "<mc:Fallback><w:p><w:r><w:t>Box</w:t></w:r></w:p></mc:Fallback></mc:AlternateContent>"
+               "<w:t>Outer</w:t></w:r></w:p>")
         << QStringLiteral("Box\r\nOuter\r\n");
 }
 
-void TestWordConversion::bodyText()
-{
+void TestWordConversion::bodyText() {
     QFETCH(QByteArray, body);
     QFETCH(QString, text);
     const DocumentText r = docxBodyText(document(body));
@@ -94,8 +101,7 @@ void TestWordConversion::bodyText()
     QCOMPARE(r.text, text);
 }
 
-void TestWordConversion::fixtureMadeByLibreOffice()
-{
+void TestWordConversion::fixtureMadeByLibreOffice() {
     QFile f(fixture("manuscript.docx"));
     QVERIFY(f.open(QIODevice::ReadOnly));
     const DocumentText r = readDocxText(f.readAll());
@@ -103,8 +109,7 @@ void TestWordConversion::fixtureMadeByLibreOffice()
     QCOMPARE(r.text, kFixtureText);
 }
 
-void TestWordConversion::hostileArchives_data()
-{
+void TestWordConversion::hostileArchives_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("not a zip") << QByteArray("This is plain text, not a document.");
     QTest::newRow("empty file") << QByteArray();
@@ -121,8 +126,7 @@ void TestWordConversion::hostileArchives_data()
     QTest::newRow("zip bomb") << makeZip({{"word/document.xml", huge}});
 }
 
-void TestWordConversion::hostileArchives()
-{
+void TestWordConversion::hostileArchives() {
     QFETCH(QByteArray, bytes);
     const DocumentText r = readDocxText(bytes, 1024 * 1024);
     QVERIFY(!r.ok);
@@ -130,8 +134,7 @@ void TestWordConversion::hostileArchives()
     QVERIFY(r.text.isEmpty());
 }
 
-void TestWordConversion::readerChoice_data()
-{
+void TestWordConversion::readerChoice_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("docx");
     QTest::newRow("docx") << "/a/Draft.docx" << true;
@@ -140,8 +143,7 @@ void TestWordConversion::readerChoice_data()
     QTest::newRow("docx folder") << "/a/b.docx/notes.doc" << false;
 }
 
-void TestWordConversion::readerChoice()
-{
+void TestWordConversion::readerChoice() {
     QFETCH(QString, path);
     QFETCH(bool, docx);
     QCOMPARE(documentReaderFor(path) == DocumentReader::Docx, docx);
@@ -150,8 +152,7 @@ void TestWordConversion::readerChoice()
     QCOMPARE(documentReaderFor(QStringLiteral("/a/NOTES.DOC.TXT")), DocumentReader::PlainText);
 }
 
-void TestWordConversion::docxConvertsWithoutLibreOffice()
-{
+void TestWordConversion::docxConvertsWithoutLibreOffice() {
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("Book.txt"));
     test::ScriptedPrompter prompter;
@@ -166,26 +167,26 @@ void TestWordConversion::docxConvertsWithoutLibreOffice()
     QCOMPARE(QString::fromUtf8(bytes), kFixtureText);
 }
 
-void TestWordConversion::docxLineEndsAreWrittenAsCrLf_data()
-{
+void TestWordConversion::docxLineEndsAreWrittenAsCrLf_data() {
     // Every line of the written text ends with CR LF, however the document's text ends its lines
     // (a CR or LF can come from a reference or a line end inside a text element).
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QByteArray>("written");
-    QTest::newRow("paragraphs and breaks") << QByteArray("<w:p><w:r><w:t>a</w:t><w:br/><w:t>b</w:t></w:r></w:p><w:p/>")
-                                           << QByteArray("a\r\nb\r\n\r\n");
-    QTest::newRow("references") << QByteArray("<w:p><w:r><w:t>a&#13;b&#10;c&#13;&#10;d&#13;</w:t></w:r></w:p>")
+    QTest::newRow("paragraphs and breaks")
+        << QByteArray("<w:p><w:r><w:t>a</w:t><w:br/><w:t>b</w:t></w:r></w:p><w:p/>")
+        << QByteArray("a\r\nb\r\n\r\n");
+    QTest::newRow("references") << QByteArray(
+                                       "<w:p><w:r><w:t>a&#13;b&#10;c&#13;&#10;d&#13;</w:t></w:r></w:p>")
                                 << QByteArray("a\r\nb\r\nc\r\nd\r\n\r\n");
-    QTest::newRow("line ends in text") << QByteArray("<w:p><w:r><w:t>a\r\nb\nc</w:t></w:r></w:p>")
-                                       << QByteArray("a\r\nb\r\nc\r\n");
+    QTest::newRow("line ends in text")
+        << QByteArray("<w:p><w:r><w:t>a\r\nb\nc</w:t></w:r></w:p>") << QByteArray("a\r\nb\r\nc\r\n");
     // A reference with more digits than the fast scanner reads: the XML walk reads this document.
     QTest::newRow("left to the XML walk")
         << QByteArray("<w:p><w:r><w:t>&#x000000000041;&#13;</w:t></w:r></w:p>") << QByteArray("A\r\n\r\n");
     QTest::newRow("nothing") << QByteArray() << QByteArray();
 }
 
-void TestWordConversion::docxLineEndsAreWrittenAsCrLf()
-{
+void TestWordConversion::docxLineEndsAreWrittenAsCrLf() {
     QFETCH(QByteArray, body);
     QFETCH(QByteArray, written);
     QTemporaryDir dir;
@@ -202,8 +203,7 @@ void TestWordConversion::docxLineEndsAreWrittenAsCrLf()
     QCOMPARE(handedBack, written); // what was written, for the import to read without the disk
 }
 
-void TestWordConversion::textFileConvertsWithoutLibreOffice()
-{
+void TestWordConversion::textFileConvertsWithoutLibreOffice() {
     // A text file whose name holds ".doc" comes here too; it is re-written as UTF-8 with CR LF.
     QTemporaryDir dir;
     const QString in = dir.filePath(QStringLiteral("notes.doc.txt"));
@@ -219,8 +219,7 @@ void TestWordConversion::textFileConvertsWithoutLibreOffice()
     QCOMPARE(QString::fromUtf8(f.readAll()), QStringLiteral("caf\u00E9 \u2014 one\r\nsecond\r\nthird\r\n"));
 }
 
-void TestWordConversion::staleOutputIsRemovedOnFailure()
-{
+void TestWordConversion::staleOutputIsRemovedOnFailure() {
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("Book.txt"));
     const QString bad = dir.filePath(QStringLiteral("bad.docx"));
@@ -233,16 +232,14 @@ void TestWordConversion::staleOutputIsRemovedOnFailure()
     QCOMPARE(prompter.messages.first().title, appTitle());
 }
 
-void TestWordConversion::unwritableOutputFallsBackThenFails()
-{
+void TestWordConversion::unwritableOutputFallsBackThenFails() {
     QTemporaryDir dir;
     test::ScriptedPrompter prompter;
     QVERIFY(!wrdDoc(fixture("manuscript.docx"), dir.filePath(QStringLiteral("missing/Book.txt")), prompter));
     QCOMPARE(prompter.messageTexts(), (QStringList{wordImportFailedMessage(), conversionFailedMessage()}));
 }
 
-void TestWordConversion::docNeedsLibreOffice()
-{
+void TestWordConversion::docNeedsLibreOffice() {
     QTemporaryDir dir;
     test::ScriptedPrompter prompter;
     ConversionSettings settings;
@@ -251,16 +248,16 @@ void TestWordConversion::docNeedsLibreOffice()
     QCOMPARE(prompter.messageTexts(), QStringList{conversionFailedMessage()});
 }
 
-void TestWordConversion::wordProcessorRunsWithItsOwnProfile()
-{
+void TestWordConversion::wordProcessorRunsWithItsOwnProfile() {
     // A stand-in for LibreOffice that records its arguments and writes a text file into --outdir.
     QTemporaryDir dir;
     const QString argsFile = dir.filePath(QStringLiteral("args.txt"));
     const QString script = dir.filePath(QStringLiteral("fake-office"));
-    QVERIFY(writeFile(script, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + QFile::encodeName(argsFile) +
-                                  "'\nprev=\nfor a in \"$@\"; do\n  if [ \"$prev\" = --outdir ]; then out=\"$a\"; fi\n"
-                                  "  prev=\"$a\"\ndone\nprintf '\\357\\273\\277Front\\n*C*One\\nText\\n' > "
-                                  "\"$out/x.txt\"\n"));
+    QVERIFY(writeFile(
+        script, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + QFile::encodeName(argsFile) +
+                    "'\nprev=\nfor a in \"$@\"; do\n  if [ \"$prev\" = --outdir ]; then out=\"$a\"; fi\n"
+                    "  prev=\"$a\"\ndone\nprintf '\\357\\273\\277Front\\n*C*One\\nText\\n' > "
+                    "\"$out/x.txt\"\n"));
     QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString input = dir.filePath(QStringLiteral("-draft.doc"));
     QVERIFY(writeFile(input, "whatever"));
@@ -286,8 +283,7 @@ void TestWordConversion::wordProcessorRunsWithItsOwnProfile()
     QCOMPARE(args.last(), input);
 }
 
-void TestWordConversion::wordProcessorIsStoppedAfterTheTimeLimit()
-{
+void TestWordConversion::wordProcessorIsStoppedAfterTheTimeLimit() {
     QTemporaryDir dir;
     const QString script = dir.filePath(QStringLiteral("slow-office"));
     QVERIFY(writeFile(script, "#!/bin/sh\nsleep 60\n"));
@@ -306,8 +302,7 @@ void TestWordConversion::wordProcessorIsStoppedAfterTheTimeLimit()
     QCOMPARE(prompter.messageTexts(), QStringList{conversionFailedMessage()});
 }
 
-void TestWordConversion::realLibreOfficeConvertsDoc()
-{
+void TestWordConversion::realLibreOfficeConvertsDoc() {
     if (findOfficeProgram({}).isEmpty())
         QSKIP("LibreOffice is not installed");
     QTemporaryDir dir;

@@ -14,8 +14,7 @@ struct PrintImport {
     QString endMatter;
 };
 
-inline QString trimBlanks(const QString& s)
-{
+inline QString trimBlanks(const QString& s) {
     qsizetype a = 0, b = s.size();
     while (a < b && s.at(a) == QLatin1Char(' '))
         ++a;
@@ -24,8 +23,7 @@ inline QString trimBlanks(const QString& s)
     return s.mid(a, b - a);
 }
 
-inline PrintImport printImport(const QString& manuscript, int indent, int blankLines, const QDateTime& now)
-{
+inline PrintImport printImport(const QString& manuscript, int indent, int blankLines, const QDateTime& now) {
     const QString crlf = QStringLiteral("\r\n");
     QString normalised = manuscript;
     normalised.replace(crlf, QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));

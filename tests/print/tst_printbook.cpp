@@ -19,13 +19,11 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 
 // A stored print chapter as the import writes it: blank lines, title, an empty line, body lines.
-QString chapter(const QString& title, const QStringList& body, int blankLines = 2)
-{
+QString chapter(const QString& title, const QStringList& body, int blankLines = 2) {
     return kCrLf.repeated(blankLines) + title + kCrLf + kCrLf + body.join(kCrLf) + kCrLf;
 }
 
-ProjectRecord project()
-{
+ProjectRecord project() {
     ProjectRecord p;
     p.projectName = QStringLiteral("Winter");
     p.projectType = typePrint();
@@ -50,8 +48,7 @@ ProjectRecord project()
     return p;
 }
 
-QStringList texts(const Section& s)
-{
+QStringList texts(const Section& s) {
     QStringList t;
     for (const Paragraph& p : s.paragraphs)
         t << p.text;
@@ -60,8 +57,7 @@ QStringList texts(const Section& s)
 
 // A program that stands in for LibreOffice: it writes a PDF of `pages` pages for its input into
 // the --outdir folder, or fails, or hangs.
-QString fakeOffice(const QString& folder, const QString& behaviour, int pages = 5)
-{
+QString fakeOffice(const QString& folder, const QString& behaviour, int pages = 5) {
     const QString path = folder + QStringLiteral("/fake-soffice");
     QString script = QStringLiteral("#!/bin/sh\n");
     if (behaviour == QLatin1String("fail")) {
@@ -90,8 +86,7 @@ QString fakeOffice(const QString& folder, const QString& behaviour, int pages = 
     return path;
 }
 
-void storePrintProject(TestEnv& env, const ProjectRecord& p)
-{
+void storePrintProject(TestEnv& env, const ProjectRecord& p) {
     env.addProject(p.projectName, p.projectType);
     ColumnValues v{{QStringLiteral("Title"), p.title},
                    {QStringLiteral("Subtitle"), p.subtitle},
@@ -117,8 +112,7 @@ class TestPrintBook : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void chapterTitles_data()
-    {
+    void chapterTitles_data() {
         QTest::addColumn<QStringList>("stored");
         QTest::addColumn<QStringList>("titles");
         QTest::newRow("two chapters")
@@ -134,8 +128,7 @@ private Q_SLOTS:
         QTest::newRow("title with a leading blank")
             << QStringList{chapter(" Prologue", {"x"})} << QStringList{" Prologue"};
     }
-    void chapterTitles()
-    {
+    void chapterTitles() {
         QFETCH(QStringList, stored);
         QFETCH(QStringList, titles);
         ProjectRecord p;
@@ -144,8 +137,7 @@ private Q_SLOTS:
         QCOMPARE(print::chapterTitles(p), titles);
     }
 
-    void chapterBody_data()
-    {
+    void chapterBody_data() {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("body");
         QTest::addColumn<bool>("tooMany");
@@ -159,8 +151,7 @@ private Q_SLOTS:
         QTest::newRow("103 blank lines")
             << kCrLf.repeated(103) + QStringLiteral("T\r\nbody") << QStringLiteral("\r\nT\r\nbody") << true;
     }
-    void chapterBody()
-    {
+    void chapterBody() {
         QFETCH(QString, stored);
         QFETCH(QString, body);
         QFETCH(bool, tooMany);
@@ -169,8 +160,7 @@ private Q_SLOTS:
         QCOMPARE(flagged, tooMany);
     }
 
-    void titlePageAndFrontSection()
-    {
+    void titlePageAndFrontSection() {
         ProjectRecord p = project();
         p.subtitle.clear();
         p.frontMatterTextAlign = QStringLiteral("Justify");
@@ -204,8 +194,7 @@ private Q_SLOTS:
         QVERIFY(!s1.restartNumbering);
     }
 
-    void chaptersAndEndMatter()
-    {
+    void chaptersAndEndMatter() {
         ProjectRecord p = project();
         PrintLayout layout;
         layout.chapterBlankLines = 3;
@@ -239,8 +228,7 @@ private Q_SLOTS:
         QCOMPARE(s2.paragraphs[13].format.align, Align::Left);
     }
 
-    void options_data()
-    {
+    void options_data() {
         QTest::addColumn<int>("blankLines");
         QTest::addColumn<bool>("contents");
         QTest::addColumn<bool>("heads");
@@ -249,8 +237,7 @@ private Q_SLOTS:
         QTest::newRow("no blank lines counts as one") << 0 << false << false << false << "Left";
         QTest::newRow("three blank lines, blank page") << 3 << true << true << true << "Center";
     }
-    void options()
-    {
+    void options() {
         QFETCH(int, blankLines);
         QFETCH(bool, contents);
         QFETCH(bool, heads);
@@ -279,8 +266,7 @@ private Q_SLOTS:
         QVERIFY(!doc.sections[0].pageNumbers);
     }
 
-    void firstChapterEmpty()
-    {
+    void firstChapterEmpty() {
         ProjectRecord p = project();
         p.chapters[1].clear();
         int told = 0;
@@ -292,8 +278,7 @@ private Q_SLOTS:
     }
 
     // The build with a stand-in for LibreOffice: every lasting effect and the completion message.
-    void createBook()
-    {
+    void createBook() {
         TestEnv env;
         QTemporaryDir tools;
         ProjectRecord p = project();
@@ -352,16 +337,14 @@ private Q_SLOTS:
                  tools.path() + QStringLiteral("/fake-soffice"));
     }
 
-    void pdfFileNameRule_data()
-    {
+    void pdfFileNameRule_data() {
         QTest::addColumn<QString>("before"); // "exists", "missing" or empty
         QTest::addColumn<bool>("replaced");
         QTest::newRow("empty") << QString() << true;
         QTest::newRow("names a missing file") << QStringLiteral("missing") << true;
         QTest::newRow("names an existing file") << QStringLiteral("exists") << false;
     }
-    void pdfFileNameRule()
-    {
+    void pdfFileNameRule() {
         QFETCH(QString, before);
         QFETCH(bool, replaced);
         TestEnv env;
@@ -387,8 +370,7 @@ private Q_SLOTS:
 
     // LibreOffice missing, failing or hanging: the document is saved, the completion message says
     // why there is no page count, no PDF is made and PDF File Name stays as it was.
-    void officeProblems_data()
-    {
+    void officeProblems_data() {
         QTest::addColumn<QString>("behaviour");
         QTest::addColumn<QString>("says");
         QTest::newRow("missing")
@@ -404,8 +386,7 @@ private Q_SLOTS:
             << "The page count is not known: LibreOffice did not finish within 1 seconds, so no "
                "PDF was made.";
     }
-    void officeProblems()
-    {
+    void officeProblems() {
         QFETCH(QString, behaviour);
         QFETCH(QString, says);
         TestEnv env;
@@ -431,8 +412,7 @@ private Q_SLOTS:
     }
 
     // The existing document cannot be removed: the "already open" message, nothing saved.
-    void documentAlreadyOpen()
-    {
+    void documentAlreadyOpen() {
         TestEnv env;
         storePrintProject(env, project());
         const QString doc = env.paths.dataFolder + QStringLiteral("/Print Projects/Winter/Winter.doc");
@@ -453,8 +433,7 @@ private Q_SLOTS:
     }
 
     // A chapter with more than 100 blank lines ahead of its title: the warning, then the build goes on.
-    void tooManyBlankLines()
-    {
+    void tooManyBlankLines() {
         TestEnv env;
         ProjectRecord p = project();
         p.chapters[2] = kCrLf.repeated(120) + QStringLiteral("Two\r\n\r\nOnly.\r\n");
@@ -472,8 +451,7 @@ private Q_SLOTS:
         QCOMPARE(env.prompter.messages[0].title, appTitle());
     }
 
-    void pageSetupFromSettings()
-    {
+    void pageSetupFromSettings() {
         TestEnv env;
         const PageSetup six = pageSetupFor(*env.store, QStringLiteral("6x9"));
         QCOMPARE(pointsToTwips(six.width), 8640);
@@ -487,8 +465,7 @@ private Q_SLOTS:
         QVERIFY(env.prompter.messages.isEmpty());
     }
 
-    void pdfPageCount_data()
-    {
+    void pdfPageCount_data() {
         QTest::addColumn<QByteArray>("pdf");
         QTest::addColumn<int>("pages");
         const QByteArray simple = "%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"
@@ -509,8 +486,7 @@ private Q_SLOTS:
         QTest::newRow("no plain trailer")
             << QByteArray("%PDF-1.5\n1 0 obj\n<< /Type /XRef >>\nendobj\n") << -1;
     }
-    void pdfPageCount()
-    {
+    void pdfPageCount() {
         QFETCH(QByteArray, pdf);
         QFETCH(int, pages);
         QString error;
@@ -518,8 +494,7 @@ private Q_SLOTS:
         QCOMPARE(error.isEmpty(), pages >= 0);
     }
 
-    void openPdf()
-    {
+    void openPdf() {
         // A path in the box opens at once, without a dialog.
         ScriptedPrompter prompter;
         QCOMPARE(CommandOpenPDF_Click(QStringLiteral("/books/Winter.pdf"), prompter),

@@ -16,8 +16,7 @@ using namespace qs::test;
 
 namespace {
 
-QString run(const QString& program, const QStringList& args)
-{
+QString run(const QString& program, const QStringList& args) {
     QProcess p;
     p.start(program, args);
     if (!p.waitForFinished(60000))
@@ -26,8 +25,7 @@ QString run(const QString& program, const QStringList& args)
 }
 
 // The non-empty lines of one page, in reading order, blanks around each line removed.
-QStringList pageLines(const QString& pdf, int page)
-{
+QStringList pageLines(const QString& pdf, int page) {
     const QString text = run(QStringLiteral("pdftotext"),
                              {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
                               QString::number(page), QStringLiteral("-layout"), pdf, QStringLiteral("-")});
@@ -46,16 +44,14 @@ class TestPrintBookPdf : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
+    void initTestCase() {
         if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
             QSKIP("LibreOffice (soffice) is not installed; scripts/install-deps.sh test installs it");
         QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty(),
                  "poppler-utils missing");
     }
 
-    void sixByNineBookWithContentsAndRunningHeads()
-    {
+    void sixByNineBookWithContentsAndRunningHeads() {
         TestEnv env;
         const QString name = env.addProject(QStringLiteral("Lighthouse"), typePrint());
         QFile f(QStringLiteral(QS_TEST_DATA_DIR "/print/manuscript.txt"));

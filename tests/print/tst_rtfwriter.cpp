@@ -17,8 +17,7 @@ struct RtfScan {
     bool endedEarly = false; // depth reached 0 before the last byte
 };
 
-RtfScan scan(const QByteArray& rtf)
-{
+RtfScan scan(const QByteArray& rtf) {
     RtfScan s;
     int depth = 0;
     for (qsizetype i = 0; i < rtf.size(); ++i) {
@@ -47,8 +46,7 @@ class TestRtfWriter : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void escape_data()
-    {
+    void escape_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QByteArray>("rtf");
         QTest::newRow("plain ASCII") << QStringLiteral("The Storm, part 2.")
@@ -73,15 +71,13 @@ private Q_SLOTS:
                                                     << QByteArray("ab");
         QTest::newRow("empty") << QString() << QByteArray();
     }
-    void escape()
-    {
+    void escape() {
         QFETCH(QString, text);
         QFETCH(QByteArray, rtf);
         QCOMPARE(rtfEscape(text), rtf);
     }
 
-    void quotes_data()
-    {
+    void quotes_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
         QTest::newRow("dialogue") << QStringLiteral("\"Come in,\" she said.")
@@ -105,15 +101,13 @@ private Q_SLOTS:
         QTest::newRow("already typographic")
             << QStringLiteral("\u201Cx\u201D") << QStringLiteral("\u201Cx\u201D");
     }
-    void quotes()
-    {
+    void quotes() {
         QFETCH(QString, text);
         QFETCH(QString, expected);
         QCOMPARE(typographicQuotes(text), expected);
     }
 
-    void splitLines_data()
-    {
+    void splitLines_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("CR LF") << QStringLiteral("a\r\nb\r\n") << QStringList{"a", "b"};
@@ -124,15 +118,13 @@ private Q_SLOTS:
         QTest::newRow("leading blanks kept") << QStringLiteral("     x\r\n") << QStringList{"     x"};
         QTest::newRow("empty") << QString() << QStringList{};
     }
-    void splitLines()
-    {
+    void splitLines() {
         QFETCH(QString, text);
         QFETCH(QStringList, lines);
         QCOMPARE(qs::print::splitLines(text), lines);
     }
 
-    void twips()
-    {
+    void twips() {
         QCOMPARE(inchesToTwips(6.0), 8640);
         QCOMPARE(inchesToTwips(9.0), 12960);
         QCOMPARE(inchesToTwips(0.45), 648);
@@ -143,8 +135,7 @@ private Q_SLOTS:
 
     // The page setup of a 6 x 9 inch book: every length in twips, the gutter on the inside
     // margin, mirrored margins, odd and even headers, no different first page.
-    void pageSetup()
-    {
+    void pageSetup() {
         Document doc;
         doc.page.width = 6 * 72;
         doc.page.height = 9 * 72;
@@ -169,8 +160,7 @@ private Q_SLOTS:
 
     // Two sections: the second starts on an odd page, numbers its pages from 1 in centred
     // footers and carries the running heads; the first has empty headers and footers.
-    void sections()
-    {
+    void sections() {
         DocumentBuilder b;
         ParagraphFormat body;
         body.font = QStringLiteral("Liberation Serif");
@@ -214,16 +204,14 @@ private Q_SLOTS:
     }
 
     // No text, however hostile, can close a group early or leave one open.
-    void hostileTextStaysText_data()
-    {
+    void hostileTextStaysText_data() {
         QTest::addColumn<QString>("text");
         QTest::newRow("closing braces") << QStringLiteral("}}}} ha");
         QTest::newRow("control words") << QStringLiteral("\\par\\sect\\page{\\*\\fldinst PAGE}");
         QTest::newRow("trailing backslash") << QStringLiteral("ends with \\");
         QTest::newRow("font name breaker") << QStringLiteral("Evil;}{\\f9 x");
     }
-    void hostileTextStaysText()
-    {
+    void hostileTextStaysText() {
         QFETCH(QString, text);
         DocumentBuilder b;
         ParagraphFormat f;

@@ -3,9 +3,9 @@
 // works all the way through.
 #include "support/testenv.h"
 
-#include "project/projects.h"
-#include "project/projectfolders.h"
 #include "project/installation.h"
+#include "project/projectfolders.h"
+#include "project/projects.h"
 #include "store/projectrecord.h"
 
 #include <QDir>

@@ -2,12 +2,12 @@
 // delete with their folders and messages, the cover copy, and chapter navigation rules.
 #include "support/testenv.h"
 
-#include "project/chapters.h"
-#include "project/projects.h"
 #include "epub/cover.h"
+#include "project/chapters.h"
+#include "project/installation.h"
 #include "project/projectfolders.h"
 #include "project/projectpaths.h"
-#include "project/installation.h"
+#include "project/projects.h"
 #include "store/projectrecord.h"
 #include "store/schema.h"
 

@@ -1,8 +1,8 @@
 // Start-up: first-run installation, the link file, the local database.
 #include "support/testenv.h"
 
-#include "project/startup.h"
 #include "project/installation.h"
+#include "project/startup.h"
 
 #include <QtTest>
 
@@ -19,8 +19,7 @@ private Q_SLOTS:
     void installationNeverOverwrites();
 };
 
-void TestStartup::linkFileFirstLineOnly()
-{
+void TestStartup::linkFileFirstLineOnly() {
     TestEnv env(true);
     const QString books = readLinkLine(env.paths.linkFile());
     QVERIFY(FileExists(books));
@@ -32,8 +31,7 @@ void TestStartup::linkFileFirstLineOnly()
     QVERIFY(env.prompter.messages.isEmpty());
 }
 
-void TestStartup::linkFileLineIsNotTrimmed()
-{
+void TestStartup::linkFileLineIsNotTrimmed() {
     TestEnv env(true);
     const QString books = readLinkLine(env.paths.linkFile());
     QVERIFY(TestEnv::writeAll(env.paths.linkFile(), " " + books.toUtf8() + "\n"));
@@ -44,8 +42,7 @@ void TestStartup::linkFileLineIsNotTrimmed()
     QCOMPARE(env.prompter.lastMessage(), missingLinkMessage(QLatin1Char(' ') + books));
 }
 
-void TestStartup::relinkFollowsEditedLinkFile()
-{
+void TestStartup::relinkFollowsEditedLinkFile() {
     TestEnv env(true);
     const QString other = env.root() + QStringLiteral("/elsewhere/My Books's.mdb");
     QDir().mkpath(QFileInfo(other).absolutePath());
@@ -63,8 +60,7 @@ void TestStartup::relinkFollowsEditedLinkFile()
     QCOMPARE(again.projectNames(), QStringList{QStringLiteral("Moved")});
 }
 
-void TestStartup::unreadableLocalDatabaseStops()
-{
+void TestStartup::unreadableLocalDatabaseStops() {
     TestEnv env(true);
     env.store->close();
     QVERIFY(TestEnv::writeAll(env.paths.localDatabase(), QByteArray(4096, 'x')));
@@ -76,8 +72,7 @@ void TestStartup::unreadableLocalDatabaseStops()
     QCOMPARE(env.prompter.messages.first().icon, Icon::Critical);
 }
 
-void TestStartup::installationNeverOverwrites()
-{
+void TestStartup::installationNeverOverwrites() {
     TestEnv env(false);
     QVERIFY(needsInstallation(env.paths));
     QVERIFY(TestEnv::writeAll(env.paths.epubShell(), "my own shell"));

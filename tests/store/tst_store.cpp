@@ -36,8 +36,7 @@ private Q_SLOTS:
     void fileExists();
 };
 
-void TestStore::installationSeedsTables()
-{
+void TestStore::installationSeedsTables() {
     TestEnv env;
     QVERIFY(env.store->isOpen());
     QCOMPARE(env.store->projectNames(), QStringList{sampleProjectName()});
@@ -50,26 +49,34 @@ void TestStore::installationSeedsTables()
     QVERIFY(env.prompter.messages.isEmpty());
 }
 
-void TestStore::lookupValue_data()
-{
+void TestStore::lookupValue_data() {
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("bracketed column, any case") << "[tag]" << "HTML Tags" << "Control Name" << QVariant("CmdBold")
-                                                << "<b>";
-    QTest::newRow("key no row has") << "Tag" << "HTML Tags" << "Control Name" << QVariant("CmdNothing") << "";
-    QTest::newRow("print setting") << "PageWidth" << "Print Settings" << "TrimSize" << QVariant("6x9") << "6";
-    QTest::newRow("settings without key") << "[adobe previewer]" << "settings" << "" << QVariant() << "";
-    QTest::newRow("books by exact name") << "[Title]" << "Books" << "ProjectName" << QVariant("Sample Book")
-                                         << "The Lighthouse Keeper";
-    QTest::newRow("books name differing in case") << "[Title]" << "Books" << "ProjectName"
-                                                  << QVariant("sample book") << "";
+    QTest::newRow("bracketed column, any case") << "[tag]"
+                                                << "HTML Tags"
+                                                << "Control Name" << QVariant("CmdBold") << "<b>";
+    QTest::newRow("key no row has") << "Tag"
+                                    << "HTML Tags"
+                                    << "Control Name" << QVariant("CmdNothing") << "";
+    QTest::newRow("print setting") << "PageWidth"
+                                   << "Print Settings"
+                                   << "TrimSize" << QVariant("6x9") << "6";
+    QTest::newRow("settings without key") << "[adobe previewer]"
+                                          << "settings"
+                                          << "" << QVariant() << "";
+    QTest::newRow("books by exact name")
+        << "[Title]"
+        << "Books"
+        << "ProjectName" << QVariant("Sample Book") << "The Lighthouse Keeper";
+    QTest::newRow("books name differing in case") << "[Title]"
+                                                  << "Books"
+                                                  << "ProjectName" << QVariant("sample book") << "";
 }
 
-void TestStore::lookupValue()
-{
+void TestStore::lookupValue() {
     QFETCH(QString, column);
     QFETCH(QString, table);
     QFETCH(QString, key);
@@ -80,8 +87,7 @@ void TestStore::lookupValue()
     QVERIFY(env.prompter.messages.isEmpty());
 }
 
-void TestStore::lookupOfMissingColumnShowsError()
-{
+void TestStore::lookupOfMissingColumnShowsError() {
     TestEnv env;
     const QVariant v = env.store->LookupValue(QStringLiteral("[NoSuchColumn]"), QStringLiteral("Settings"));
     QVERIFY(!v.isValid());
@@ -90,20 +96,20 @@ void TestStore::lookupOfMissingColumnShowsError()
     QVERIFY(env.prompter.lastMessage().contains(QStringLiteral("NoSuchColumn"), Qt::CaseInsensitive));
     QCOMPARE(env.prompter.messages.first().title, appTitle());
     // A name that cannot be quoted safely never reaches the database.
-    env.store->LookupValue(QStringLiteral("x] FROM Settings; DROP TABLE [Settings"), QStringLiteral("Settings"));
+    env.store->LookupValue(QStringLiteral("x] FROM Settings; DROP TABLE [Settings"),
+                           QStringLiteral("Settings"));
     QCOMPARE(env.prompter.messages.size(), 2);
     QVERIFY(!env.store->tableRows(QStringLiteral("Settings")).isEmpty());
 }
 
-void TestStore::namesWithApostrophesAreBoundNotSpliced()
-{
+void TestStore::namesWithApostrophesAreBoundNotSpliced() {
     TestEnv env;
     const QString name = QStringLiteral("O'Brien's \"Best\" Book; --");
     env.addProject(name, typeKindle());
     QVERIFY(env.store->runSql(QStringLiteral("UPDATE Books SET [Subtitle] = ? WHERE ProjectName = ?"),
                               {QStringLiteral("It's here"), name}));
-    QCOMPARE(env.store->lookupText(QStringLiteral("Subtitle"), QStringLiteral("Books"), QStringLiteral("ProjectName"),
-                                   name),
+    QCOMPARE(env.store->lookupText(QStringLiteral("Subtitle"), QStringLiteral("Books"),
+                                   QStringLiteral("ProjectName"), name),
              QStringLiteral("It's here"));
     QVERIFY(env.store->editProjectRow(name, {{QStringLiteral("Header"), QStringLiteral("a\r\nb")}}));
     const auto rec = env.store->loadProject(name);
@@ -112,29 +118,27 @@ void TestStore::namesWithApostrophesAreBoundNotSpliced()
     QCOMPARE(rec->projectType, typeKindle());
 }
 
-void TestStore::countProjectsNamedIgnoresCase()
-{
+void TestStore::countProjectsNamedIgnoresCase() {
     TestEnv env;
     env.addProject(QStringLiteral("Émile's Story"));
     QCOMPARE(env.store->CountProjectsNamed(QStringLiteral("ProjectName"), QStringLiteral("SAMPLE book")), 1);
-    QCOMPARE(env.store->CountProjectsNamed(QStringLiteral("ProjectName"), QStringLiteral("émile's story")), 1);
+    QCOMPARE(env.store->CountProjectsNamed(QStringLiteral("ProjectName"), QStringLiteral("émile's story")),
+             1);
     QCOMPARE(env.store->CountProjectsNamed(QStringLiteral("ProjectName"), QStringLiteral("Other")), 0);
 }
 
-void TestStore::editOfMissingProjectFails()
-{
+void TestStore::editOfMissingProjectFails() {
     TestEnv env;
     QString error;
-    QVERIFY(!env.store->editProjectRow(QStringLiteral("Nobody"), {{QStringLiteral("Title"), QStringLiteral("x")}},
-                                       &error));
+    QVERIFY(!env.store->editProjectRow(QStringLiteral("Nobody"),
+                                       {{QStringLiteral("Title"), QStringLiteral("x")}}, &error));
     QVERIFY(!error.isEmpty());
     // RunSql on a missing project changes nothing and says nothing.
     env.store->runSql(QStringLiteral("UPDATE Books SET Title = ? WHERE ProjectName = ?"), {"x", "Nobody"});
     QVERIFY(env.prompter.messages.isEmpty());
 }
 
-void TestStore::killedWriterLeavesOldOrNewText_data()
-{
+void TestStore::killedWriterLeavesOldOrNewText_data() {
     QTest::addColumn<bool>("committed");
     QTest::newRow("killed after the save") << true;
     QTest::newRow("killed inside the save's transaction") << false;
@@ -142,8 +146,7 @@ void TestStore::killedWriterLeavesOldOrNewText_data()
 
 // A program killed outright (no clean close of the database, the log not folded back into the
 // file) leaves a book-sized chapter either as it was or as saved, never in between.
-void TestStore::killedWriterLeavesOldOrNewText()
-{
+void TestStore::killedWriterLeavesOldOrNewText() {
     QFETCH(bool, committed);
     TestEnv env;
     const QString name = sampleProjectName();
@@ -180,11 +183,11 @@ void TestStore::killedWriterLeavesOldOrNewText()
     QCOMPARE(check.value(0).toString(), QStringLiteral("ok"));
 }
 
-void TestStore::duplicateRowCopiesAllButFirstColumn()
-{
+void TestStore::duplicateRowCopiesAllButFirstColumn() {
     TestEnv env;
-    QVERIFY(env.store->editProjectRow(sampleProjectName(), {{QStringLiteral("HTML File Name"), QStringLiteral("/x.epub")},
-                                                            {QStringLiteral("Chapter7"), QStringLiteral("seven")}}));
+    QVERIFY(env.store->editProjectRow(sampleProjectName(),
+                                      {{QStringLiteral("HTML File Name"), QStringLiteral("/x.epub")},
+                                       {QStringLiteral("Chapter7"), QStringLiteral("seven")}}));
     QVERIFY(env.store->duplicateProjectRow(sampleProjectName(), QStringLiteral("Copy")));
     const auto a = env.store->loadProject(sampleProjectName());
     const auto b = env.store->loadProject(QStringLiteral("Copy"));
@@ -197,12 +200,13 @@ void TestStore::duplicateRowCopiesAllButFirstColumn()
     QCOMPARE(env.store->projectNames(), (QStringList{sampleProjectName(), QStringLiteral("Copy")}));
 }
 
-void TestStore::textsRoundTripExactly_data()
-{
+void TestStore::textsRoundTripExactly_data() {
     QTest::addColumn<QString>("text");
     QTest::newRow("ascii") << QStringLiteral("Chapter One\r\n\r\nIt was late.\r\n");
-    QTest::newRow("quotes and dashes") << QStringLiteral("\u201cYes,\u201d she said \u2014 \u2018fine\u2019\u2026");
-    QTest::newRow("outside the basic plane") << QStringLiteral("\u0141\u00f3d\u017a \u4e2d\u6587 \U0001F600 end");
+    QTest::newRow("quotes and dashes")
+        << QStringLiteral("\u201cYes,\u201d she said \u2014 \u2018fine\u2019\u2026");
+    QTest::newRow("outside the basic plane")
+        << QStringLiteral("\u0141\u00f3d\u017a \u4e2d\u6587 \U0001F600 end");
     QTest::newRow("no-break space and tab") << QStringLiteral("a\u00a0b\tc");
     QTest::newRow("long") << QStringLiteral("\u201cline\u201d \u00e9t\u00e9\r\n").repeated(50000);
 }
@@ -210,12 +214,12 @@ void TestStore::textsRoundTripExactly_data()
 // Long texts cross to SQLite as UTF-8 bytes. What the file holds must be the very text value the
 // driver's own path stores and reads (type text, same characters), and an empty text stays
 // empty, not Null.
-void TestStore::textsRoundTripExactly()
-{
+void TestStore::textsRoundTripExactly() {
     QFETCH(QString, text);
     TestEnv env;
     const QString name = sampleProjectName();
-    QVERIFY(env.store->editProjectRow(name, {{QStringLiteral("Chapter3"), text}, {QStringLiteral("Chapter4"), QString()},
+    QVERIFY(env.store->editProjectRow(name, {{QStringLiteral("Chapter3"), text},
+                                             {QStringLiteral("Chapter4"), QString()},
                                              {QStringLiteral("Copyright"), QStringLiteral("")}}));
     QCOMPARE(env.store->loadProject(name)->chapters[3], text);
     QCOMPARE(env.store->projectText(name, QStringLiteral("Chapter3")), text);
@@ -224,8 +228,9 @@ void TestStore::textsRoundTripExactly()
              (QList<QByteArray>{QByteArray(), text.toUtf8()}));
 
     QSqlQuery q(env.store->database());
-    QVERIFY(q.prepare(QStringLiteral("SELECT typeof([Chapter3]), [Chapter3], length([Chapter3]), typeof([Chapter4]), "
-                                     "typeof([Copyright]) FROM [Books] WHERE [ProjectName] = ?")));
+    QVERIFY(q.prepare(
+        QStringLiteral("SELECT typeof([Chapter3]), [Chapter3], length([Chapter3]), typeof([Chapter4]), "
+                       "typeof([Copyright]) FROM [Books] WHERE [ProjectName] = ?")));
     q.addBindValue(name);
     QVERIFY(q.exec() && q.next());
     QCOMPARE(q.value(0).toString(), QStringLiteral("text"));
@@ -237,8 +242,7 @@ void TestStore::textsRoundTripExactly()
 
 // A book database made elsewhere may lack columns of ours: the project still loads, the missing
 // columns reading as empty.
-void TestStore::bookDatabaseWithFewerColumnsLoads()
-{
+void TestStore::bookDatabaseWithFewerColumnsLoads() {
     TestEnv env;
     const QString path = env.root() + QStringLiteral("/older.mdb");
     {
@@ -248,7 +252,8 @@ void TestStore::bookDatabaseWithFewerColumnsLoads()
         QSqlQuery q(db);
         QVERIFY(q.exec(QStringLiteral("CREATE TABLE [Books] ([ID] INTEGER PRIMARY KEY, [ProjectName] TEXT, "
                                       "[Title] TEXT, [Chapter1] TEXT)")));
-        QVERIFY(q.exec(QStringLiteral("INSERT INTO [Books] VALUES (1, 'Old', 'Old Title', 'It began \u2014 once.')")));
+        QVERIFY(q.exec(
+            QStringLiteral("INSERT INTO [Books] VALUES (1, 'Old', 'Old Title', 'It began \u2014 once.')")));
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("older"));
@@ -265,8 +270,7 @@ void TestStore::bookDatabaseWithFewerColumnsLoads()
     QCOMPARE(fields->chapters[1], QString());
 }
 
-void TestStore::fieldsOnlyLeavesTheLongTextsOut()
-{
+void TestStore::fieldsOnlyLeavesTheLongTextsOut() {
     TestEnv env;
     const QString name = sampleProjectName();
     QVERIFY(env.store->editProjectRow(name, {{QStringLiteral("Chapter1"), QStringLiteral("one")},
@@ -295,22 +299,21 @@ void TestStore::fieldsOnlyLeavesTheLongTextsOut()
     // Reading columns as bytes asks for a project and columns that exist.
     QCOMPARE(env.store->projectBytes(name, {QStringLiteral("End Matter"), QStringLiteral("Chapter1")}),
              (QList<QByteArray>{"end", "one"}));
-    QCOMPARE(env.store->projectBytes(QStringLiteral("No Such Book"), {QStringLiteral("Chapter1")}), std::nullopt);
+    QCOMPARE(env.store->projectBytes(QStringLiteral("No Such Book"), {QStringLiteral("Chapter1")}),
+             std::nullopt);
     QCOMPARE(env.store->projectBytes(name, {QStringLiteral("No Such Column")}), std::nullopt);
 }
 
 // Saves leave whole freed pages as they are (the next save takes them), but a deleted project
 // leaves none of its texts in the book database, not even those an earlier save replaced, and
 // saves afterwards go on as before.
-void TestStore::deletedProjectLeavesNoTextInTheFile_data()
-{
+void TestStore::deletedProjectLeavesNoTextInTheFile_data() {
     QTest::addColumn<int>("pageSize"); // of the book database before the delete; 0: as made
     QTest::newRow("book database as made") << 0;
     QTest::newRow("older file with 4 KB pages") << 4096;
 }
 
-void TestStore::deletedProjectLeavesNoTextInTheFile()
-{
+void TestStore::deletedProjectLeavesNoTextInTheFile() {
     QFETCH(int, pageSize);
     TestEnv env;
     const auto pageSizeNow = [&] {
@@ -338,7 +341,8 @@ void TestStore::deletedProjectLeavesNoTextInTheFile()
     QCOMPARE(q.value(0).toInt(), 2); // FAST again for the saves that follow
     q.finish();
     QCOMPARE(pageSizeNow(), 65536); // the rebuilt file has the large pages
-    QVERIFY(env.store->editProjectRow(sampleProjectName(), {{QStringLiteral("Chapter1"), QStringLiteral("kept")}}));
+    QVERIFY(env.store->editProjectRow(sampleProjectName(),
+                                      {{QStringLiteral("Chapter1"), QStringLiteral("kept")}}));
     const QString books = env.store->linkedBooksPath();
     env.store->close();
 
@@ -351,15 +355,13 @@ void TestStore::deletedProjectLeavesNoTextInTheFile()
     QCOMPARE(env.store->projectNames(), QStringList{sampleProjectName()});
 }
 
-void TestStore::nullToEmpty()
-{
+void TestStore::nullToEmpty() {
     QCOMPARE(NullToEmpty(QVariant()), QString());
     QCOMPARE(NullToEmpty(QVariant(QMetaType::fromType<QString>())), QString());
     QCOMPARE(NullToEmpty(QVariant(42)), QStringLiteral("42"));
 }
 
-void TestStore::fileExists()
-{
+void TestStore::fileExists() {
     QTemporaryDir dir;
     QVERIFY(!FileExists(QString()));
     QVERIFY(!FileExists(dir.path()));

@@ -4,8 +4,8 @@
 #include "support/testenv.h"
 
 #include "project/chapters.h"
-#include "project/startup.h"
 #include "project/installation.h"
+#include "project/startup.h"
 #include "store/schema.h"
 #include "testpaths.h"
 

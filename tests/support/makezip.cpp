@@ -6,8 +6,7 @@
 
 namespace qs::test {
 
-QByteArray makeZip(const QList<QPair<QByteArray, QByteArray>>& members, bool stored)
-{
+QByteArray makeZip(const QList<QPair<QByteArray, QByteArray>>& members, bool stored) {
     QTemporaryDir dir;
     const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("a.zip")));
     int err = 0;

@@ -2,55 +2,51 @@
 
 namespace qs::test {
 
-Answer ScriptedPrompter::message(const QString& text, Buttons buttons, Icon icon, const QString& title)
-{
+Answer ScriptedPrompter::message(const QString& text, Buttons buttons, Icon icon, const QString& title) {
     messages.append({text, buttons, icon, title});
     if (!answers.isEmpty() && buttons != Buttons::Ok)
         return answers.dequeue();
     switch (buttons) {
-    case Buttons::Ok: return Answer::Ok;
-    case Buttons::OkCancel: return Answer::Ok;
-    case Buttons::YesNo: return Answer::Yes;
+    case Buttons::Ok:
+        return Answer::Ok;
+    case Buttons::OkCancel:
+        return Answer::Ok;
+    case Buttons::YesNo:
+        return Answer::Yes;
     }
     return Answer::Ok;
 }
 
-QString ScriptedPrompter::input(const QString& prompt, const QString& title, const QString& proposed)
-{
+QString ScriptedPrompter::input(const QString& prompt, const QString& title, const QString& proposed) {
     inputPrompts << prompt;
     inputTitles << title;
     inputProposals << proposed;
     return inputs.isEmpty() ? QString() : inputs.dequeue();
 }
 
-QString ScriptedPrompter::pickFile(const QString& filter)
-{
+QString ScriptedPrompter::pickFile(const QString& filter) {
     fileFilters << filter;
     return files.isEmpty() ? QString() : files.dequeue();
 }
 
-bool ScriptedPrompter::openWithShell(const QString& target)
-{
+bool ScriptedPrompter::openWithShell(const QString& target) {
     shellOpened << target;
     return shellResult;
 }
 
-bool ScriptedPrompter::startProgram(const QString& program, const QString& argument)
-{
+bool ScriptedPrompter::startProgram(const QString& program, const QString& argument) {
     programsStarted.append({program, argument});
     return startResult;
 }
 
-QStringList ScriptedPrompter::messageTexts() const
-{
+QStringList ScriptedPrompter::messageTexts() const {
     QStringList t;
     for (const Shown& s : messages)
         t << s.text;
     return t;
 }
 
-void ScriptedPrompter::clear()
-{
+void ScriptedPrompter::clear() {
     *this = ScriptedPrompter();
 }
 

@@ -1,7 +1,7 @@
 #include "testenv.h"
 
-#include "project/startup.h"
 #include "project/installation.h"
+#include "project/startup.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,8 +9,7 @@
 
 namespace qs::test {
 
-TestEnv::TestEnv(bool install)
-{
+TestEnv::TestEnv(bool install) {
     m_oldData = qgetenv("XDG_DATA_HOME");
     m_oldConfig = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.path() + QStringLiteral("/data")));
@@ -25,33 +24,31 @@ TestEnv::TestEnv(bool install)
     }
 }
 
-TestEnv::~TestEnv()
-{
+TestEnv::~TestEnv() {
     store.reset();
     qputenv("XDG_DATA_HOME", m_oldData);
     qputenv("XDG_CONFIG_HOME", m_oldConfig);
 }
 
-bool TestEnv::open() { return startSession(paths, *store, prompter); }
+bool TestEnv::open() {
+    return startSession(paths, *store, prompter);
+}
 
-QString TestEnv::addProject(const QString& name, const QString& type)
-{
+QString TestEnv::addProject(const QString& name, const QString& type) {
     store->insertProject(name);
     if (!type.isEmpty())
         store->editProjectRow(name, {{QStringLiteral("ProjectType"), type}});
     return name;
 }
 
-QByteArray TestEnv::readAll(const QString& path)
-{
+QByteArray TestEnv::readAll(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.readAll();
 }
 
-bool TestEnv::writeAll(const QString& path, const QByteArray& bytes)
-{
+bool TestEnv::writeAll(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))

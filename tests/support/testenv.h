@@ -1,9 +1,9 @@
 #pragma once
 // A private data and config folder for one test: XDG_DATA_HOME and XDG_CONFIG_HOME
 // point into a temporary folder, the data is installed there and a store is opened.
+#include "project/paths.h"
 #include "scriptedprompter.h"
 #include "store/clock.h"
-#include "project/paths.h"
 #include "store/store.h"
 
 #include <QTemporaryDir>

@@ -64,7 +64,9 @@ struct WindowFixture {
     QPlainTextEdit* box(const QString& name) const { return get<QPlainTextEdit>(name); }
     QString boxText(const QString& name) const { return box(name)->toPlainText(); }
     QString line(const QString& name) const { return get<QLineEdit>(name)->text(); }
-    QString stored(const QString& project, const QString& column) { return env.store->projectText(project, column); }
+    QString stored(const QString& project, const QString& column) {
+        return env.store->projectText(project, column);
+    }
 
     void click(const QString& name) { QTest::mouseClick(get(name), Qt::LeftButton); }
     void focus(const QString& name) {

@@ -14,40 +14,47 @@ private Q_SLOTS:
     void strictFailures();
 };
 
-static QList<TemplateField> fields(const QString& title, const QString& author)
-{
+static QList<TemplateField> fields(const QString& title, const QString& author) {
     return {{QStringLiteral("<!--tit"), title, false}, {QStringLiteral("<!--aut"), author, true}};
 }
 
-void TestTemplateFill::fill_data()
-{
+void TestTemplateFill::fill_data() {
     QTest::addColumn<QString>("templ");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("author");
     QTest::addColumn<bool>("cut");
     QTest::addColumn<bool>("trim");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("first line untouched") << "<t>#####<!--tit-->\r\n<t>#####<!--tit-->" << "T" << "A" << false << false
-                                          << "<t>#####<!--tit-->\r\n<t>T<!--tit-->";
-    QTest::newRow("only first point") << "x\r\n<!--tit-->##### #####" << "T" << "" << false << false
-                                      << "x\r\n<!--tit-->T #####";
-    QTest::newRow("empty author drops line") << "x\r\n<a>#####</a><!--aut-->\r\ny\r\n" << "T" << "" << false << false
-                                             << "x\r\ny\r\n";
-    QTest::newRow("empty title stays") << "x\r\n<t>#####</t><!--tit-->" << "" << "" << false << false
-                                       << "x\r\n<t></t><!--tit-->";
-    QTest::newRow("unknown marker unchanged") << "x\r\n<u>#####</u><!--uui-->" << "T" << "A" << false << false
-                                              << "x\r\n<u>#####</u><!--uui-->";
-    QTest::newRow("cut and trim blanks") << "  x\r\n<t>#####<!--tit-->\r\n   <!--*****-->rest" << "T" << "A" << true
-                                         << true << "x\r\n<t>T<!--tit-->\r\n";
-    QTest::newRow("cut without trim keeps blanks") << "  x\r\n   <!--*****-->" << "T" << "A" << true << false
-                                                   << "  x\r\n   ";
-    QTest::newRow("value inserted as given") << "x\r\n#####<!--tit-->" << "A & B <i>c</i>" << "" << false << false
-                                             << "x\r\nA & B <i>c</i><!--tit-->";
-    QTest::newRow("no marker, lenient") << "x\r\n#####\r\n" << "T" << "" << false << false << "x\r\n#####\r\n";
+    QTest::newRow("first line untouched") << "<t>#####<!--tit-->\r\n<t>#####<!--tit-->"
+                                          << "T"
+                                          << "A" << false << false << "<t>#####<!--tit-->\r\n<t>T<!--tit-->";
+    QTest::newRow("only first point") << "x\r\n<!--tit-->##### #####"
+                                      << "T"
+                                      << "" << false << false << "x\r\n<!--tit-->T #####";
+    QTest::newRow("empty author drops line") << "x\r\n<a>#####</a><!--aut-->\r\ny\r\n"
+                                             << "T"
+                                             << "" << false << false << "x\r\ny\r\n";
+    QTest::newRow("empty title stays") << "x\r\n<t>#####</t><!--tit-->"
+                                       << ""
+                                       << "" << false << false << "x\r\n<t></t><!--tit-->";
+    QTest::newRow("unknown marker unchanged") << "x\r\n<u>#####</u><!--uui-->"
+                                              << "T"
+                                              << "A" << false << false << "x\r\n<u>#####</u><!--uui-->";
+    QTest::newRow("cut and trim blanks") << "  x\r\n<t>#####<!--tit-->\r\n   <!--*****-->rest"
+                                         << "T"
+                                         << "A" << true << true << "x\r\n<t>T<!--tit-->\r\n";
+    QTest::newRow("cut without trim keeps blanks") << "  x\r\n   <!--*****-->"
+                                                   << "T"
+                                                   << "A" << true << false << "  x\r\n   ";
+    QTest::newRow("value inserted as given") << "x\r\n#####<!--tit-->"
+                                             << "A & B <i>c</i>"
+                                             << "" << false << false << "x\r\nA & B <i>c</i><!--tit-->";
+    QTest::newRow("no marker, lenient") << "x\r\n#####\r\n"
+                                        << "T"
+                                        << "" << false << false << "x\r\n#####\r\n";
 }
 
-void TestTemplateFill::fill()
-{
+void TestTemplateFill::fill() {
     QFETCH(QString, templ);
     QFETCH(QString, title);
     QFETCH(QString, author);
@@ -62,8 +69,7 @@ void TestTemplateFill::fill()
     QCOMPARE(r.text, expected);
 }
 
-void TestTemplateFill::strictFailures_data()
-{
+void TestTemplateFill::strictFailures_data() {
     QTest::addColumn<QString>("templ");
     QTest::addColumn<bool>("ok");
     QString many;
@@ -77,8 +83,7 @@ void TestTemplateFill::strictFailures_data()
     QTest::newRow("too long") << QString(32766, QLatin1Char('x')) + QStringLiteral("<!--*****") << false;
 }
 
-void TestTemplateFill::strictFailures()
-{
+void TestTemplateFill::strictFailures() {
     QFETCH(QString, templ);
     QFETCH(bool, ok);
     TemplateFillOptions o;
