@@ -58,6 +58,7 @@ private Q_SLOTS:
     void headerBoxComesBackAfterPrintProject();
     void makeFilesWithoutFolderReturnsToProjectInfo();
     void leavingProjectInfoStoresItBeforeTheNextTab();
+    void loadingOrEnteringABoxIsNoEdit();
     void longTextSavedOnFocusLossOnlyWhenChanged();
     void failedSaveKeepsTextAndTells();
     void editsSavedOnProjectChangeAndClose();
@@ -296,14 +297,42 @@ void TestMainWindow::leavingProjectInfoStoresItBeforeTheNextTab() {
     QTest::keyClick(f.get(QStringLiteral("Publisher")), Qt::Key_Return);
     QTest::keyClicks(f.get(QStringLiteral("Publisher")), QStringLiteral("Bristol"));
     f.type(QStringLiteral("UUID"), QStringLiteral("urn:uuid:1"));
-    QVERIFY(f.window->changeFlag());
+    QCOMPARE(f.window->session().dirtyFields(), (QList<Field>{Field::Title, Field::Uuid, Field::Publisher}));
     QCOMPARE(f.stored(QStringLiteral("Tale"), QStringLiteral("Title")), QStringLiteral("Tale"));
     f.tabs()->setCurrentIndex(TabHeader); // no event loop turn in between: nothing drawn yet
     QCOMPARE(f.stored(QStringLiteral("Tale"), QStringLiteral("Title")), QStringLiteral("A New Title"));
     QCOMPARE(f.stored(QStringLiteral("Tale"), QStringLiteral("Publisher")),
              QStringLiteral("Larkmoor\r\nBristol"));
     QCOMPARE(f.stored(QStringLiteral("Tale"), QStringLiteral("UUID")), QStringLiteral("urn:uuid:1"));
-    QVERIFY(!f.window->changeFlag());
+    QVERIFY(!f.window->session().hasDirtyFields());
+    QVERIFY(f.env.prompter.messages.isEmpty());
+}
+
+// Showing a project and entering its boxes changes nothing: no save writes the texts on screen
+// over what someone else stored since. (A load used to mark the Project Info changed, and entering
+// the chapter box marked the chapter changed.)
+void TestMainWindow::loadingOrEnteringABoxIsNoEdit() {
+    Fixture f;
+    f.add(QStringLiteral("Tale"), typeKindle(),
+          {{QStringLiteral("Title"), QStringLiteral("Tale")},
+           {QStringLiteral("Chapter1"), QStringLiteral("One")}});
+    f.add(QStringLiteral("Other"), typeKindle());
+    f.open(QStringLiteral("Tale"));
+    QVERIFY(!f.window->session().hasDirtyFields());
+    QVERIFY(f.env.store->editProjectRow(QStringLiteral("Tale"),
+                                        {{QStringLiteral("Title"), QStringLiteral("outside")},
+                                         {QStringLiteral("Chapter1"), QStringLiteral("outside")}}));
+    f.focus(QStringLiteral("Title"));
+    f.tabs()->setCurrentIndex(TabChapters); // leaving Project Info
+    f.focus(QStringLiteral("Chapter"));
+    f.click(QStringLiteral("CommandNext")); // leaving the chapter by a button
+    QCOMPARE(f.window->currentChapter(), 2);
+    f.click(QStringLiteral("CommandPrevious"));
+    f.focus(QStringLiteral("Chapter"));
+    f.select(QStringLiteral("Other")); // leaving the project
+    QCOMPARE(f.window->projectName(), QStringLiteral("Other"));
+    QCOMPARE(f.stored(QStringLiteral("Tale"), QStringLiteral("Title")), QStringLiteral("outside"));
+    QCOMPARE(f.stored(QStringLiteral("Tale"), QStringLiteral("Chapter1")), QStringLiteral("outside"));
     QVERIFY(f.env.prompter.messages.isEmpty());
 }
 
@@ -311,8 +340,8 @@ void TestMainWindow::longTextSavedOnFocusLossOnlyWhenChanged() {
     Fixture f;
     f.add(QStringLiteral("Tale"), typeKindle());
     f.open(QStringLiteral("Tale"));
-    f.tabs()->setCurrentIndex(TabHeader); // saves Project Info, clears the flag
-    QVERIFY(!f.window->changeFlag());
+    f.tabs()->setCurrentIndex(TabHeader);
+    QVERIFY(!f.window->session().hasDirtyFields());
     // Changed behind the window's back: an unchanged box must not write its old text over it.
     QVERIFY(f.env.store->editProjectRow(QStringLiteral("Tale"),
                                         {{QStringLiteral("Header"), QStringLiteral("outside")}}));
@@ -348,7 +377,7 @@ void TestMainWindow::failedSaveKeepsTextAndTells() {
         f.env.prompter.lastMessage().startsWith(QStringLiteral("Unable to save the End Matter of the project "
                                                                "'Tale'.")));
     QCOMPARE(f.get<QPlainTextEdit>(QStringLiteral("End_Matter"))->toPlainText(), QStringLiteral("The End"));
-    QVERIFY(f.window->changeFlag());
+    QVERIFY(f.window->session().isDirty(Field::EndMatter));
     // Choosing another project would replace the unsaved text: it is refused.
     f.env.prompter.clear();
     f.select(sampleProjectName());

@@ -128,7 +128,7 @@ void TestMainWindowCommands::tagButtonTargetsTheViewThatLastHadTheFocus() {
     f.selectIn(QStringLiteral("Front_Matter"), 0, 5);
     f.click(QStringLiteral("CmdItalic"));
     QCOMPARE(f.box(QStringLiteral("Front_Matter"))->toPlainText(), QStringLiteral("<i>Title</i>\nBy me"));
-    QVERIFY(f.window->changeFlag());
+    QVERIFY(f.window->session().isDirty(Field::FrontMatter));
     QVERIFY(f.box(QStringLiteral("Front_Matter"))->hasFocus());
 
     f.focus(QStringLiteral("CommandQuit"));
@@ -188,7 +188,7 @@ void TestMainWindowCommands::headerBuildStoredBeforeTheHandlerReturns() {
     f.window->CommandCreateHeader_Click(); // empty Header: no question
     QCOMPARE(f.stored(name, QStringLiteral("Header")), expected);
     QCOMPARE(f.box(QStringLiteral("Header"))->toPlainText(), crlf::toWidget(expected));
-    QVERIFY(!f.window->changeFlag());
+    QVERIFY(!f.window->session().isDirty(Field::Header));
     QVERIFY(f.env.prompter.messages.isEmpty());
 
     // A Header the author edited: the question comes first; No keeps the edit, which is stored

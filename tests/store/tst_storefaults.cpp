@@ -3,7 +3,6 @@
 // saves a chapter. A save that cannot be made says so, and what was stored before stays.
 #include "support/testenv.h"
 
-#include "project/chapters.h"
 #include "project/installation.h"
 #include "project/startup.h"
 #include "store/schema.h"
@@ -28,6 +27,11 @@ const QString kName = QStringLiteral("Tale");
 const QString kOld = QStringLiteral("<h2 id=\"chap3\">Three</h2>\r\n\r\n<p>What was stored.</p>");
 const QString kNew = QStringLiteral("<h2 id=\"chap3\">Three</h2>\r\n\r\n<p>What the author typed since.</p>");
 const char* const kHoldLockFlag = "--hold-exclusive-lock";
+
+// One chapter written as the window's saves write it: one edit of the project's row.
+bool saveChapter(Store& store, const QString& name, int n, const QString& text, QString* error = nullptr) {
+    return store.editProjectRow(name, {{schema::chapterColumn(n), text}}, error);
+}
 
 QString booksPath(const TestEnv& env) {
     return readLinkLine(env.paths.linkFile());
