@@ -50,10 +50,8 @@ private:
     bool write(const QString& path, const QString& text, ReplaceName replace = ReplaceName::IgnoringCase) {
         QString error;
         const QByteArray bytes = utf8WithBom(text);
-        if (WriteFileBytes(path, bytes, &error, replace)) {
-            m_ahead.add(path, bytes); // deflated beside the writing of the next documents
+        if (WriteFileBytes(path, bytes, &error, replace))
             return true;
-        }
         failure(error);
         return false;
     }
@@ -80,7 +78,6 @@ private:
     Store& m_store;
     Prompter& m_prompter;
     const Clock& m_clock;
-    DeflateAhead m_ahead;
 };
 
 EpubBuildOutcome EpubBuild::run() {
@@ -248,8 +245,7 @@ EpubBuildOutcome EpubBuild::run() {
     m_prompter.processEvents();
     const QString folder = projectFolder(m_paths, m_in.projectType, name);
     const QString zip = entryIgnoringCase(folder, name + QStringLiteral(".zip"));
-    if (ZipFolderInto(zip, entryIgnoringCase(folder, QStringLiteral("OEBPS")), m_prompter, &m_ahead) !=
-        zipPass())
+    if (ZipFolderInto(zip, entryIgnoringCase(folder, QStringLiteral("OEBPS")), m_prompter) != zipPass())
         return outcome;
     const QString book = folder + QLatin1Char('/') + name + QStringLiteral(".epub");
     QFile zipFile(zip);

@@ -7,10 +7,6 @@
 #include <QStringDecoder>
 #include <cmath>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace qs {
 
 namespace {
@@ -220,34 +216,6 @@ bool isEndMarker(QStringView line) {
     return trimBlanks(line).startsWith(QLatin1String("*E*"));
 }
 
-namespace {
-
-// The position of the first character from `i` on that the escaping looks at (& < > ? or an em
-// dash), or `n` when there is none. Eight characters are compared at a time.
-qsizetype nextMark(const char16_t* s, qsizetype i, qsizetype n) {
-#if defined(__SSE2__)
-    const __m128i amp = _mm_set1_epi16(u'&'), lt = _mm_set1_epi16(u'<'), gt = _mm_set1_epi16(u'>');
-    const __m128i question = _mm_set1_epi16(u'?'), dash = _mm_set1_epi16(short(0x2014));
-    for (; i + 8 <= n; i += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-        const __m128i hit =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, amp), _mm_cmpeq_epi16(v, lt)),
-                         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, gt), _mm_cmpeq_epi16(v, question)),
-                                      _mm_cmpeq_epi16(v, dash)));
-        if (const int mask = _mm_movemask_epi8(hit))
-            return i + (__builtin_ctz(unsigned(mask)) >> 1);
-    }
-#endif
-    for (; i < n; ++i) {
-        const char16_t c = s[i];
-        if (c == u'&' || c == u'<' || c == u'>' || c == u'?' || c == u'\u2014')
-            return i;
-    }
-    return n;
-}
-
-} // namespace
-
 QString EscapeChapterText(const QString& chapter, int chapterNumber, QString* flagged) {
     // E is the 1-based position of the ">" that closes the heading: the first ">" from
     // fifteen characters past the first "id=". Nothing up to it is touched, and every
@@ -287,7 +255,7 @@ QString EscapeChapterText(const QString& chapter, int chapterNumber, QString* fl
         out.append(with);
         copied = i + 1;
     };
-    for (qsizetype i = nextMark(s, checkFrom, n); i < n; i = nextMark(s, i + 1, n)) {
+    for (qsizetype i = checkFrom; i < n; ++i) {
         const char16_t c = s[i];
         if (c == u'\u2014') {
             replace(i, u"&mdash;");

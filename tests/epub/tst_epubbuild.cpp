@@ -108,8 +108,6 @@ private Q_SLOTS:
     void zipFolderIntoPacksEveryFileExactly();
     void zipFolderIntoKeepsPermissions();
     void zipFolderIntoEmptyFolder();
-    void zipFolderIntoTakesFilesDeflatedAhead_data();
-    void zipFolderIntoTakesFilesDeflatedAhead();
     void firstBuild();
     void documentsAsWritten();
     void secondBuildAsksFirst();
@@ -327,70 +325,6 @@ void TestEpubBuild::zipFolderIntoEmptyFolder() {
     QCOMPARE(ZipFolderInto(zip, dir.path() + QStringLiteral("/OEBPS"), prompter), QStringLiteral("Pass"));
     QVERIFY(prompter.messages.isEmpty());
     QCOMPARE(zipEntryNames(zip), shellEntries);
-}
-
-// Files handed to a DeflateAhead as they are written are packed in the form compressed then,
-// but only while the file on disk is the one written: a file changed, removed or added since
-// is packed as it is on disk.
-void TestEpubBuild::zipFolderIntoTakesFilesDeflatedAhead_data() {
-    QTest::addColumn<QString>("change");    // what happens to chap2.xhtml after it was handed over
-    QTest::addColumn<QByteArray>("packed"); // its entry in the archive; empty: no entry
-    QTest::newRow("unchanged: the bytes handed over") << "none" << QByteArray("BBBBBBBB");
-    QTest::newRow("rewritten longer") << "longer" << QByteArray("a longer text");
-    QTest::newRow("rewritten, same size, later time") << "later" << QByteArray("CCCCCCCC");
-    QTest::newRow("removed") << "removed" << QByteArray();
-}
-
-void TestEpubBuild::zipFolderIntoTakesFilesDeflatedAhead() {
-    QFETCH(QString, change);
-    QFETCH(QByteArray, packed);
-    QTemporaryDir dir;
-    const QString zip = dir.path() + QStringLiteral("/Book.zip");
-    const QString oebps = dir.path() + QStringLiteral("/OEBPS");
-    const QString chap2 = oebps + QStringLiteral("/content/chap2.xhtml");
-    QVERIFY(TestEnv::writeAll(zip, epubShellBytes()));
-    const QByteArray big = QByteArray("<p>\xe2\x80\x9cWords\xe2\x80\x9d</p>\r\n").repeated(20000);
-    QVERIFY(TestEnv::writeAll(oebps + QStringLiteral("/content/chap1.xhtml"), big));
-    QVERIFY(TestEnv::writeAll(chap2, "AAAAAAAA"));
-    QVERIFY(TestEnv::writeAll(oebps + QStringLiteral("/images/cover.jpg"), "never handed over"));
-    {
-        DeflateAhead ahead;
-        ahead.add(oebps + QStringLiteral("/content/chap1.xhtml"), big);
-        // Bytes other than the file's own, of its size, show which form the packager took.
-        ahead.add(chap2, "BBBBBBBB");
-        ahead.add(oebps + QStringLiteral("/content/gone.xhtml"), "never written"); // no such file
-        if (change == QLatin1String("longer")) {
-            QVERIFY(TestEnv::writeAll(chap2, "a longer text"));
-        } else if (change == QLatin1String("later")) {
-            QVERIFY(TestEnv::writeAll(chap2, "CCCCCCCC"));
-            QFile f(chap2);
-            QVERIFY(f.open(QIODevice::ReadWrite));
-            QVERIFY(f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(60),
-                                  QFileDevice::FileModificationTime));
-        } else if (change == QLatin1String("removed")) {
-            QVERIFY(QFile::remove(chap2));
-        }
-        ScriptedPrompter prompter;
-        QCOMPARE(ZipFolderInto(zip, oebps, prompter, &ahead), QStringLiteral("Pass"));
-        QVERIFY(prompter.messages.isEmpty());
-    }
-    QStringList expected{QStringLiteral("mimetype"), QStringLiteral("META-INF/"),
-                         QStringLiteral("META-INF/container.xml"),
-                         QStringLiteral("OEBPS/content/chap1.xhtml")};
-    if (!packed.isEmpty())
-        expected << QStringLiteral("OEBPS/content/chap2.xhtml");
-    expected << QStringLiteral("OEBPS/images/cover.jpg");
-    QCOMPARE(zipEntryNames(zip), expected);
-    QCOMPARE(entryBytes(zip, QStringLiteral("OEBPS/content/chap1.xhtml")), big);
-    QCOMPARE(compressionOf(zip, QStringLiteral("OEBPS/content/chap1.xhtml")), ZIP_CM_DEFLATE);
-    if (!packed.isEmpty())
-        QCOMPARE(entryBytes(zip, QStringLiteral("OEBPS/content/chap2.xhtml")), packed);
-    QCOMPARE(entryBytes(zip, QStringLiteral("OEBPS/images/cover.jpg")), QByteArray("never handed over"));
-
-    // A build that stops before packaging drops what is still waiting, without waiting for it.
-    DeflateAhead stopped;
-    for (int i = 0; i < 50; ++i)
-        stopped.add(oebps + QStringLiteral("/content/chap1.xhtml"), big);
 }
 
 void TestEpubBuild::firstBuild() {
