@@ -6,7 +6,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -36,8 +35,15 @@ QLabel* fieldLabel(const QString& text, QWidget* buddy) {
     return l;
 }
 
+// The long texts are edited in a family the build's dependencies install (fonts-dejavu-core),
+// so that they look alike on every machine: the desktop's fixed font is whatever "monospace"
+// resolves to there, and one of those (Noto Sans Mono, pulled in by other packages) carries no
+// fixed-spacing mark for fontconfig, so Qt lays it out as a proportional font. Without DejaVu,
+// the style hint falls back to the machine's monospace family.
 QFont fixedFont(int points) {
-    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    QFont f(QStringLiteral("DejaVu Sans Mono"));
+    f.setStyleHint(QFont::Monospace);
+    f.setFixedPitch(true);
     f.setPointSize(points > 0 ? points : 9);
     return f;
 }

@@ -131,10 +131,16 @@ void TestMainWindow::controlsCarryTheirNamesAndCaptions() {
     QCOMPARE(f.get(QStringLiteral("CmdInsertImage"))->toolTip(), QStringLiteral("Insert Image"));
     QCOMPARE(f.get(QStringLiteral("Cover"))->toolTip(),
              QStringLiteral("Double-click to add cover image from file"));
-    // The long texts are shown in a fixed-pitch font at the starting display size.
-    const QFont chapterFont = f.get<QPlainTextEdit>(QStringLiteral("Chapter"))->font();
-    QVERIFY(QFontInfo(chapterFont).fixedPitch());
-    QCOMPARE(chapterFont.pointSize(), 9);
+    // The long texts are shown in DejaVu Sans Mono (fonts-dejavu-core, installed to build), not in
+    // whatever the machine's "monospace" is, at the starting display size.
+    for (const char* name : {"Header", "Front_Matter", "Chapter", "End_Matter"}) {
+        const QFont font = f.get<QPlainTextEdit>(QLatin1String(name))->font();
+        const QFontInfo shown(font);
+        QCOMPARE(shown.family(), QStringLiteral("DejaVu Sans Mono"));
+        QVERIFY2(shown.fixedPitch(), name);
+        QCOMPARE(font.styleHint(), QFont::Monospace);
+        QCOMPARE(font.pointSize(), 9);
+    }
     QCOMPARE(f.window->fontSize(), 9);
 }
 

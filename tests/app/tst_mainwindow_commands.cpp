@@ -1,5 +1,6 @@
 // The command buttons through the window: what each handler takes from the boxes, and what it
 // shows and stores afterwards. The operations themselves are tested in their own folders.
+#include "support/requiretool.h"
 #include "support/windowfixture.h"
 
 #include "app/mainwindow.h"
@@ -15,7 +16,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QtTest>
@@ -359,8 +359,7 @@ void TestMainWindowCommands::pdfLinkStoresTheBoxText() {
 }
 
 void TestMainWindowCommands::printMakeFillsTheFileBoxes() {
-    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
-        QSKIP("LibreOffice (soffice) is not installed; scripts/install-deps.sh test installs it");
+    QS_REQUIRE_LIBREOFFICE();
     Fixture f;
     const QString name = QStringLiteral("Stone");
     const QString one = QStringLiteral("\r\nThe Quarry\r\n     It was cold.\r\n");

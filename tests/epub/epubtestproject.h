@@ -4,10 +4,10 @@
 // texts in the form the import and the builders give them.
 #include "epub/epubbuild.h"
 #include "project/installation.h"
+#include "support/fixtures.h"
 #include "support/testenv.h"
 
 #include <QDir>
-#include <QImage>
 
 namespace qs::test {
 
@@ -16,10 +16,7 @@ inline QString epubProjectFolder(const TestEnv& env, const QString& name) {
 }
 
 inline bool writeJpeg(const QString& path, QColor color = QColor(40, 90, 60)) {
-    QImage image(120, 180, QImage::Format_RGB32);
-    image.fill(color);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    return image.save(path, "JPG", 85);
+    return TestEnv::writeAll(path, jpegBytes(color, QSize(120, 180)));
 }
 
 // Folders and the shell copy; the cover JPEG <name>.jpg in the project folder when asked.

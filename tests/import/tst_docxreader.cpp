@@ -4,8 +4,8 @@
 #include "import/docxreader.h"
 #include "import/docxreader_p.h"
 #include "import/docxscanner.h"
+#include "support/fixtures.h"
 #include "support/makezip.h"
-#include "testpaths.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -57,9 +57,7 @@ QByteArray patched(QByteArray zip, Field field, quint32 value) {
 // with fallbacks, paragraphs inside paragraphs), a footnote, a field, a table, a list, a tab, a
 // line break and non-breaking hyphens.
 QByteArray fixtureDocx(const char* name = "manuscript.docx") {
-    QFile f(QStringLiteral(QS_TEST_DATA_DIR "/import/") + QLatin1String(name));
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
+    return test::readFixture(QStringLiteral("import/") + QLatin1String(name));
 }
 
 // The rules of docxCharactersValid written out byte by byte: UTF-8 with no overlong form, no

@@ -1,5 +1,6 @@
 // Project operations without the window: folders per type, type choice, new / duplicate /
 // delete with their folders and messages, the cover copy, and the rules of chapter navigation.
+#include "support/fixtures.h"
 #include "support/testenv.h"
 
 #include "epub/cover.h"
@@ -10,7 +11,6 @@
 #include "project/projects.h"
 #include "store/projectrecord.h"
 
-#include <QImage>
 #include <QtTest>
 
 using namespace qs;
@@ -31,16 +31,6 @@ QString forbiddenMessage(const QString& c) {
            QStringLiteral(
                "\r\nis not permitted in the Project Name field.\r\n\r\nYou MAY use it in any of the "
                "remaining fields on this page.");
-}
-
-QByteArray jpegBytes(const QColor& colour) {
-    QImage img(12, 18, QImage::Format_RGB32);
-    img.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    img.save(&buffer, "JPG");
-    return bytes;
 }
 
 } // namespace

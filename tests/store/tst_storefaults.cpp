@@ -1,12 +1,12 @@
 // The book database failing under a running program: moved or deleted, locked by another
 // connection or another process, or unable to take a write; and the program killed while it
 // saves a chapter. A save that cannot be made says so, and what was stored before stays.
+#include "support/runcli.h"
 #include "support/testenv.h"
 
 #include "project/installation.h"
 #include "project/startup.h"
 #include "store/schema.h"
-#include "testpaths.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -239,9 +239,9 @@ void TestStoreFaults::damagedBookDatabaseIsNotWritten() {
 }
 
 void TestStoreFaults::killedWhileSavingKeepsOldOrNewText() {
-    const QString cli = QStringLiteral(QS_BIN_DIR "/quillstead-cli");
-    if (!QFileInfo(cli).isExecutable())
-        QSKIP("quillstead-cli is not built");
+    // The child is killed at chosen moments, which the whole runs of runCli cannot do.
+    QS_REQUIRE_CLI();
+    const QString cli = cliPath();
     TestEnv env;
     env.addProject(kName, typeEpub());
     // As large as one argument may be (128 KiB on Linux), so the write takes its time.

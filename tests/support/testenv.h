@@ -1,6 +1,7 @@
 #pragma once
 // A private data and config folder for one test: XDG_DATA_HOME and XDG_CONFIG_HOME
-// point into a temporary folder, the data is installed there and a store is opened.
+// point into a temporary folder, the data is installed there and a store is opened. Set-up
+// that does not succeed fails the running test (QTest::qFail): a constructor cannot QVERIFY.
 #include "project/paths.h"
 #include "scriptedprompter.h"
 #include "store/clock.h"
@@ -13,7 +14,8 @@ namespace qs::test {
 
 class TestEnv {
 public:
-    // install: run the first-run installation and open the store on it.
+    // install: run the first-run installation and open the store on it; either failing fails
+    // the running test.
     explicit TestEnv(bool install = true);
     ~TestEnv();
 
@@ -25,7 +27,7 @@ public:
 
     // Opens (or reopens) the store on the installed data, as start-up does.
     bool open();
-    // Adds a project row with a type and returns its name.
+    // Adds a project row with a type and returns its name; a refused row fails the test.
     QString addProject(const QString& name, const QString& type = {});
     // The whole text of a file.
     static QByteArray readAll(const QString& path);
