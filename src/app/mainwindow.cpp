@@ -6,6 +6,7 @@
 #include "epub/cover.h"
 #include "icons.h"
 #include "markup/tagbuttons.h"
+#include "project/appinfo.h"
 #include "project/projectpaths.h"
 #include "project/projects.h"
 #include "project/startup.h"
@@ -55,7 +56,7 @@ constexpr TextField kInfoFields[] = {
 MainWindow::MainWindow(const Paths& paths, Prompter& prompter, const Clock& clock, QWidget* parent)
     : QMainWindow(parent), m_paths(paths), m_prompter(prompter), m_clock(clock), m_store(prompter) {
     setObjectName(QStringLiteral("MainWindow"));
-    setWindowTitle(QStringLiteral("Print & Electronic Publishing Software from Larkmoor Press"));
+    setWindowTitle(mainWindowTitle());
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     ensureIconTheme();
     buildWindow();

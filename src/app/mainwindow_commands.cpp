@@ -143,26 +143,15 @@ void MainWindow::CommandMakeHTML_Click() {
 }
 
 void MainWindow::CommandMakeEpubFiles_Click() {
+    // The book is made from the stored project row.
     if (epubBuildRunning() || !flushPendingEdits())
         return;
-    const std::optional<ProjectRecord> p = m_store.loadProject(projectName());
-    EpubBuildInput in;
-    in.projectName = projectName();
-    in.projectType = projectType();
-    in.header = storedText(m_header);
-    in.frontMatter = storedText(m_frontMatter);
-    in.endMatter = storedText(m_endMatter);
-    if (p)
-        in.chapters = p->chapters;
-    in.title = lineText("Title");
-    in.author = lineText("Author");
-    in.publisher = multiLineText("Publisher");
-    in.uuid = lineText("UUID");
 
     // The packaging lets window events run; the button stays off until the build is over.
     QWidget* button = control(QStringLiteral("CommandMakeEpubFiles"));
     button->setEnabled(false);
-    const EpubBuildOutcome r = qs::CommandMakeEpubFiles_Click(in, m_paths, m_store, m_prompter, m_clock);
+    const EpubBuildOutcome r =
+        qs::CommandMakeEpubFiles_Click(projectName(), m_paths, m_store, m_prompter, m_clock);
     button->setEnabled(true);
 
     // A generated identifier has been stored with the book; the box shows it so that a later

@@ -287,7 +287,7 @@ void TestMainWindowCommands::kindleMakeShowsTheFile() {
 void TestMainWindowCommands::epubMakeEndToEnd() {
     Fixture f;
     const QString name = QStringLiteral("Garden");
-    EpubBuildInput book = simpleBook(*f.env.store, name, 2);
+    EpubBook book = simpleBook(*f.env.store, name, 2);
     f.add(name, typeEpub(),
           {{QStringLiteral("Title"), book.title},
            {QStringLiteral("Author"), book.author},

@@ -40,9 +40,7 @@ struct Project {
     }
     QString zip() const { return folder + QStringLiteral("/Garden.zip"); }
     QString epub() const { return folder + QStringLiteral("/Garden.epub"); }
-    EpubBuildOutcome build(const EpubBuildInput& in) {
-        return CommandMakeEpubFiles_Click(in, env.paths, *env.store, env.prompter, env.clock);
-    }
+    EpubBuildOutcome build(const EpubBook& in) { return buildBook(env, *env.store, env.prompter, in); }
     EpubBuildOutcome build(int chapters = 3) { return build(simpleBook(*env.store, kName, chapters)); }
     void setSetting(const QString& column, const QString& value) {
         QVERIFY(env.store->runSql(QStringLiteral("UPDATE [Settings] SET [%1] = ?").arg(column), {value}));
@@ -120,6 +118,7 @@ private Q_SLOTS:
     void writeFailureGoesToErrorHandler();
     void emptyUuidGetsOneThatRebuildsKeep();
     void secondBuildCannotStartWhileOneRuns();
+    void projectNotInTheStore();
 };
 
 void TestEpubBuild::utf8Writer() {
@@ -358,7 +357,7 @@ void TestEpubBuild::documentsAsWritten() {
     Project p;
     // The preview page is not part of the book.
     QVERIFY(TestEnv::writeAll(p.content + QStringLiteral("/EPubPagePreview.html"), "preview"));
-    EpubBuildInput in = simpleBook(*p.env.store, kName, 2);
+    EpubBook in = simpleBook(*p.env.store, kName, 2);
     in.header += QStringLiteral("<!-- \u00e9 \u2014 -->");
     QVERIFY(p.build(in).completed);
     const QByteArray bom("\xEF\xBB\xBF");
@@ -426,7 +425,7 @@ void TestEpubBuild::rebuildAfterChaptersRemoved() {
     Project p;
     QVERIFY(p.build(5).completed);
     QCOMPARE(chapterFiles(p.content).size(), 5);
-    EpubBuildInput in = simpleBook(*p.env.store, kName, 5);
+    EpubBook in = simpleBook(*p.env.store, kName, 5);
     in.chapters[3].clear(); // chapters 4 and 5 are no longer part of the book
     QVERIFY(p.build(in).completed);
     QCOMPARE(chapterFiles(p.content),
@@ -514,7 +513,7 @@ void TestEpubBuild::stops() {
     QFETCH(QString, message);
     QFETCH(QStringList, writtenBefore);
     Project p(setup != QLatin1String("cover"));
-    EpubBuildInput in = simpleBook(*p.env.store, kName);
+    EpubBook in = simpleBook(*p.env.store, kName);
     if (setup == QLatin1String("shell"))
         QVERIFY(QFile::remove(p.env.paths.epubShell()));
     else if (setup == QLatin1String("oebps"))
@@ -554,15 +553,17 @@ void TestEpubBuild::generatorFailureGoesToErrorHandler() {
     QVERIFY(FileExists(p.oebps + QStringLiteral("/style_sheet.css")));
     QVERIFY(!QFileInfo::exists(p.oebps + QStringLiteral("/toc.ncx")));
 
-    // A chapter heading that is never closed ends the build the same way.
+    // A chapter heading that is never closed costs its chapter's navigation label, not the book.
     p.setSetting(QStringLiteral("ePUB toc"), seedText(QStringLiteral("templates/ePUB toc.txt"))
                                                  .replace(QLatin1String("\n"), QLatin1String("\r\n")));
     p.env.prompter.clear();
-    EpubBuildInput in = simpleBook(*p.env.store, kName);
-    in.chapters[2].replace(QLatin1String("</h2>"), QLatin1String("</h3>"));
-    QVERIFY(!p.build(in).completed);
-    QVERIFY(p.env.prompter.lastMessage().contains(QLatin1String("Chapter 2")));
-    QVERIFY(p.env.prompter.lastMessage().endsWith(kCloseProgramsHint));
+    EpubBook in = simpleBook(*p.env.store, kName);
+    in.chapters[2].replace(QLatin1String("Chapter 2</h2>"), QLatin1String("Rain</h3>"));
+    QVERIFY(p.build(in).completed);
+    QCOMPARE(p.env.prompter.messageTexts(), QStringList{kSuccess});
+    const QByteArray toc = TestEnv::readAll(p.oebps + QStringLiteral("/toc.ncx"));
+    QVERIFY(toc.contains("<text>Chapter 2</text>"));
+    QVERIFY(!toc.contains("Rain"));
 }
 
 void TestEpubBuild::writeFailureGoesToErrorHandler() {
@@ -577,7 +578,7 @@ void TestEpubBuild::writeFailureGoesToErrorHandler() {
 
 void TestEpubBuild::emptyUuidGetsOneThatRebuildsKeep() {
     Project p;
-    EpubBuildInput in = simpleBook(*p.env.store, kName);
+    EpubBook in = simpleBook(*p.env.store, kName);
     in.uuid.clear();
     // A build that stops after the package document has made no book: the identifier it wrote
     // there is not kept.
@@ -617,14 +618,14 @@ void TestEpubBuild::secondBuildCannotStartWhileOneRuns() {
     ReenteringPrompter prompter;
     int innerCalls = 0;
     EpubBuildOutcome inner{true, QStringLiteral("x"), {}};
-    const EpubBuildInput in = simpleBook(*p.env.store, kName, 3);
+    QVERIFY(storeBook(*p.env.store, simpleBook(*p.env.store, kName, 3)));
     prompter.onEvents = [&] {
         QVERIFY(epubBuildRunning());
         ++innerCalls;
-        inner = CommandMakeEpubFiles_Click(in, p.env.paths, *p.env.store, prompter, p.env.clock);
+        inner = CommandMakeEpubFiles_Click(kName, p.env.paths, *p.env.store, prompter, p.env.clock);
     };
     const EpubBuildOutcome outer =
-        CommandMakeEpubFiles_Click(in, p.env.paths, *p.env.store, prompter, p.env.clock);
+        CommandMakeEpubFiles_Click(kName, p.env.paths, *p.env.store, prompter, p.env.clock);
     QVERIFY(outer.completed);
     QVERIFY(innerCalls > 0);
     QVERIFY(!inner.completed);
@@ -633,6 +634,18 @@ void TestEpubBuild::secondBuildCannotStartWhileOneRuns() {
     QVERIFY(prompter.progressCalls > 0);
     QVERIFY(!epubBuildRunning());
     QCOMPARE(zipEntryNames(p.epub()).count(QStringLiteral("OEBPS/toc.ncx")), 1);
+}
+
+// The book is built from the stored row: a name with no row makes nothing.
+void TestEpubBuild::projectNotInTheStore() {
+    Project p;
+    const EpubBuildOutcome r = CommandMakeEpubFiles_Click(QStringLiteral("Orchard"), p.env.paths,
+                                                          *p.env.store, p.env.prompter, p.env.clock);
+    QVERIFY(!r.completed);
+    QCOMPARE(p.env.prompter.messageTexts(),
+             QStringList{QStringLiteral("There is no project named 'Orchard' in the database.")});
+    QVERIFY(!epubBuildRunning());
+    QVERIFY(!QFileInfo::exists(p.oebps + QStringLiteral("/content/cover_page.xhtml")));
 }
 
 QTEST_GUILESS_MAIN(TestEpubBuild)

@@ -106,7 +106,7 @@ QString endMatterText(Store& store, const Manuscript& m) {
 }
 
 // The title page from the installed template, with the four fields of the project.
-QString titlePage(Store& store, const EpubBuildInput& in, const QString& subtitle) {
+QString titlePage(Store& store, const EpubBook& in, const QString& subtitle) {
     const QString templ = store.lookupText(QStringLiteral("ePUB Title Page"), QStringLiteral("Settings"));
     const QList<TemplateField> fields{{QStringLiteral("<!--tit"), escapeBareAmpersands(in.title), false},
                                       {QStringLiteral("<!--sub"), escapeBareAmpersands(subtitle), true},
@@ -133,9 +133,9 @@ QString frontMatter(Store& store, const QStringList& chapterTitles, const QStrin
     return t;
 }
 
-EpubBuildInput bookFromManuscript(Store& store) {
+EpubBook bookFromManuscript(Store& store) {
     const Manuscript m = readManuscript(QStringLiteral("epub/manuscript.txt"));
-    EpubBuildInput in;
+    EpubBook in;
     in.projectName = kName;
     in.projectType = typeEpub();
     in.title = QStringLiteral("Roses & Rain: \u201cThe Quiet Garden\u201d");
@@ -183,7 +183,7 @@ void TestEpubCheck::bookFromManuscriptPassesEpubCheck() {
     // names are left to the author: EPUBCheck warns about them whatever the package says).
     QVERIFY(writeJpeg(epubProjectFolder(env, kName) + QStringLiteral("/OEBPS/images/2-garden_map.jpg"),
                       Qt::blue));
-    EpubBuildInput in = bookFromManuscript(*env.store);
+    EpubBook in = bookFromManuscript(*env.store);
     QCOMPARE(epubChapterCount(in.chapters), 3);
     in.chapters[2].replace(QLatin1String("<p class=\"indent\">* * *</p>"),
                            QLatin1String("<p class=\"center\"><img src=\"../images/2-garden_map.jpg\" "
@@ -191,7 +191,7 @@ void TestEpubCheck::bookFromManuscriptPassesEpubCheck() {
     QVERIFY(in.chapters[2].contains(QLatin1String("2-garden_map.jpg")));
     in.uuid.clear(); // a new project: the build gives it its identifier
 
-    const EpubBuildOutcome r = CommandMakeEpubFiles_Click(in, env.paths, *env.store, env.prompter, env.clock);
+    const EpubBuildOutcome r = buildBook(env, *env.store, env.prompter, in);
     QVERIFY2(r.completed, qPrintable(env.prompter.messageTexts().join(QLatin1String(" | "))));
 
     const QStringList entries = zipEntryNames(r.epubPath);
@@ -230,16 +230,8 @@ void TestEpubCheck::headlessMakePrintsTheBook() {
     TestEnv env;
     env.addProject(kName, typeEpub());
     QVERIFY(makeEpubProjectOnDisk(env, kName));
-    const EpubBuildInput in = bookFromManuscript(*env.store);
-    ColumnValues values{{QStringLiteral("Title"), in.title},
-                        {QStringLiteral("Author"), in.author},
-                        {QStringLiteral("Publisher"), in.publisher},
-                        {QStringLiteral("Header"), in.header},
-                        {QStringLiteral("Front Matter"), in.frontMatter},
-                        {QStringLiteral("End Matter"), in.endMatter}};
-    for (int k = 1; k <= 3; ++k)
-        values.append({QStringLiteral("Chapter%1").arg(k), in.chapters[k]});
-    QVERIFY(env.store->editProjectRow(kName, values));
+    const EpubBook in = bookFromManuscript(*env.store);
+    QVERIFY(storeBook(*env.store, in));
 
     QS_REQUIRE_CLI();
     const ProgramRun make = runCli({QStringLiteral("make"), kName});
