@@ -3,6 +3,8 @@
 #include "coverbox.h"
 #include "icons.h"
 #include "mainwindow.h"
+
+#include "editorfont.h"
 #include "project/appinfo.h"
 
 #include <QCheckBox>
@@ -36,24 +38,11 @@ QLabel* fieldLabel(const QString& text, QWidget* buddy) {
     return l;
 }
 
-// The long texts are edited in a family the build's dependencies install (fonts-dejavu-core),
-// so that they look alike on every machine: the desktop's fixed font is whatever "monospace"
-// resolves to there, and one of those (Noto Sans Mono, pulled in by other packages) carries no
-// fixed-spacing mark for fontconfig, so Qt lays it out as a proportional font. Without DejaVu,
-// the style hint falls back to the machine's monospace family.
-QFont fixedFont(int points) {
-    QFont f(QStringLiteral("DejaVu Sans Mono"));
-    f.setStyleHint(QFont::Monospace);
-    f.setFixedPitch(true);
-    f.setPointSize(points > 0 ? points : 9);
-    return f;
-}
-
 } // namespace
 
 QPlainTextEdit* MainWindow::longTextBox(const QString& name) {
     auto* box = named(new QPlainTextEdit, name);
-    box->setFont(fixedFont(m_fontSize));
+    box->setFont(editorFont(m_fontSize));
     box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     box->setTabChangesFocus(false);
     box->installEventFilter(this);

@@ -1,5 +1,7 @@
 #include "settingstab.h"
 
+#include "editorfont.h"
+
 #include "project/external.h"
 #include "project/settings.h"
 #include "store/prompter.h"
@@ -8,7 +10,6 @@
 #include "text/crlftext.h"
 
 #include <QEvent>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIntValidator>
@@ -48,7 +49,7 @@ SettingsTab::SettingsTab(Store& store, const Paths& paths, Prompter& prompter, Q
     m_setting = new QPlainTextEdit(this);
     m_setting->setObjectName(QStringLiteral("Setting"));
     m_setting->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_setting->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_setting->setFont(editorFont(9));
     m_setting->installEventFilter(this);
     setDisplayFontSize(9);
 

@@ -131,9 +131,9 @@ void TestMainWindow::controlsCarryTheirNamesAndCaptions() {
     QCOMPARE(f.get(QStringLiteral("CmdInsertImage"))->toolTip(), QStringLiteral("Insert Image"));
     QCOMPARE(f.get(QStringLiteral("Cover"))->toolTip(),
              QStringLiteral("Double-click to add cover image from file"));
-    // The long texts are shown in DejaVu Sans Mono (fonts-dejavu-core, installed to build), not in
-    // whatever the machine's "monospace" is, at the starting display size.
-    for (const char* name : {"Header", "Front_Matter", "Chapter", "End_Matter"}) {
+    // The long texts and the templates are shown in DejaVu Sans Mono (fonts-dejavu-core, installed
+    // to build), not in whatever the machine's "monospace" is, at the starting display size.
+    for (const char* name : {"Header", "Front_Matter", "Chapter", "End_Matter", "Setting"}) {
         const QFont font = f.get<QPlainTextEdit>(QLatin1String(name))->font();
         const QFontInfo shown(font);
         QCOMPARE(shown.family(), QStringLiteral("DejaVu Sans Mono"));
