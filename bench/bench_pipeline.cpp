@@ -48,7 +48,7 @@ void sizeCounter(benchmark::State& state, const BookFixture& b) {
 // The pass alone over the 99 stored chapters (argument 1 = 0), or the whole command as
 // `tag-paragraphs --all` runs it: the row read, every chapter tagged, the texts stored (1).
 void BM_TagAllChapters(benchmark::State& state) {
-    BookFixture& b = book(state, typeEpub(), false);
+    BookFixture& b = book(state, ProjectType::Epub, false);
     const auto project = b.env->store->loadProject(b.name);
     const bool spaced = projectSpaceChapters(*b.env->store, b.name);
     for (auto _ : state) {
@@ -73,7 +73,9 @@ BENCHMARK(BM_TagAllChapters)
 // The "Build Front Matter" button for each type (argument 1: 0 Kindle, 1 ePUB, 2 Print),
 // reading the chapters from the store and storing the result.
 void BM_FrontMatter(benchmark::State& state) {
-    const QString type = state.range(1) == 0 ? typeKindle() : state.range(1) == 1 ? typeEpub() : typePrint();
+    const QString type = state.range(1) == 0   ? ProjectType::Kindle
+                         : state.range(1) == 1 ? ProjectType::Epub
+                                               : ProjectType::Print;
     BookFixture& b = book(state, type, true);
     for (auto _ : state) {
         if (!b.buildFrontMatter())
@@ -92,7 +94,7 @@ BENCHMARK(BM_FrontMatter)
 
 // The "Build ePUB Title Page" button (the book's size only changes the row it is stored in).
 void BM_TitlePage(benchmark::State& state) {
-    BookFixture& b = book(state, typeEpub(), true);
+    BookFixture& b = book(state, ProjectType::Epub, true);
     for (auto _ : state) {
         if (!b.buildHeader())
             state.SkipWithError("title page failed");
@@ -103,7 +105,7 @@ BENCHMARK(BM_TitlePage)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
 
 // "Make Kindle Upload File": the whole file written, its name stored.
 void BM_KindleUpload(benchmark::State& state) {
-    BookFixture& b = book(state, typeKindle(), true);
+    BookFixture& b = book(state, ProjectType::Kindle, true);
     test::TestEnv& e = *b.env;
     for (auto _ : state) {
         e.prompter.clear();
@@ -116,7 +118,7 @@ BENCHMARK(BM_KindleUpload)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
 
 // "Make ePUB File Set": every document written and the .epub packed.
 void BM_EpubBuild(benchmark::State& state) {
-    BookFixture& b = book(state, typeEpub(), true);
+    BookFixture& b = book(state, ProjectType::Epub, true);
     test::TestEnv& e = *b.env;
     const auto p = e.store->loadProject(b.name);
     EpubBuildInput in = epubBuildInputFrom(*p);
@@ -134,7 +136,7 @@ BENCHMARK(BM_EpubBuild)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
 // "Create Book" of a print project without its PDF: no LibreOffice is found, so neither the
 // front section's page count nor the PDF is made; the document is laid out and saved.
 void BM_PrintDocument(benchmark::State& state) {
-    BookFixture& b = book(state, typePrint(), true);
+    BookFixture& b = book(state, ProjectType::Print, true);
     test::TestEnv& e = *b.env;
     print::PdfOptions noOffice;
     noOffice.officeProgram = QStringLiteral("/nonexistent/soffice");
@@ -151,7 +153,7 @@ BENCHMARK(BM_PrintDocument)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
 // LookupValue of a template from Settings (argument 1 = 0) and of a project's Title from the
 // Books row that holds the book (1).
 void BM_LookupValue(benchmark::State& state) {
-    BookFixture& b = book(state, typeEpub(), true);
+    BookFixture& b = book(state, ProjectType::Epub, true);
     Store& store = *b.env->store;
     for (auto _ : state) {
         const QVariant v =
@@ -174,7 +176,7 @@ BENCHMARK(BM_LookupValue)
 // A project-row edit as a field's autosave makes it: one short field (argument 1 = 0), or one
 // chapter's text, alternating between two versions so that every save changes it (1).
 void BM_EditProjectRow(benchmark::State& state) {
-    BookFixture& b = book(state, typeEpub(), true);
+    BookFixture& b = book(state, ProjectType::Epub, true);
     Store& store = *b.env->store;
     const QString chapter = store.projectText(b.name, QStringLiteral("Chapter50"));
     const QString versions[2] = {chapter, chapter + QStringLiteral("\r\n<p>One more line.</p>")};
@@ -207,7 +209,7 @@ void BM_ImportDocx(benchmark::State& state) {
         state.SkipWithError("no .docx: run bench/make_inputs.sh and set QS_BENCH_INPUTS");
         return;
     }
-    BookFixture& b = book(state, typeEpub(), false);
+    BookFixture& b = book(state, ProjectType::Epub, false);
     for (auto _ : state) {
         if (!b.import(docx))
             state.SkipWithError(

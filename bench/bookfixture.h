@@ -34,7 +34,7 @@ struct BookFixture {
         const QString jpeg = e.root() + QStringLiteral("/cover.jpg");
         QImage cover(600, 900, QImage::Format_RGB32);
         cover.fill(QColor(40, 90, 60));
-        if (type != typePrint() &&
+        if (type != ProjectType::Print &&
             (!cover.save(jpeg, "JPG", 85) || !copyCover(e.paths, type, name, jpeg).ok)) {
             error = QStringLiteral("no cover");
             return;
@@ -53,7 +53,7 @@ struct BookFixture {
                                      {{QStringLiteral("Title"), QStringLiteral("The Harbour Lantern")},
                                       {QStringLiteral("Author"), QStringLiteral("A. Writer")},
                                       {QStringLiteral("Publisher"), QStringLiteral("Tide & Rope Press")}}) ||
-            !buildFrontMatter() || (type != typePrint() && !buildHeader()))
+            !buildFrontMatter() || (type != ProjectType::Print && !buildHeader()))
             error = QStringLiteral("the front matter or the header was not built");
         e.prompter.clear();
     }

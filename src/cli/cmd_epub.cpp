@@ -10,7 +10,8 @@ int makeEpub(Context& ctx, const QString& projectName) {
     const std::optional<ProjectRecord> p = requireProjectRecord(ctx, projectName);
     if (!p)
         return Exit::Failed;
-    const EpubBuildInput in = epubBuildInputFrom(*p);
+    // `make` comes here only for a project stored as an ePUB project.
+    const EpubBuildInput in = epubBuildInputFrom(*p, ProjectType::Epub);
     const EpubBuildOutcome r = CommandMakeEpubFiles_Click(in, ctx.paths, ctx.store, ctx.prompter, ctx.clock);
     if (!r.completed)
         return Exit::Failed;
@@ -20,6 +21,6 @@ int makeEpub(Context& ctx, const QString& projectName) {
 
 } // namespace
 
-QS_CLI_MAKE("ePUB Book", makeEpub);
+QS_CLI_MAKE(ProjectType::Epub, makeEpub);
 
 } // namespace qs::cli

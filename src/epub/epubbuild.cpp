@@ -298,10 +298,10 @@ EpubBuildOutcome CommandMakeEpubFiles_Click(const EpubBuildInput& input, const P
     return EpubBuild(input, paths, store, prompter, clock).run();
 }
 
-EpubBuildInput epubBuildInputFrom(const ProjectRecord& p) {
+EpubBuildInput epubBuildInputFrom(const ProjectRecord& p, ProjectType type) {
     EpubBuildInput in;
     in.projectName = p.projectName;
-    in.projectType = p.projectType;
+    in.projectType = type;
     in.header = p.header;
     in.frontMatter = p.frontMatter;
     in.endMatter = p.endMatter;

@@ -3,6 +3,7 @@
 // project's OEBPS folder and packs it into the project's .epub archive.
 #include "packagedocs.h"
 #include "project/paths.h"
+#include "project/projecttype.h"
 
 #include <QString>
 
@@ -16,7 +17,7 @@ class Store;
 // the stored chapter fields of the project.
 struct EpubBuildInput {
     QString projectName;
-    QString projectType;
+    ProjectType projectType = ProjectType::None;
     QString header;      // the title page document (Header tab)
     QString frontMatter; // Front Matter tab
     QString endMatter;   // End Matter tab, without its closing tags
@@ -27,8 +28,9 @@ struct EpubBuildInput {
     QString uuid;
 };
 
-// The build's inputs as they are stored for a project (the headless tool builds from the store).
-EpubBuildInput epubBuildInputFrom(const ProjectRecord& project);
+// The build's inputs as they are stored for a project of the given type, parsed from its row by
+// the caller (the headless tool builds from the store).
+EpubBuildInput epubBuildInputFrom(const ProjectRecord& project, ProjectType type);
 
 struct EpubBuildOutcome {
     bool completed = false; // the .epub was made

@@ -3,7 +3,6 @@
 #include "docxreader.h"
 #include "project/paths.h"
 #include "store/clock.h"
-#include "store/projectrecord.h"
 #include "store/prompter.h"
 #include "store/store.h"
 
@@ -177,7 +176,7 @@ ImportOutcome importProjectSource(const ImportRequest& request, const Paths& pat
 
     ImportOptions options;
     options.projectType = request.projectType;
-    if (request.projectType != typePrint()) {
+    if (request.projectType != ProjectType::Print) {
         const Answer a =
             prompter.message(QStringLiteral("Retain/add a blank line between paragraphs after import?"),
                              Buttons::YesNo, Icon::Question, appTitle());

@@ -331,9 +331,9 @@ template <typename Reader>
 SegmentResult segmentLines(Reader& in, const ImportOptions& options, const QString& pageHead,
                            const QDateTime& now) {
     SegmentResult r;
-    const bool kindle = options.projectType == typeKindle();
-    const bool epub = options.projectType == typeEpub();
-    const bool print = options.projectType == typePrint();
+    const bool kindle = options.projectType == ProjectType::Kindle;
+    const bool epub = options.projectType == ProjectType::Epub;
+    const bool print = options.projectType == ProjectType::Print;
     const int indent = print ? options.paragraphIndent : 0;
     if (indent < 0) {
         r.error = QStringLiteral("The paragraph indent is negative.");

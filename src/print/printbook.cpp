@@ -188,8 +188,8 @@ Document buildPrintDocument(const ProjectRecord& project, const PrintLayout& lay
     return out;
 }
 
-QString printDocumentPath(const Paths& paths, const QString& projectType, const QString& projectName) {
-    const QString folder = projectFolder(paths, projectType, projectName);
+QString printDocumentPath(const Paths& paths, ProjectType type, const QString& projectName) {
+    const QString folder = projectFolder(paths, type, projectName);
     if (folder.isEmpty())
         return {};
     return entryIgnoringCase(folder, projectName + QStringLiteral(".doc"));
@@ -263,6 +263,12 @@ CreateBookResult CreateBook(Store& store, const Paths& paths, Prompter& prompter
         return result;
     }
     const ProjectRecord& project = *loaded;
+    const std::optional<ProjectType> type = parseProjectType(project.projectType);
+    if (!type) {
+        prompter.message(unknownProjectTypeMessage(projectName, project.projectType), Buttons::Ok, Icon::None,
+                         quillsteadCaption());
+        return result;
+    }
 
     PrintLayout layout;
     bool ok = false;
@@ -304,11 +310,11 @@ CreateBookResult CreateBook(Store& store, const Paths& paths, Prompter& prompter
 
     // The family folder is made when missing, and so is the project folder: a book that was
     // laid out is never dropped for want of its folder.
-    const QString family = familyFolder(paths, project.projectType);
-    const QString folder = projectFolder(paths, project.projectType, projectName);
+    const QString family = familyFolder(paths, *type);
+    const QString folder = projectFolder(paths, *type, projectName);
     if (!family.isEmpty())
         QDir().mkpath(folder);
-    result.documentPath = printDocumentPath(paths, project.projectType, projectName);
+    result.documentPath = printDocumentPath(paths, *type, projectName);
     const QString fileName = projectName + QStringLiteral(".doc");
     if (result.documentPath.isEmpty()) {
         prompter.message(

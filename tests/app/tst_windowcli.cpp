@@ -42,16 +42,16 @@ private Q_SLOTS:
 void TestWindowCli::typeDuplicateCoverDelete() {
     TestEnv env;
     const QString name = sampleProjectName();
-    Run r = cli({QStringLiteral("set-type"), name, typeEpub()});
+    Run r = cli({QStringLiteral("set-type"), name, QStringLiteral("ePUB Book")});
     QCOMPARE(r.status, 0);
     QVERIFY(r.err.contains(QStringLiteral("structure now present in the 'ePUB Projects' folder.")));
-    const QString folder = projectFolder(env.paths, typeEpub(), name);
+    const QString folder = projectFolder(env.paths, ProjectType::Epub, name);
     QVERIFY(QFileInfo(folder + QStringLiteral("/OEBPS/images")).isDir());
 
     // Replacing the type asks; --no declines it.
-    r = cli({QStringLiteral("--no"), QStringLiteral("set-type"), name, typeKindle()});
+    r = cli({QStringLiteral("--no"), QStringLiteral("set-type"), name, QStringLiteral("Kindle eBook")});
     QCOMPARE(r.status, 1);
-    QCOMPARE(env.store->projectText(name, QStringLiteral("ProjectType")), typeEpub());
+    QCOMPARE(env.store->projectText(name, QStringLiteral("ProjectType")), QStringLiteral("ePUB Book"));
 
     const QString picture = env.root() + QStringLiteral("/cover.jpg");
     QVERIFY(TestEnv::writeAll(picture, "jpeg bytes"));
@@ -69,7 +69,7 @@ void TestWindowCli::typeDuplicateCoverDelete() {
 
     r = cli({QStringLiteral("duplicate"), name, QStringLiteral("Second")});
     QCOMPARE(r.status, 0);
-    QCOMPARE(TestEnv::readAll(projectFolder(env.paths, typeEpub(), QStringLiteral("Second")) +
+    QCOMPARE(TestEnv::readAll(projectFolder(env.paths, ProjectType::Epub, QStringLiteral("Second")) +
                               QStringLiteral("/Second.jpg")),
              QByteArray("jpeg bytes"));
     QCOMPARE(env.store->projectNames(), (QStringList{name, QStringLiteral("Second")}));
@@ -85,9 +85,10 @@ void TestWindowCli::refusals() {
     TestEnv env;
     const QString name = sampleProjectName();
     QCOMPARE(cli({QStringLiteral("set-type"), name, QStringLiteral("Comic Book")}).status, 2);
-    QCOMPARE(cli({QStringLiteral("set-type"), QStringLiteral("Nobody"), typeEpub()}).status, 1);
+    QCOMPARE(cli({QStringLiteral("set-type"), QStringLiteral("Nobody"), QStringLiteral("ePUB Book")}).status,
+             1);
     QCOMPARE(cli({QStringLiteral("delete"), name}).status, 1); // the last project
-    QCOMPARE(cli({QStringLiteral("set-type"), name, typePrint()}).status, 0);
+    QCOMPARE(cli({QStringLiteral("set-type"), name, QStringLiteral("Print Book")}).status, 0);
     const Run r = cli({QStringLiteral("duplicate"), name, QStringLiteral("..")});
     QCOMPARE(r.status, 1);
     QVERIFY(r.err.contains(QStringLiteral("This character:   .")));

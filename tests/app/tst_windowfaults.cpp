@@ -31,7 +31,7 @@ namespace {
 const QString kName = QStringLiteral("Tale");
 
 struct Fixture : WindowFixture {
-    explicit Fixture(const QString& type) {
+    explicit Fixture(ProjectType type) {
         add(kName, type);
         open(kName);
     }
@@ -108,7 +108,7 @@ private Q_SLOTS:
 };
 
 void TestWindowFaults::pendingEditIsStoredFirst_data() {
-    QTest::addColumn<QString>("type");
+    QTest::addColumn<ProjectType>("type");
     QTest::addColumn<int>("tab");
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("column");
@@ -130,18 +130,20 @@ void TestWindowFaults::pendingEditIsStoredFirst_data() {
                                             {"delete refused", Way::Delete}};
     for (const Box& b : boxes) {
         for (const auto& [wayName, way] : ways)
-            QTest::addRow("%s, %s", b.box, wayName) << typeKindle() << b.tab << b.box << b.column << way;
+            QTest::addRow("%s, %s", b.box, wayName)
+                << ProjectType::Kindle << b.tab << b.box << b.column << way;
         QTest::addRow("%s, kindle build", b.box)
-            << typeKindle() << b.tab << b.box << b.column << Way::KindleBuild;
-        QTest::addRow("%s, epub build", b.box) << typeEpub() << b.tab << b.box << b.column << Way::EpubBuild;
+            << ProjectType::Kindle << b.tab << b.box << b.column << Way::KindleBuild;
+        QTest::addRow("%s, epub build", b.box)
+            << ProjectType::Epub << b.tab << b.box << b.column << Way::EpubBuild;
         if (b.tab != TabHeader) // a print project has no Header box to type into
             QTest::addRow("%s, print build", b.box)
-                << typePrint() << b.tab << b.box << b.column << Way::PrintBuild;
+                << ProjectType::Print << b.tab << b.box << b.column << Way::PrintBuild;
     }
 }
 
 void TestWindowFaults::pendingEditIsStoredFirst() {
-    QFETCH(QString, type);
+    QFETCH(ProjectType, type);
     QFETCH(int, tab);
     QFETCH(QString, box);
     QFETCH(QString, column);
@@ -181,7 +183,7 @@ void TestWindowFaults::failedSaveKeepsTheTextAndStops_data() {
 void TestWindowFaults::failedSaveKeepsTheTextAndStops() {
     QFETCH(QString, fault);
     QFETCH(Way, way);
-    Fixture f(typeEpub());
+    Fixture f(ProjectType::Epub);
     f.showTab(TabChapters);
     f.type(QStringLiteral("Chapter"), QStringLiteral("Only on screen"));
     const QString typed = f.onScreen(QStringLiteral("Chapter"));
@@ -243,7 +245,7 @@ void TestWindowFaults::failedSaveKeepsTheTextAndStops() {
 }
 
 void TestWindowFaults::coverThatIsNoPicture() {
-    Fixture f(typeEpub());
+    Fixture f(ProjectType::Epub);
     auto* cover = f.get<CoverBox>(QStringLiteral("Cover"));
     QVERIFY(cover);
     QVERIFY(!cover->hasPicture());

@@ -47,7 +47,7 @@ inline QString pageHead(Store& store, const QString& title) {
 inline EpubBuildInput simpleBook(Store& store, const QString& name, int chapters = 3) {
     EpubBuildInput in;
     in.projectName = name;
-    in.projectType = typeEpub();
+    in.projectType = ProjectType::Epub;
     in.title = QStringLiteral("The Garden");
     in.author = QStringLiteral("Ann Author");
     in.publisher = QStringLiteral("Vine Press");

@@ -138,7 +138,7 @@ EpubBuildInput bookFromManuscript(Store& store) {
     const Manuscript m = readManuscript(QStringLiteral(QS_TEST_DATA_DIR "/epub/manuscript.txt"));
     EpubBuildInput in;
     in.projectName = kName;
-    in.projectType = typeEpub();
+    in.projectType = ProjectType::Epub;
     in.title = QStringLiteral("Roses & Rain: \u201cThe Quiet Garden\u201d");
     in.author = QStringLiteral("Ann O'Hara");
     in.publisher = QStringLiteral("Bramble & Vine Press") + kCrLf + QStringLiteral("Portland, Oregon");
@@ -178,7 +178,7 @@ private Q_SLOTS:
 
 void TestEpubCheck::bookFromManuscriptPassesEpubCheck() {
     TestEnv env;
-    env.addProject(kName, typeEpub());
+    env.addProject(kName, ProjectType::Epub);
     QVERIFY(makeEpubProjectOnDisk(env, kName));
     // A picture the author inserted, whose name is no XML id as it stands (spaces in file
     // names are left to the author: EPUBCheck warns about them whatever the package says).
@@ -231,7 +231,7 @@ void TestEpubCheck::bookFromManuscriptPassesEpubCheck() {
 
 void TestEpubCheck::headlessMakePrintsTheBook() {
     TestEnv env;
-    env.addProject(kName, typeEpub());
+    env.addProject(kName, ProjectType::Epub);
     QVERIFY(makeEpubProjectOnDisk(env, kName));
     const EpubBuildInput in = bookFromManuscript(*env.store);
     ColumnValues values{{QStringLiteral("Title"), in.title},

@@ -53,7 +53,7 @@ private Q_SLOTS:
 
     void sixByNineBookWithContentsAndRunningHeads() {
         TestEnv env;
-        const QString name = env.addProject(QStringLiteral("Lighthouse"), typePrint());
+        const QString name = env.addProject(QStringLiteral("Lighthouse"), ProjectType::Print);
         QFile f(QStringLiteral(QS_TEST_DATA_DIR "/print/manuscript.txt"));
         QVERIFY(f.open(QIODevice::ReadOnly));
         const PrintImport imported = printImport(QString::fromUtf8(f.readAll()), 5, 2, env.clock.now());

@@ -34,10 +34,14 @@ bool TestEnv::open() {
     return startSession(paths, *store, prompter);
 }
 
-QString TestEnv::addProject(const QString& name, const QString& type) {
+QString TestEnv::addProject(const QString& name, ProjectType type) {
+    return addProject(name, projectTypeText(type));
+}
+
+QString TestEnv::addProject(const QString& name, const QString& storedType) {
     store->insertProject(name);
-    if (!type.isEmpty())
-        store->editProjectRow(name, {{QStringLiteral("ProjectType"), type}});
+    if (!storedType.isEmpty())
+        store->editProjectRow(name, {{QStringLiteral("ProjectType"), storedType}});
     return name;
 }
 

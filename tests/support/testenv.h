@@ -2,6 +2,7 @@
 // A private data and config folder for one test: XDG_DATA_HOME and XDG_CONFIG_HOME
 // point into a temporary folder, the data is installed there and a store is opened.
 #include "project/paths.h"
+#include "project/projecttype.h"
 #include "scriptedprompter.h"
 #include "store/clock.h"
 #include "store/store.h"
@@ -26,7 +27,10 @@ public:
     // Opens (or reopens) the store on the installed data, as start-up does.
     bool open();
     // Adds a project row with a type and returns its name.
-    QString addProject(const QString& name, const QString& type = {});
+    QString addProject(const QString& name, ProjectType type = ProjectType::None);
+    // The same with the type's stored text as given: a text that names no type stands for a
+    // database written by someone else.
+    QString addProject(const QString& name, const QString& storedType);
     // The whole text of a file.
     static QByteArray readAll(const QString& path);
     static bool writeAll(const QString& path, const QByteArray& bytes);

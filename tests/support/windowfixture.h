@@ -23,12 +23,12 @@ struct WindowFixture {
     std::unique_ptr<MainWindow> window;
 
     // A project row; with a type, its folders as choosing the type makes them (unless withFolder is false).
-    void add(const QString& name, const QString& type, bool withFolder = true) {
+    void add(const QString& name, ProjectType type, bool withFolder = true) {
         env.addProject(name, type);
-        if (!type.isEmpty() && withFolder)
+        if (type != ProjectType::None && withFolder)
             MakeProjectFolders(env.paths, env.prompter, name, type);
     }
-    void add(const QString& name, const QString& type, const ColumnValues& values) {
+    void add(const QString& name, ProjectType type, const ColumnValues& values) {
         add(name, type);
         if (!values.isEmpty() && !env.store->editProjectRow(name, values))
             qWarning("could not fill project %s", qPrintable(name));
@@ -48,7 +48,7 @@ struct WindowFixture {
         return *window;
     }
     // Adds the project and starts the window with it as the current project.
-    MainWindow& open(const QString& name, const QString& type, const ColumnValues& values = {}) {
+    MainWindow& open(const QString& name, ProjectType type, const ColumnValues& values = {}) {
         add(name, type, values);
         return open(name);
     }
