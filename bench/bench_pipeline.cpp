@@ -116,18 +116,16 @@ void BM_KindleUpload(benchmark::State& state) {
 }
 BENCHMARK(BM_KindleUpload)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
 
-// "Make ePUB File Set": every document written and the .epub packed.
+// "Make ePUB File Set": the project read from the store, every document written and the .epub
+// packed.
 void BM_EpubBuild(benchmark::State& state) {
     BookFixture& b = book(state, ProjectType::Epub, true);
     test::TestEnv& e = *b.env;
-    const auto p = e.store->loadProject(b.name);
-    EpubBuildInput in = epubBuildInputFrom(*p);
     for (auto _ : state) {
         e.prompter.clear();
-        const EpubBuildOutcome r = CommandMakeEpubFiles_Click(in, e.paths, *e.store, e.prompter, e.clock);
+        const EpubBuildOutcome r = CommandMakeEpubFiles_Click(b.name, e.paths, *e.store, e.prompter, e.clock);
         if (!r.completed)
             state.SkipWithError(qPrintable(QStringLiteral("no ePUB: ") + e.prompter.lastMessage()));
-        in.uuid = r.uuid;
     }
     sizeCounter(state, b);
 }

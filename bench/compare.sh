@@ -12,7 +12,8 @@
 # slow spell of a second or two would otherwise fall on a whole block of our short runs and on
 # none of theirs, or the other way round. Medians decide; min, max and mean are shown too.
 # Needs the inputs of bench/make_inputs.sh. Results go to OUT (markdown tables and JSON).
-# usage: [RUNS_1MB=7] [RUNS_8MB=3] bench/compare.sh [BUILD_DIR] [INPUTS] [OUT]
+# SIZES=1 runs the 1 MB comparisons only (the memory and start-up figures need the 8 MB book).
+# usage: [RUNS_1MB=7] [RUNS_8MB=3] [SIZES="1 8"] bench/compare.sh [BUILD_DIR] [INPUTS] [OUT]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 BUILD=$(realpath "${1:-build}")
@@ -71,7 +72,8 @@ side_by_side() {
         }' "$times"
 }
 
-for mb in 1 8; do
+sizes=${SIZES:-1 8}
+for mb in $sizes; do
     name="Book $mb MB"
     RUNS=$([ $mb = 1 ] && echo "${RUNS_1MB:-7}" || echo "${RUNS_8MB:-3}")
     echo "== ePUB pipeline vs pandoc, $mb MB"
@@ -95,6 +97,8 @@ for mb in 1 8; do
     "$here/epub_pipeline.sh" setup "$CLI" "$name" "$IN/cover.jpg" >/dev/null 2>&1
     "$here/epub_pipeline.sh" run "$CLI" "$name" "$IN/manuscript-${mb}mb-utf8.txt" 2>/dev/null
 done
+
+case " $sizes " in *" 8 "*) ;; *) exit 0 ;; esac
 
 echo "== peak memory of make, 8 MB book"
 for run in 1 2 3; do

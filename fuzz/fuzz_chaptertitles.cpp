@@ -1,7 +1,8 @@
-// Chapter title extraction for the contents, the navigation labels and the end matter.
+// Chapter title extraction for the contents, the navigation labels and the end matter, from
+// text and from UTF-8 bytes.
 #include "builders/frontmatter.h"
-#include "epub/packagedocs.h"
 #include "fuzzinput.h"
+#include "project/chapterheadings.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,8 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                       titles[i] == QStringLiteral("Chapter %1").arg(i));
         QS_FUZZ_CHECK(chapters[i].isEmpty() == titles[i].isEmpty() ||
                       chapters[i].contains(QLatin1String(" id=")));
-        const NavLabelResult label = ChapterNavLabel(chapters[i], i);
-        QS_FUZZ_CHECK(label.ok || !label.error.isEmpty());
+        // The stored bytes and the text give the same name (for a text that UTF-8 can hold:
+        // a lone surrogate is not stored as it is).
+        const QByteArray bytes = chapters[i].toUtf8();
+        QS_FUZZ_CHECK(QString::fromUtf8(bytes) != chapters[i] ||
+                      chapterHeading(QByteArrayView(bytes), i) == titles[i]);
     }
     QS_FUZZ_CHECK(EndMatterTitle(endMatter).size() <= endMatter.size());
     return 0;

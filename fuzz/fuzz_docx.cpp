@@ -124,8 +124,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // text is the walk's text.
     const DocumentText walked = docx::referenceBodyText(bytes);
     QS_FUZZ_CHECK(body.ok == walked.ok && body.text == walked.text && body.error == walked.error);
-    QS_FUZZ_CHECK(docxCharactersValid(bytes.constData(), bytes.constData() + bytes.size(), true) ==
-                  docxCharactersValid(bytes.constData(), bytes.constData() + bytes.size(), false));
     ScannedText scanned;
     if (scanDocxBody(bytes, &scanned)) {
         QS_FUZZ_CHECK(walked.ok);

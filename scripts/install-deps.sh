@@ -3,6 +3,8 @@
 # "test": also what the tests use (LibreOffice, EPUBCheck with Java, poppler, Xvfb);
 # "bench": also what the benchmarks and bench/compare.sh use (Google Benchmark, pandoc, GNU time).
 # Safe to run again: apt-get only installs what is missing.
+# Fonts: the window edits long texts in DejaVu Sans Mono (fonts-dejavu-core) and the print
+# books name Liberation Serif (fonts-liberation), so both belong to "build".
 set -euo pipefail
 what=${1:-build}
 build_pkgs=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6svg6

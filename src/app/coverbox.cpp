@@ -1,4 +1,5 @@
 #include "coverbox.h"
+#include "project/appinfo.h"
 
 #include <QImageReader>
 #include <QMouseEvent>
@@ -43,9 +44,8 @@ void CoverBox::paintEvent(QPaintEvent* event) {
     }
     p.fillRect(area, palette().color(QPalette::Base));
     p.setPen(palette().color(QPalette::PlaceholderText));
-    const QString text = m_placeholder
-                             ? QStringLiteral("Quillstead")
-                             : QStringLiteral("No cover image\n\nDouble-click to add\na JPEG cover");
+    const QString text =
+        m_placeholder ? programName() : QStringLiteral("No cover image\n\nDouble-click to add\na JPEG cover");
     p.drawText(area.adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap, text);
 }
 

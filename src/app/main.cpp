@@ -2,6 +2,7 @@
 #include "app/mainwindow.h"
 #include "app/qtprompter.h"
 #include "app/splash.h"
+#include "project/appinfo.h"
 #include "project/paths.h"
 
 #include <QApplication>
@@ -15,10 +16,9 @@ using namespace qs;
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quillstead"));
+    QApplication::setApplicationName(programName());
     const Paths paths = Paths::fromEnvironment();
-    QApplication::setWindowIcon(QIcon::fromTheme(
-        QStringLiteral("quillstead"), QIcon(paths.programFolder + QStringLiteral("/icons/quillstead.svg"))));
+    QApplication::setWindowIcon(QIcon::fromTheme(iconThemeName(), QIcon(paths.programFolder + iconFile())));
     QtPrompter prompter;
     SystemClock clock;
 

@@ -6,6 +6,7 @@
 #include "epub/cover.h"
 #include "icons.h"
 #include "markup/tagbuttons.h"
+#include "project/appinfo.h"
 #include "project/projectpaths.h"
 #include "project/projects.h"
 #include "project/startup.h"
@@ -30,25 +31,24 @@ namespace qs {
 
 namespace {
 
-// The Project Info fields that show one text column each, with their columns.
+// The Project Info fields, each showing one text of the project.
 struct TextField {
     const char* control;
-    const char* column;
-    bool multiLine;
+    Field field;
 };
 constexpr TextField kInfoFields[] = {
-    {"Title", "Title", false},
-    {"Subtitle", "Subtitle", false},
-    {"Author", "Author", false},
-    {"Edition", "Edition", false},
-    {"PublicationDate", "Publication Date", false},
-    {"ISBN10", "ISBN10", false},
-    {"ISBN13", "ISBN13", false},
-    {"UUID", "UUID", false},
-    {"Copyright", "Copyright", false},
-    {"Publisher", "Publisher", true},
-    {"PublisherNote", "Publisher Note", true},
-    {"AuthorNote", "Author Note", true},
+    {"Title", Field::Title},
+    {"Subtitle", Field::Subtitle},
+    {"Author", Field::Author},
+    {"Edition", Field::Edition},
+    {"PublicationDate", Field::PublicationDate},
+    {"ISBN10", Field::Isbn10},
+    {"ISBN13", Field::Isbn13},
+    {"UUID", Field::Uuid},
+    {"Copyright", Field::Copyright},
+    {"Publisher", Field::Publisher},
+    {"PublisherNote", Field::PublisherNote},
+    {"AuthorNote", Field::AuthorNote},
 };
 
 } // namespace
@@ -56,7 +56,7 @@ constexpr TextField kInfoFields[] = {
 MainWindow::MainWindow(const Paths& paths, Prompter& prompter, const Clock& clock, QWidget* parent)
     : QMainWindow(parent), m_paths(paths), m_prompter(prompter), m_clock(clock), m_store(prompter) {
     setObjectName(QStringLiteral("MainWindow"));
-    setWindowTitle(QStringLiteral("Print & Electronic Publishing Software from Larkmoor Press"));
+    setWindowTitle(mainWindowTitle());
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     ensureIconTheme();
     buildWindow();
@@ -104,21 +104,23 @@ void MainWindow::connectHandlers() {
         SSTab_Click(previous);
     });
 
-    // Any change of the fifteen tracked fields sets ChangeFlag, whoever made it.
-    for (const TextField& f : kInfoFields) {
-        QWidget* w = control(QLatin1String(f.control));
-        if (auto* line = qobject_cast<QLineEdit*>(w))
-            connect(line, &QLineEdit::textChanged, this, [this] { m_changeFlag = true; });
-        else if (auto* box = qobject_cast<QPlainTextEdit*>(w))
-            connect(box, &QPlainTextEdit::textChanged, this, [this] { m_changeFlag = true; });
+    // A change of a tracked field marks it edited, unless it is our own loading that made it.
+    for (const TextField& f : kInfoFields)
+        m_fieldBoxes[size_t(f.field)] = control(QLatin1String(f.control));
+    m_fieldBoxes[size_t(Field::Header)] = m_header;
+    m_fieldBoxes[size_t(Field::FrontMatter)] = m_frontMatter;
+    m_fieldBoxes[size_t(Field::EndMatter)] = m_endMatter;
+    m_fieldBoxes[size_t(Field::Chapter)] = m_chapter;
+    for (int i = 0; i < kFieldCount; ++i) {
+        const auto edited = [this, field = Field(i)] {
+            if (!m_loading)
+                m_session.edited(field);
+        };
+        if (auto* line = qobject_cast<QLineEdit*>(m_fieldBoxes[size_t(i)]))
+            connect(line, &QLineEdit::textChanged, this, edited);
+        else if (auto* box = qobject_cast<QPlainTextEdit*>(m_fieldBoxes[size_t(i)]))
+            connect(box, &QPlainTextEdit::textChanged, this, edited);
     }
-    for (QPlainTextEdit* box : {m_header, m_frontMatter, m_endMatter})
-        connect(box, &QPlainTextEdit::textChanged, this, [this] { m_changeFlag = true; });
-    // Entering the chapter box marks the chapter for saving; so does any change we did not make.
-    connect(m_chapter, &QPlainTextEdit::textChanged, this, [this] {
-        if (!m_loading)
-            m_chapterChangeFlag = true;
-    });
 
     connect(m_projectType, &QComboBox::activated, this, [this] { ProjectType_Click(); });
     connect(m_cover, &CoverBox::doubleClicked, this, &MainWindow::Cover_DblClick);
@@ -247,9 +249,8 @@ void MainWindow::ComboProjectName_Click() {
     m_inTabChange = false;
     SSTab_Click(-1);
 
-    m_store.setCurrentProject(wanted);
-    const auto project = m_store.loadProject(wanted);
-    showProject(project ? &*project : nullptr);
+    m_session.open(wanted);
+    showProject(m_session.loaded());
     m_quit->setFocus(Qt::OtherFocusReason);
 }
 
@@ -259,13 +260,9 @@ void MainWindow::showProject(const ProjectRecord* p) {
         clearProjectFields();
     } else {
         m_projectName->setText(p->projectName);
-        const QString infoTexts[] = {p->title,           p->subtitle,  p->author,        p->edition,
-                                     p->publicationDate, p->isbn10,    p->isbn13,        p->uuid,
-                                     p->copyright,       p->publisher, p->publisherNote, p->authorNote};
-        int i = 0;
         for (const TextField& f : kInfoFields) {
             QWidget* w = control(QLatin1String(f.control));
-            const QString& text = infoTexts[i++];
+            const QString text = fieldText(*p, f.field);
             if (auto* line = qobject_cast<QLineEdit*>(w))
                 line->setText(text);
             else if (auto* box = qobject_cast<QPlainTextEdit*>(w))
@@ -302,15 +299,12 @@ void MainWindow::showProject(const ProjectRecord* p) {
         listText("Font_Size", NullToEmpty(p->fontSize));
     }
     m_loading = false;
-    // Loading puts new texts into the tracked fields, which marks them changed, as typing does.
-    m_changeFlag = true;
 
     const ProjectType type = projectType();
     m_import->setEnabled(type != ProjectType::None);
     if (type != ProjectType::None)
         setTypeControls(type);
     showCover();
-    m_chapterChangeFlag = false;
     showChapter(1);
 }
 
@@ -349,19 +343,18 @@ void MainWindow::showCover() {
 }
 
 void MainWindow::SSTab_Click(int previousTab) {
-    if (previousTab == TabProjectInfo && m_changeFlag)
+    // What is still being edited on the tab just left is stored, so that no edit depends on where
+    // the focus happened to be.
+    if (previousTab == TabProjectInfo)
         SaveProjectInfo();
-    // A long text or chapter still being edited on the tab just left is stored as well, so that no
-    // edit depends on where the focus happened to be.
-    if (previousTab == TabHeader || previousTab == TabFrontMatter || previousTab == TabEndMatter) {
-        if (m_changeFlag)
-            saveLongTextBox(previousTab == TabHeader        ? QStringLiteral("Header")
-                            : previousTab == TabFrontMatter ? QStringLiteral("Front_Matter")
-                                                            : QStringLiteral("End_Matter"));
-    } else if (previousTab == TabChapters) {
-        m_chapterToSave = m_currentChapter;
+    else if (previousTab == TabHeader)
+        saveField(Field::Header);
+    else if (previousTab == TabFrontMatter)
+        saveField(Field::FrontMatter);
+    else if (previousTab == TabEndMatter)
+        saveField(Field::EndMatter);
+    else if (previousTab == TabChapters)
         SaveChapterIfChanged();
-    }
     if (m_tableWindowClosed) {
         m_inTabChange = true;
         m_tabs->setCurrentIndex(TabSettings);
@@ -482,8 +475,7 @@ void MainWindow::CommandDelete_Click() {
         return;
     deleteProject(m_store, m_paths, m_prompter, projectName(), projectType(), [this](const QString& first) {
         // The project on screen is gone: nothing of it may be saved any more.
-        m_changeFlag = false;
-        m_chapterChangeFlag = false;
+        m_session.close();
         m_projectName->clear();
         refillProjectList();
         m_projectList->setEditText(first);

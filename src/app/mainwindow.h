@@ -1,8 +1,10 @@
 #pragma once
 // The main window: the project list above the tabs, the eight tabs, the markup buttons and the
 // command buttons below them. It gathers what the user typed, calls the operations of the core
-// and shows their results; it also saves edits as the user moves between fields.
+// and shows their results. Edits are tracked and saved by its ProjectSession: the window tells it
+// what changed and when a field is left, and shows what the saves report.
 #include "project/paths.h"
+#include "project/projectsession.h"
 #include "project/projecttype.h"
 #include "store/clock.h"
 #include "store/store.h"
@@ -15,6 +17,7 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -48,11 +51,12 @@ public:
     // (None while it shows none).
     QString projectName() const;
     ProjectType projectType() const;
-    int currentChapter() const { return m_currentChapter; }
-    // "Chapter", "Front_Matter" or "End_Matter": the long-text box that last lost the focus.
+    int currentChapter() const { return m_session.currentChapter(); }
+    // "Chapter", "Front_Matter" or "End_Matter": the long-text box that last lost the focus, which
+    // the markup buttons write into.
     QString previousControl() const { return m_previousControl; }
-    bool changeFlag() const { return m_changeFlag; }
-    bool chapterChangeFlag() const { return m_chapterChangeFlag; }
+    // The project being edited: what is dirty, the current chapter.
+    const ProjectSession& session() const { return m_session; }
 
     // Display font size of the five long-text views (zFontSize), applied at once.
     int fontSize() const { return m_fontSize; }
@@ -65,8 +69,8 @@ public:
     // Shows or hides the 26 markup buttons and gives each its hint.
     void SetTagButtons(bool visible);
 
-    // Saves every edit still on screen (Project Info, the long text being edited, the chapter).
-    // False when a save failed; the user has been told and the text is still on screen.
+    // Saves every edit still only on screen, on whichever tab it was made. False when a save
+    // failed; the user has been told and the text is still on screen.
     bool flushPendingEdits();
 
     // Shows chapter n of the current project (1..99) in the chapter box.
@@ -128,9 +132,13 @@ private:
     void buildWindow();
     QWidget* buildTopBar();
     QWidget* buildProjectInfoTab();
+    QLayout* buildCoverColumn();
     QWidget* buildTextTab(const QString& boxName, QPlainTextEdit** box, QLabel** note = nullptr);
     QWidget* buildChaptersTab();
     QWidget* buildMakeFilesTab();
+    QWidget* buildProductFilesBox();
+    QWidget* buildOpenWithBox();
+    QWidget* buildPrintSettingsBox();
     QWidget* buildMarkupRow();
     QWidget* buildCommandRow();
     void connectHandlers();
@@ -148,11 +156,15 @@ private:
     bool refuseUnknownType();
     void fillPrintLists();
 
-    // Saves (each reports a failure and returns false).
-    bool saveLongTextBox(const QString& boxName);
-    bool saveProjectInfoNow();
-    bool saveChapterNow();
-    void reportSaveFailure(const QString& what, const QString& error);
+    // Saves through the session. A failure is reported and gives false.
+    bool saveField(Field field);
+    bool reportSaveFailure(const SaveResult& result);
+    // The texts on screen as the session asks for them (stored form).
+    QString storedTextOf(Field field) const;
+    ProjectSession::TextSource screenTexts() const;
+    // The long-text box of a field (Header, Front Matter, End Matter, Chapter), or of none.
+    std::optional<Field> longTextField(const QObject* box) const;
+    void putChapterOnScreen(int n, const QString& storedText);
     void listChosen(QComboBox* list, const QString& column);
     void checkChanged(QCheckBox* box, const QString& column);
     void moveChapter(int move);
@@ -165,7 +177,7 @@ private:
     QString lineText(const char* controlName) const;
     QString multiLineText(const char* controlName) const; // stored form
     // A builder's text (stored form) into its long-text box, stored at once.
-    void putBuiltText(QPlainTextEdit* box, const QString& boxName, const QString& text);
+    void putBuiltText(QPlainTextEdit* box, const QString& text);
     // The view a tag button writes into, by PreviousControl; nullptr for none.
     QPlainTextEdit* markupTarget() const;
     void storePdfFileName(const QString& path);
@@ -177,6 +189,7 @@ private:
     Prompter& m_prompter;
     const Clock& m_clock;
     Store m_store;
+    ProjectSession m_session{m_store};
 
     QHash<QString, QWidget*> m_controls;
     class SettingsTab* m_settingsTab = nullptr;
@@ -199,12 +212,9 @@ private:
     QPushButton* m_quit = nullptr;
     QPushButton* m_import = nullptr;
 
-    // Edit tracking.
-    bool m_changeFlag = false;
-    bool m_chapterChangeFlag = false;
+    // The box of each field the session tracks.
+    std::array<QWidget*, kFieldCount> m_fieldBoxes{};
     QString m_previousControl;
-    int m_currentChapter = 1;
-    int m_chapterToSave = 1;
     int m_shownTab = 0;
     bool m_loading = false;          // texts are being put on screen by us, not typed
     bool m_inTabChange = false;      // the tab is being changed by our own code

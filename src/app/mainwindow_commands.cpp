@@ -51,15 +51,16 @@ QString MainWindow::multiLineText(const char* controlName) const {
     return storedText(qobject_cast<QPlainTextEdit*>(control(QLatin1String(controlName))));
 }
 
-void MainWindow::putBuiltText(QPlainTextEdit* box, const QString& boxName, const QString& text) {
+void MainWindow::putBuiltText(QPlainTextEdit* box, const QString& text) {
     // The focus goes to Quit first, so that a box still being edited is saved as it was; the new
     // text is then stored here rather than on a later focus change, before the handler returns.
     m_quit->setFocus(Qt::OtherFocusReason);
     box->setPlainText(crlf::toWidget(text));
-    m_changeFlag = true;
+    const Field field = *longTextField(box);
+    m_session.edited(field);
     if (box == m_frontMatter)
-        m_previousControl = boxName; // as if the box had just lost the focus
-    saveLongTextBox(boxName);
+        m_previousControl = box->objectName(); // as if the box had just lost the focus
+    saveField(field);
 }
 
 // --- Builders of the tab texts ---
@@ -74,7 +75,7 @@ void MainWindow::CommandCreateHeader_Click() {
     in.publisher = multiLineText("Publisher");
     const BuildOutcome r = createHeader(m_store, m_prompter, in);
     if (r.changed)
-        putBuiltText(m_header, QStringLiteral("Header"), r.text);
+        putBuiltText(m_header, r.text);
 }
 
 void MainWindow::CommandCreateFrontMatter_Click() {
@@ -94,12 +95,11 @@ void MainWindow::CommandCreateFrontMatter_Click() {
     in.fields.isbn13 = lineText("ISBN13");
     in.endMatter = storedText(m_endMatter);
     // The contents are made from the stored chapters: the chapter on screen goes there first.
-    m_chapterToSave = m_currentChapter;
-    if (!saveChapterNow())
+    if (!saveField(Field::Chapter))
         return;
     const BuildOutcome r = createFrontMatter(m_store, m_prompter, in);
     if (r.changed)
-        putBuiltText(m_frontMatter, QStringLiteral("Front_Matter"), r.text);
+        putBuiltText(m_frontMatter, r.text);
 }
 
 void MainWindow::CommandPagePreview_Click() {
@@ -143,26 +143,15 @@ void MainWindow::CommandMakeHTML_Click() {
 }
 
 void MainWindow::CommandMakeEpubFiles_Click() {
+    // The book is made from the stored project row.
     if (epubBuildRunning() || !flushPendingEdits())
         return;
-    const std::optional<ProjectRecord> p = m_store.loadProject(projectName());
-    EpubBuildInput in;
-    in.projectName = projectName();
-    in.projectType = projectType();
-    in.header = storedText(m_header);
-    in.frontMatter = storedText(m_frontMatter);
-    in.endMatter = storedText(m_endMatter);
-    if (p)
-        in.chapters = p->chapters;
-    in.title = lineText("Title");
-    in.author = lineText("Author");
-    in.publisher = multiLineText("Publisher");
-    in.uuid = lineText("UUID");
 
     // The packaging lets window events run; the button stays off until the build is over.
     QWidget* button = control(QStringLiteral("CommandMakeEpubFiles"));
     button->setEnabled(false);
-    const EpubBuildOutcome r = qs::CommandMakeEpubFiles_Click(in, m_paths, m_store, m_prompter, m_clock);
+    const EpubBuildOutcome r =
+        qs::CommandMakeEpubFiles_Click(projectName(), m_paths, m_store, m_prompter, m_clock);
     button->setEnabled(true);
 
     // A generated identifier has been stored with the book; the box shows it so that a later
@@ -196,11 +185,7 @@ void MainWindow::CommandPreview_Click() {
 void MainWindow::storePdfFileName(const QString& path) {
     auto* box = qobject_cast<QLineEdit*>(control(QStringLiteral("PDF_File_Name")));
     box->setText(path);
-    if (projectName().isEmpty())
-        return;
-    QString error;
-    if (!m_store.editProjectRow(projectName(), {{QStringLiteral("PDF File Name"), path}}, &error))
-        reportSaveFailure(QStringLiteral("PDF File Name"), error);
+    reportSaveFailure(m_session.saveFileName(QStringLiteral("PDF File Name"), path));
 }
 
 void MainWindow::CommandBrowsePDF_Click() {
@@ -264,10 +249,6 @@ void MainWindow::InsertTag() {
     caret.setPosition(qBound(0, edit->caret, int(edit->text.size())));
     view->setTextCursor(caret);
     view->ensureCursorVisible();
-    if (view == m_chapter)
-        m_chapterChangeFlag = true;
-    else
-        m_changeFlag = true;
 }
 
 void MainWindow::CommandFontSize_Click() {
@@ -295,8 +276,7 @@ void MainWindow::CommandImport_Click() {
     m_endMatter->setPlainText(
         crlf::toWidget(m_store.projectText(projectName(), QStringLiteral("End Matter"))));
     m_loading = false;
-    m_changeFlag = false; // the boxes show what is stored
-    m_chapterChangeFlag = false;
+    m_session.reload(); // the boxes show what is stored
     showChapter(r.chapterToShow > 0 ? r.chapterToShow : 1);
 }
 
@@ -307,7 +287,6 @@ void MainWindow::CommandTagParagraphs_Click() {
         return;
     m_chapter->setFocus(Qt::OtherFocusReason);
     m_chapter->setPlainText(crlf::toWidget(r.text));
-    m_chapterChangeFlag = true;
     m_quit->setFocus(Qt::OtherFocusReason); // the chapter is stored by the navigation rules
 }
 

@@ -1,40 +1,23 @@
-// Saving edits as the user moves between fields, chapter navigation, and the handlers whose
-// operations live in other parts of the program and are still to be wired.
-#include "app/tabviews.h"
+// Saving edits as the user moves between fields, and chapter navigation: the window reads its
+// boxes, the session saves, and the window shows what the session reports.
 #include "mainwindow.h"
-#include "project/autosave.h"
-#include "project/chapters.h"
 #include "store/prompter.h"
 #include "text/crlftext.h"
-#include <QApplication>
-#include <QKeyEvent>
-#include <QPushButton>
-#include <QTabBar>
 
-#include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSignalBlocker>
+#include <QTabBar>
 #include <QTabWidget>
 
 namespace qs {
-
-namespace {
-
-QString columnOfBox(const QString& boxName) {
-    if (boxName == QLatin1String("Front_Matter"))
-        return QStringLiteral("Front Matter");
-    if (boxName == QLatin1String("End_Matter"))
-        return QStringLiteral("End Matter");
-    return QStringLiteral("Header");
-}
-
-} // namespace
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
@@ -43,7 +26,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         m_fontSizeModifiers = static_cast<QMouseEvent*>(event)->modifiers();
     // Before a tab change (a click on the tab bar, or Ctrl+Tab reaching the tab widget) the focus
     // goes to Quit, so the box being left saves as it loses the focus. Otherwise Qt would move the
-    // focus into the new page's text box first, which would count as the user entering that box.
+    // focus into the new page's text box first, which would make that box the markup target.
     if ((type == QEvent::MouseButtonPress && watched == m_tabs->tabBar()) ||
         (type == QEvent::KeyPress && watched == m_tabs &&
          (static_cast<QKeyEvent*>(event)->modifiers() & Qt::ControlModifier))) {
@@ -58,8 +41,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         if (watched == m_header || watched == m_frontMatter || watched == m_endMatter) {
             if (watched != m_header)
                 m_previousControl = name; // Header_LostFocus leaves it
-            if (m_changeFlag && !m_reportingFailure)
-                saveLongTextBox(name);
+            if (!m_reportingFailure)
+                saveField(*longTextField(watched));
         } else if (watched == m_chapter) {
             m_previousControl = QStringLiteral("Chapter");
         } else if (name == QLatin1String("CheckBlankPage")) {
@@ -69,193 +52,110 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         } else if (name == QLatin1String("CheckTOC")) {
             checkChanged(qobject_cast<QCheckBox*>(watched), QStringLiteral("ShowContents"));
         }
-    } else {
-        if (watched == m_chapter) {
-            m_chapterChangeFlag = true;
-        } else if (name == QLatin1String("CommandFirst") || name == QLatin1String("CommandPrevious") ||
-                   name == QLatin1String("CommandNext") || name == QLatin1String("CommandLast")) {
-            m_chapterToSave = m_currentChapter;
-            if (!m_reportingFailure)
-                SaveChapterIfChanged();
-        }
+    } else if (name == QLatin1String("CommandFirst") || name == QLatin1String("CommandPrevious") ||
+               name == QLatin1String("CommandNext") || name == QLatin1String("CommandLast")) {
+        // Entering the chapter box marks nothing: only a change of its text does.
+        if (!m_reportingFailure)
+            SaveChapterIfChanged();
     }
     return QMainWindow::eventFilter(watched, event);
 }
 
-void MainWindow::reportSaveFailure(const QString& what, const QString& error) {
+bool MainWindow::reportSaveFailure(const SaveResult& r) {
+    if (r.ok)
+        return true;
     if (m_reportingFailure)
-        return;
+        return false;
     m_reportingFailure = true;
     m_prompter.message(
         QStringLiteral("Unable to save the %1 of the project '%2'.\r\n\r\n%3\r\n\r\nYour text is still "
                        "on screen and will be saved again when you next leave it.")
-            .arg(what, projectName(), error),
+            .arg(r.what, projectName(), r.error),
         Buttons::Ok, Icon::Warning);
     m_reportingFailure = false;
+    return false;
 }
 
-bool MainWindow::saveLongTextBox(const QString& boxName) {
-    if (projectName().isEmpty()) {
-        m_changeFlag = false; // no project row to hold the text
-        return true;
-    }
-    QPlainTextEdit* box = boxName == QLatin1String("Front_Matter") ? m_frontMatter
-                          : boxName == QLatin1String("End_Matter") ? m_endMatter
-                                                                   : m_header;
-    const QString column = columnOfBox(boxName);
-    QString error;
-    if (!saveLongText(m_store, projectName(), column, crlf::toStored(crlf::fromDocument(*box->document())),
-                      &error)) {
-        reportSaveFailure(column, error);
-        return false;
-    }
-    m_changeFlag = false;
-    return true;
+std::optional<Field> MainWindow::longTextField(const QObject* box) const {
+    for (int i = int(Field::Header); i < kFieldCount; ++i)
+        if (m_fieldBoxes[size_t(i)] == box)
+            return Field(i);
+    return std::nullopt;
+}
+
+QString MainWindow::storedTextOf(Field field) const {
+    QWidget* w = m_fieldBoxes[size_t(field)];
+    if (auto* line = qobject_cast<QLineEdit*>(w))
+        return line->text();
+    if (auto* box = qobject_cast<QPlainTextEdit*>(w))
+        return crlf::toStored(crlf::fromDocument(*box->document()));
+    return {};
+}
+
+ProjectSession::TextSource MainWindow::screenTexts() const {
+    return [this](Field field) { return storedTextOf(field); };
+}
+
+bool MainWindow::saveField(Field field) {
+    return reportSaveFailure(m_session.save(field, screenTexts()));
 }
 
 void MainWindow::SaveProjectInfo() {
-    saveProjectInfoNow();
-}
-
-bool MainWindow::saveProjectInfoNow() {
-    if (projectName().isEmpty()) {
-        m_changeFlag = false;
-        return true;
-    }
-    const auto line = [this](const char* name) {
-        return qobject_cast<QLineEdit*>(control(QLatin1String(name)))->text();
-    };
-    const auto multi = [this](const char* name) {
-        return crlf::toStored(
-            crlf::fromDocument(*qobject_cast<QPlainTextEdit*>(control(QLatin1String(name)))->document()));
-    };
-    ProjectInfoTexts t;
-    t.title = line("Title");
-    t.subtitle = line("Subtitle");
-    t.author = line("Author");
-    t.edition = line("Edition");
-    t.publicationDate = line("PublicationDate");
-    t.isbn10 = line("ISBN10");
-    t.isbn13 = line("ISBN13");
-    t.uuid = line("UUID");
-    t.copyright = line("Copyright");
-    t.publisher = multi("Publisher");
-    t.authorNote = multi("AuthorNote");
-    t.publisherNote = multi("PublisherNote");
-    QString error;
-    if (!qs::SaveProjectInfo(m_store, projectName(), t, &error)) {
-        reportSaveFailure(QStringLiteral("Project Info"), error);
-        return false;
-    }
-    m_changeFlag = false;
-    return true;
+    reportSaveFailure(m_session.saveProjectInfo(screenTexts()));
 }
 
 void MainWindow::SaveChapterIfChanged() {
-    saveChapterNow();
-}
-
-bool MainWindow::saveChapterNow() {
-    if (!m_chapterChangeFlag)
-        return true;
-    if (projectName().isEmpty()) {
-        m_chapterChangeFlag = false;
-        return true;
-    }
-    QString error;
-    if (!saveChapter(m_store, projectName(), m_chapterToSave,
-                     crlf::toStored(crlf::fromDocument(*m_chapter->document())), &error)) {
-        reportSaveFailure(QStringLiteral("chapter %1").arg(m_chapterToSave), error);
-        return false;
-    }
-    m_chapterChangeFlag = false;
-    return true;
+    saveField(Field::Chapter);
 }
 
 bool MainWindow::flushPendingEdits() {
-    if (projectName().isEmpty()) {
-        m_changeFlag = false;
-        m_chapterChangeFlag = false;
-        return true;
-    }
-    bool ok = true;
-    if (m_changeFlag) {
-        switch (m_shownTab) {
-        case TabProjectInfo:
-            ok = saveProjectInfoNow() && ok;
-            break;
-        case TabHeader:
-            ok = saveLongTextBox(QStringLiteral("Header")) && ok;
-            break;
-        case TabFrontMatter:
-            ok = saveLongTextBox(QStringLiteral("Front_Matter")) && ok;
-            break;
-        case TabEndMatter:
-            ok = saveLongTextBox(QStringLiteral("End_Matter")) && ok;
-            break;
-        default:
-            break; // the tracked fields of the other tabs were saved when their tab was left
-        }
-    }
-    if (m_chapterChangeFlag) {
-        m_chapterToSave = m_currentChapter;
-        ok = saveChapterNow() && ok;
-    }
-    return ok;
+    return reportSaveFailure(m_session.flush(screenTexts()));
 }
 
 void MainWindow::listChosen(QComboBox* list, const QString& column) {
-    if (!projectName().isEmpty())
-        saveListChoice(m_store, projectName(), column, list->currentText());
+    m_session.saveChoice(column, list->currentText());
 }
 
 void MainWindow::checkChanged(QCheckBox* box, const QString& column) {
-    if (box && !projectName().isEmpty())
-        saveCheckState(m_store, projectName(), column, box->isChecked());
+    if (box)
+        m_session.saveCheck(column, box->isChecked());
 }
 
 // --- Chapters ---
 
-void MainWindow::showChapter(int n) {
+void MainWindow::putChapterOnScreen(int n, const QString& storedText) {
     m_loading = true;
-    m_chapter->setPlainText(crlf::toWidget(chapterText(m_store, projectName(), n)));
+    m_chapter->setPlainText(crlf::toWidget(storedText));
     m_loading = false;
-    {
-        const QSignalBlocker block(m_chapterNum);
-        m_chapterNum->setText(QString::number(n));
-    }
-    m_currentChapter = n;
+    const QSignalBlocker block(m_chapterNum);
+    m_chapterNum->setText(QString::number(n));
+}
+
+void MainWindow::showChapter(int n) {
+    const QString text = m_session.showChapter(n);
+    putChapterOnScreen(m_session.currentChapter(), text);
 }
 
 void MainWindow::ChapterNum_Change() {
-    int n = chapterFromText(m_chapterNum->text());
-    if (n == 0) {
+    const ChapterStep step = m_session.goToTypedChapter(m_chapterNum->text(), screenTexts());
+    reportSaveFailure(step.save);
+    if (step.moved) {
+        putChapterOnScreen(step.chapter, step.text);
+    } else {
+        // The edited chapter stays on screen, and so does its number.
         const QSignalBlocker block(m_chapterNum);
-        m_chapterNum->setText(QStringLiteral("1"));
-        n = 1;
+        m_chapterNum->setText(QString::number(step.chapter));
     }
-    // The chapter on screen is stored before another one replaces it.
-    m_chapterToSave = m_currentChapter;
-    if (!saveChapterNow()) {
-        const QSignalBlocker block(m_chapterNum);
-        m_chapterNum->setText(QString::number(m_currentChapter));
-        return;
-    }
-    showChapter(n);
 }
 
 void MainWindow::moveChapter(int move) {
-    m_chapterToSave = m_currentChapter;
-    if (!saveChapterNow())
+    const ChapterStep step = m_session.moveChapter(ChapterMove(move), screenTexts());
+    if (!reportSaveFailure(step.save))
         return; // the edited chapter stays on screen
-    const auto m = static_cast<ChapterMove>(move);
-    const int last = m == ChapterMove::Last ? lastChapterOf(m_store, projectName()) : 0;
-    const int target = chapterMoveTarget(m, m_currentChapter, last);
-    if (target == 0) {
+    if (step.refused)
         m_prompter.beep();
-        return;
-    }
-    showChapter(target);
+    else
+        putChapterOnScreen(step.chapter, step.text);
 }
 
 void MainWindow::CommandFirst_Click() {

@@ -54,11 +54,7 @@ void MainWindow::embedSettingsAndHelp() {
 void MainWindow::storeHtmlFileName(const QString& path) {
     auto* box = qobject_cast<QLineEdit*>(control(QStringLiteral("HTML_File_Name")));
     box->setText(path);
-    if (projectName().isEmpty())
-        return;
-    QString error;
-    if (!m_store.editProjectRow(projectName(), {{QStringLiteral("HTML File Name"), path}}, &error))
-        reportSaveFailure(QStringLiteral("HTML File Name"), error);
+    reportSaveFailure(m_session.saveFileName(QStringLiteral("HTML File Name"), path));
 }
 
 void MainWindow::focusBrowseIf(int focusAfter) {

@@ -3,10 +3,10 @@
 #include "coverbox.h"
 #include "icons.h"
 #include "mainwindow.h"
+#include "project/appinfo.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -36,8 +36,15 @@ QLabel* fieldLabel(const QString& text, QWidget* buddy) {
     return l;
 }
 
+// The long texts are edited in a family the build's dependencies install (fonts-dejavu-core),
+// so that they look alike on every machine: the desktop's fixed font is whatever "monospace"
+// resolves to there, and one of those (Noto Sans Mono, pulled in by other packages) carries no
+// fixed-spacing mark for fontconfig, so Qt lays it out as a proportional font. Without DejaVu,
+// the style hint falls back to the machine's monospace family.
 QFont fixedFont(int points) {
-    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    QFont f(QStringLiteral("DejaVu Sans Mono"));
+    f.setStyleHint(QFont::Monospace);
+    f.setFixedPitch(true);
     f.setPointSize(points > 0 ? points : 9);
     return f;
 }
@@ -93,10 +100,9 @@ QWidget* MainWindow::buildTopBar() {
     auto* h = new QHBoxLayout(bar);
     h->setContentsMargins(0, 0, 0, 0);
     auto* logo = named(new QLabel, QStringLiteral("Logo"));
-    logo->setPixmap(QIcon::fromTheme(QStringLiteral("quillstead"),
-                                     QIcon(m_paths.programFolder + QStringLiteral("/icons/quillstead.svg")))
-                        .pixmap(32, 32));
-    auto* maker = named(new QLabel(QStringLiteral("Bramblecote")), QStringLiteral("LabelBramblecote"));
+    logo->setPixmap(
+        QIcon::fromTheme(iconThemeName(), QIcon(m_paths.programFolder + iconFile())).pixmap(32, 32));
+    auto* maker = named(new QLabel(makerName()), QStringLiteral("LabelBramblecote"));
     QFont makerFont = maker->font();
     makerFont.setPointSizeF(makerFont.pointSizeF() * 1.5);
     makerFont.setBold(true);
@@ -209,6 +215,21 @@ QWidget* MainWindow::buildProjectInfoTab() {
     grid->setRowStretch(r - 2, 2);
     grid->setRowStretch(r - 1, 2);
 
+    outer->addLayout(grid, 1);
+    outer->addSpacing(12);
+    outer->addLayout(buildCoverColumn());
+
+    // The keyboard walks the fields in reading order.
+    const QList<QWidget*> order{title,         subtitle,  author,        edition,   date,
+                                isbn10,        isbn13,    uuid,          getUuid,   copyright,
+                                m_projectType, publisher, publisherNote, authorNote};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+    return page;
+}
+
+// The cover picture beside the Project Info fields.
+QLayout* MainWindow::buildCoverColumn() {
     auto* coverColumn = new QVBoxLayout;
     auto* coverCaption = new QLabel(QStringLiteral("Cover Image"));
     coverCaption->setAlignment(Qt::AlignCenter);
@@ -221,18 +242,7 @@ QWidget* MainWindow::buildProjectInfoTab() {
     coverHint->setEnabled(false);
     coverColumn->addWidget(coverHint);
     coverColumn->addStretch(1);
-
-    outer->addLayout(grid, 1);
-    outer->addSpacing(12);
-    outer->addLayout(coverColumn);
-
-    // The keyboard walks the fields in reading order.
-    const QList<QWidget*> order{title,         subtitle,  author,        edition,   date,
-                                isbn10,        isbn13,    uuid,          getUuid,   copyright,
-                                m_projectType, publisher, publisherNote, authorNote};
-    for (qsizetype i = 1; i < order.size(); ++i)
-        QWidget::setTabOrder(order[i - 1], order[i]);
-    return page;
+    return coverColumn;
 }
 
 QWidget* MainWindow::buildTextTab(const QString& boxName, QPlainTextEdit** box, QLabel** note) {
@@ -307,7 +317,19 @@ QWidget* MainWindow::buildMakeFilesTab() {
     page->setObjectName(QStringLiteral("MakeFilesPage"));
     auto* outer = new QHBoxLayout(page);
     auto* left = new QVBoxLayout;
+    left->addWidget(buildProductFilesBox());
+    left->addWidget(buildOpenWithBox());
+    left->addStretch(1);
+    auto* right = new QVBoxLayout;
+    right->addWidget(buildPrintSettingsBox());
+    right->addStretch(1);
+    outer->addLayout(left, 3);
+    outer->addLayout(right, 2);
+    return page;
+}
 
+// The product file and the PDF, each with its Browse and Open buttons.
+QWidget* MainWindow::buildProductFilesBox() {
     auto* files = named(new QGroupBox(QStringLiteral("Product Files")), QStringLiteral("FrameFiles"));
     auto* fg = new QGridLayout(files);
     auto* html = named(new QLineEdit, QStringLiteral("HTML_File_Name"));
@@ -329,8 +351,11 @@ QWidget* MainWindow::buildMakeFilesTab() {
     fg->addWidget(browsePdf, 1, 2);
     fg->addWidget(openPdf, 1, 3);
     fg->setColumnStretch(1, 1);
-    left->addWidget(files);
+    return files;
+}
 
+// Making the products and opening them with the programs that show them.
+QWidget* MainWindow::buildOpenWithBox() {
     auto* openWith = named(new QGroupBox(QStringLiteral("Open With . . .")), QStringLiteral("FrameOpenWith"));
     auto* og = new QGridLayout(openWith);
     og->setHorizontalSpacing(16);
@@ -357,9 +382,11 @@ QWidget* MainWindow::buildMakeFilesTab() {
         2, 1);
     og->addWidget(action("CommandValidate1", QStringLiteral("Online &Validators"), "emblem-ok"), 3, 1);
     og->setColumnStretch(2, 1);
-    left->addWidget(openWith);
-    left->addStretch(1);
+    return openWith;
+}
 
+// The print book's page, alignments, font sizes and options.
+QWidget* MainWindow::buildPrintSettingsBox() {
     auto* print = named(new QGroupBox(QStringLiteral("Print Book Settings")), QStringLiteral("FramePrint"));
     auto* pg = new QGridLayout(print);
     const auto list = [this](const char* name, const QStringList& items, bool editable) {
@@ -420,12 +447,7 @@ QWidget* MainWindow::buildMakeFilesTab() {
     pg->addWidget(check("CheckTOC", QStringLiteral("Include Table of Contents")), r++, 0, 1, 2);
     pg->setRowStretch(r, 1);
 
-    auto* right = new QVBoxLayout;
-    right->addWidget(print);
-    right->addStretch(1);
-    outer->addLayout(left, 3);
-    outer->addLayout(right, 2);
-    return page;
+    return print;
 }
 
 QWidget* MainWindow::buildMarkupRow() {

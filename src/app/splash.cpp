@@ -1,5 +1,6 @@
 #include "splash.h"
 
+#include "project/appinfo.h"
 #include "project/paths.h"
 
 #include <QIcon>
@@ -20,13 +21,12 @@ Splash::Splash(QWidget* parent) : QDialog(parent, Qt::SplashScreen | Qt::Framele
     auto* logo = new QLabel(this);
     logo->setAlignment(Qt::AlignCenter);
     logo->setPixmap(
-        QIcon::fromTheme(QStringLiteral("quillstead"), QIcon(Paths::fromEnvironment().programFolder +
-                                                             QStringLiteral("/icons/quillstead.svg")))
+        QIcon::fromTheme(iconThemeName(), QIcon(Paths::fromEnvironment().programFolder + iconFile()))
             .pixmap(64, 64));
-    auto* maker = new QLabel(QStringLiteral("Bramblecote"), this);
+    auto* maker = new QLabel(makerName(), this);
     maker->setObjectName(QStringLiteral("Maker"));
     maker->setAlignment(Qt::AlignCenter);
-    auto* product = new QLabel(QStringLiteral("Quillstead"), this);
+    auto* product = new QLabel(programName(), this);
     product->setObjectName(QStringLiteral("Product"));
     product->setAlignment(Qt::AlignCenter);
     auto* version =

@@ -1,5 +1,6 @@
 #include "frontmatter.h"
 
+#include "project/chapterheadings.h"
 #include "text/textcodec.h"
 
 #include "store/prompter.h"
@@ -13,23 +14,6 @@ namespace qs {
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
-
-// The text between the first ">" after the first `open` and the first `close` of the whole
-// text, read from its UTF-8 bytes (the marks are ASCII, and an ASCII byte is never part of
-// another character, so they are found where the text has them). Null when `open` does not
-// occur; empty when the heading is broken (no ">" or no closing tag after it), which ends the
-// contents list.
-QString headingText(const QByteArray& text, QByteArrayView open, QByteArrayView close) {
-    const qsizetype start = text.indexOf(open);
-    if (start < 0)
-        return {};
-    const qsizetype gt = text.indexOf('>', start);
-    const qsizetype end = text.indexOf(close);
-    if (gt < 0 || end < gt + 1)
-        return QStringLiteral("");
-    const QByteArray heading = text.mid(gt + 1, end - gt - 1);
-    return heading.isEmpty() ? QStringLiteral("") : QString::fromUtf8(heading);
-}
 
 QString para(const QString& cls, const QString& body) {
     return QStringLiteral("<p class=\"") + cls + QStringLiteral("\">") + body + QStringLiteral("</p>");
@@ -168,26 +152,16 @@ QDate parseDate(const QString& text, const QLocale& locale) {
 } // namespace
 
 ChapterTitles CollectChapterTitles(const ChapterTexts& chapters) {
-    QList<QByteArray> bytes;
-    bytes.reserve(kMaxChapters);
+    ChapterTitles titles;
     for (int n = 1; n <= kMaxChapters; ++n)
-        bytes << chapters[n].toUtf8();
-    return collectChapterTitlesUtf8(bytes);
+        titles[n] = chapterHeading(QStringView(chapters[n]), n);
+    return titles;
 }
 
 ChapterTitles collectChapterTitlesUtf8(const QList<QByteArray>& chapters) {
     ChapterTitles titles;
-    for (int n = 1; n <= kMaxChapters && n <= chapters.size(); ++n) {
-        const QByteArray& c = chapters[n - 1];
-        if (c.isEmpty())
-            continue;
-        QString t = headingText(c, "<h2 id=", "</h2>");
-        if (t.isNull())
-            t = headingText(c, "<h1 id=", "</h1>");
-        if (t.isNull())
-            t = QStringLiteral("Chapter %1").arg(n);
-        titles[n] = t;
-    }
+    for (int n = 1; n <= kMaxChapters && n <= chapters.size(); ++n)
+        titles[n] = chapterHeading(QByteArrayView(chapters[n - 1]), n);
     return titles;
 }
 
@@ -201,7 +175,7 @@ static ChapterTitles storedChapterTitles(Store& store, const QString& projectNam
 }
 
 QString EndMatterTitle(const QString& endMatter) {
-    const QString t = headingText(endMatter.toUtf8(), "<h2 id=", "</h2>");
+    const QString t = headingText(QStringView(endMatter), HeadingLevel::Two);
     return t.isNull() ? QString() : t;
 }
 

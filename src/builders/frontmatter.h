@@ -21,8 +21,8 @@ class Store;
 using ChapterTitles = std::array<QString, kMaxChapters + 1>;
 using ChapterTexts = std::array<QString, kMaxChapters + 1>;
 
-// The title of each chapter: the text of its first "<h2 id=" heading, else of its first
-// "<h1 id=" heading, else "Chapter N"; empty for an empty chapter (or a broken heading).
+// The title of each chapter as project/chapterheadings.h reads it (its heading, else
+// "Chapter N"); empty for an empty chapter. The contents list ends at the first empty title.
 ChapterTitles CollectChapterTitles(const ChapterTexts& chapters);
 // The same from the chapters' UTF-8 bytes as stored (entry 0 is chapter 1).
 ChapterTitles collectChapterTitlesUtf8(const QList<QByteArray>& chapters);

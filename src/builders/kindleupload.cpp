@@ -1,5 +1,6 @@
 #include "kindleupload.h"
 
+#include "project/appinfo.h"
 #include "project/paths.h"
 #include "project/projectpaths.h"
 #include "store/clock.h"
@@ -56,7 +57,7 @@ KindleUploadResult makeKindleUpload(Store& store, Prompter& prompter, const Path
         prompter.message(
             QStringLiteral("Necessary Kindle subfolder structure not present.\r\nReselect Kindle as the "
                            "desired 'Project Type' from the 'Project Info' tab and try again."),
-            Buttons::Ok, Icon::None, QStringLiteral("Bramblecote Quillstead"));
+            Buttons::Ok, Icon::None, appTitle());
         return {};
     }
 
@@ -65,8 +66,7 @@ KindleUploadResult makeKindleUpload(Store& store, Prompter& prompter, const Path
     if (QFileInfo::exists(path)) {
         if (prompter.message(QStringLiteral("This action will overwrite the existing '") + fileName +
                                  QStringLiteral("' project file."),
-                             Buttons::OkCancel, Icon::None,
-                             QStringLiteral("Bramblecote Quillstead")) != Answer::Ok)
+                             Buttons::OkCancel, Icon::None, appTitle()) != Answer::Ok)
             return {};
     }
 

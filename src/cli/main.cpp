@@ -1,6 +1,7 @@
 // quillstead-cli: the program's operations without the window, for scripts.
 // Exit status: 0 the operation completed, 1 it ended with an error message, 2 bad usage.
 #include "commands.h"
+#include "project/appinfo.h"
 #include "project/startup.h"
 
 #include <QCoreApplication>
@@ -51,7 +52,8 @@ QString projectTypeChoiceMessage() {
 int usage(const char* name) {
     for (const Command& c : commands()) {
         if (qstrcmp(c.name, name) == 0) {
-            QTextStream(stderr) << "usage: quillstead-cli [--no] " << c.name << ' ' << c.usage << Qt::endl;
+            QTextStream(stderr) << "usage: " << cliProgramName() << " [--no] " << c.name << ' ' << c.usage
+                                << Qt::endl;
             break;
         }
     }
@@ -79,7 +81,8 @@ std::optional<ProjectRecord> requireProjectRecord(Context& ctx, const QString& n
 } // namespace qs::cli
 
 static int printHelp(QTextStream& to) {
-    to << "usage: quillstead-cli [--no] COMMAND ARGUMENTS\n"
+    to << "usage: " << cliProgramName()
+       << " [--no] COMMAND ARGUMENTS\n"
           "  --no   answer Cancel/No to every confirmation (default: OK/Yes)\n\ncommands:\n";
     QList<cli::Command> list = cli::commands();
     std::sort(list.begin(), list.end(),
@@ -92,7 +95,7 @@ static int printHelp(QTextStream& to) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("quillstead-cli"));
+    QCoreApplication::setApplicationName(cliProgramName());
     QTextStream out(stdout);
     QTextStream err(stderr);
 
@@ -109,7 +112,7 @@ int main(int argc, char** argv) {
             command = &c;
     }
     if (!command) {
-        err << "quillstead-cli: unknown command '" << name << "'\n";
+        err << cliProgramName() << ": unknown command '" << name << "'\n";
         err.flush();
         return printHelp(err);
     }

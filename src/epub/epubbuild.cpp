@@ -1,6 +1,7 @@
 #include "epubbuild.h"
 
 #include "project/projectpaths.h"
+#include "project/projecttype.h"
 #include "store/clock.h"
 #include "store/prompter.h"
 #include "store/store.h"
@@ -29,17 +30,25 @@ bool isFolder(const QString& path) {
     return !path.isEmpty() && QFileInfo(path).isDir();
 }
 
-// Runs the build's steps in order; any step can end it with a message (a stop) or through
-// the error handler (a failure the user may mend by closing another program).
+// Runs the build's phases in order; any phase can end it with a message (a stop) or through
+// the error handler (a failure the user may mend by closing another program), and returns
+// false then.
 class EpubBuild {
 public:
-    EpubBuild(const EpubBuildInput& in, const Paths& paths, Store& store, Prompter& prompter,
+    EpubBuild(const ProjectRecord& in, ProjectType type, const Paths& paths, Store& store, Prompter& prompter,
               const Clock& clock)
-        : m_in(in), m_paths(paths), m_store(store), m_prompter(prompter), m_clock(clock) {}
+        : m_in(in), m_type(type), m_paths(paths), m_store(store), m_prompter(prompter), m_clock(clock) {}
 
     EpubBuildOutcome run();
 
 private:
+    bool checkShell();
+    bool findFolders();
+    bool prepareProjectFolder();
+    bool writeContentDocuments();
+    bool writePackageDocuments();
+    bool packAndRecord();
+
     void stop(const QString& message) { m_prompter.message(message); }
     void failure(const QString& description) {
         m_prompter.message(
@@ -50,10 +59,8 @@ private:
     bool write(const QString& path, const QString& text, ReplaceName replace = ReplaceName::IgnoringCase) {
         QString error;
         const QByteArray bytes = utf8WithBom(text);
-        if (WriteFileBytes(path, bytes, &error, replace)) {
-            m_ahead.add(path, bytes); // deflated beside the writing of the next documents
+        if (WriteFileBytes(path, bytes, &error, replace))
             return true;
-        }
         failure(error);
         return false;
     }
@@ -74,205 +81,228 @@ private:
         return false;
     }
     QString setting(const QString& column) { return m_store.lookupText(column, QStringLiteral("Settings")); }
+    // A template from Settings, or a stop with `missing` when it is empty.
+    bool requireSetting(const QString& column, const QString& missing, QString* value) {
+        *value = setting(column);
+        if (!value->isEmpty())
+            return true;
+        stop(missing);
+        return false;
+    }
 
-    const EpubBuildInput& m_in;
+    const ProjectRecord& m_in;
+    ProjectType m_type; // parsed from the stored row
     const Paths& m_paths;
     Store& m_store;
     Prompter& m_prompter;
     const Clock& m_clock;
-    DeflateAhead m_ahead;
+    // Found by the phases, in the order they run.
+    QString m_project, m_oebps, m_content, m_images;
+    int m_chapterCount = 0;
+    bool m_newUuid = false;
+    QString m_bookUuid;
+    EpubBuildOutcome m_outcome;
 };
 
 EpubBuildOutcome EpubBuild::run() {
-    EpubBuildOutcome outcome;
-    outcome.uuid = m_in.uuid;
-    const QString& name = m_in.projectName;
+    m_outcome.uuid = m_in.uuid;
+    if (checkShell() && findFolders() && prepareProjectFolder() && writeContentDocuments() &&
+        writePackageDocuments())
+        packAndRecord();
+    return m_outcome;
+}
 
-    // 1. The shell every book starts from.
+// 1. The shell every book starts from.
+bool EpubBuild::checkShell() {
     if (!FileExists(m_paths.epubShell())) {
         stop(QStringLiteral("Unable to find the ePubShell.zip template file."));
-        return outcome;
+        return false;
     }
     // A damaged shell is found out now, before an earlier book is removed to make way for a new one.
     if (QString why; !isReadableZip(m_paths.epubShell(), &why)) {
         stop(QStringLiteral("The ePubShell.zip template file is damaged (%1): '%2'. Operation cancelled.")
                  .arg(why, m_paths.epubShell()));
-        return outcome;
+        return false;
     }
+    return true;
+}
 
-    // 2. Family folder, project folder and OEBPS, in this order.
-    const QString family = familyFolder(m_paths, m_in.projectType);
-    const QString project = projectFolder(m_paths, m_in.projectType, name);
-    const QString oebps = project.isEmpty() ? QString() : entryIgnoringCase(project, QStringLiteral("OEBPS"));
-    if (!isFolder(family) || !isFolder(project) || !isFolder(oebps)) {
+// 2. Family folder, project folder and OEBPS, in this order.
+bool EpubBuild::findFolders() {
+    const QString family = familyFolder(m_paths, m_type);
+    m_project = projectFolder(m_paths, m_type, m_in.projectName);
+    m_oebps = m_project.isEmpty() ? QString() : entryIgnoringCase(m_project, QStringLiteral("OEBPS"));
+    if (!isFolder(family) || !isFolder(m_project) || !isFolder(m_oebps)) {
         stop(QStringLiteral("Necessary ePUB subfolder structure not present.") + kCrLf +
              QStringLiteral("Select 'Make Project Folder' from the 'Project Info' tab."));
-        return outcome;
+        return false;
     }
-    const QString content = entryIgnoringCase(oebps, QStringLiteral("content"));
-    const QString images = entryIgnoringCase(oebps, QStringLiteral("images"));
+    m_content = entryIgnoringCase(m_oebps, QStringLiteral("content"));
+    m_images = entryIgnoringCase(m_oebps, QStringLiteral("images"));
+    return true;
+}
 
-    // 3. The project's cover becomes the book's cover picture (even if the user cancels below).
-    const QString projectCover = entryIgnoringCase(project, name + QStringLiteral(".jpg"));
-    if (FileExists(projectCover) && !copy(projectCover, images + QStringLiteral("/cover.jpg")))
-        return outcome;
+// 3 to 7. The cover picture, a fresh copy of the shell in place of an earlier book, and no
+// document of an earlier book that this one does not write again.
+bool EpubBuild::prepareProjectFolder() {
+    const QString& name = m_in.projectName;
+    // The project's cover becomes the book's cover picture (even if the user cancels below).
+    const QString projectCover = entryIgnoringCase(m_project, name + QStringLiteral(".jpg"));
+    if (FileExists(projectCover) && !copy(projectCover, m_images + QStringLiteral("/cover.jpg")))
+        return false;
 
-    // 4. An earlier book is replaced, on a fresh copy of the shell.
-    const QString oldBook = entryIgnoringCase(project, name + QStringLiteral(".epub"));
+    // An earlier book is replaced, on a fresh copy of the shell.
+    const QString oldBook = entryIgnoringCase(m_project, name + QStringLiteral(".epub"));
     if (FileExists(oldBook)) {
         if (m_prompter.message(
                 QStringLiteral("This action will overwrite any existing ePUB component files for "
                                "this project"),
                 Buttons::OkCancel) == Answer::Cancel)
-            return outcome;
+            return false;
         if (!remove(oldBook) ||
-            !copy(m_paths.epubShell(), project + QLatin1Char('/') + name + QStringLiteral(".zip")))
-            return outcome;
+            !copy(m_paths.epubShell(), m_project + QLatin1Char('/') + name + QStringLiteral(".zip")))
+            return false;
     }
 
-    // 5. Chapter documents of an earlier, longer book, in whatever spelling (the folder is read
+    // Chapter documents of an earlier, longer book, in whatever spelling (the folder is read
     // once, not once for each of the 99 names).
-    {
-        QStringList chapterNames;
-        for (int i = 1; i <= kMaxChapters; ++i)
-            chapterNames << QStringLiteral("chap%1.xhtml").arg(i);
-        QString error;
-        if (!removeFilesIgnoringCase(content, chapterNames, &error)) {
-            failure(error);
-            return outcome;
-        }
+    QStringList chapterNames;
+    for (int i = 1; i <= kMaxChapters; ++i)
+        chapterNames << QStringLiteral("chap%1.xhtml").arg(i);
+    if (QString error; !removeFilesIgnoringCase(m_content, chapterNames, &error)) {
+        failure(error);
+        return false;
     }
 
-    // 6. Every book needs its cover picture.
-    if (!FileExists(entryIgnoringCase(images, QStringLiteral("cover.jpg")))) {
+    // Every book needs its cover picture.
+    if (!FileExists(entryIgnoringCase(m_images, QStringLiteral("cover.jpg")))) {
         stop(QStringLiteral(
             "No 'cover.jpg' image found in the 'images' subfolder of the 'OEBPS' folder for this "
             "project. Operation cancelled."));
-        return outcome;
+        return false;
     }
 
-    // 7. The preview page is not part of the book.
-    if (!remove(content + QStringLiteral("/EPubPagePreview.html")))
-        return outcome;
+    // The preview page is not part of the book.
+    return remove(m_content + QStringLiteral("/EPubPagePreview.html"));
+}
 
-    // 8 to 12. The content documents.
-    const QString coverPage = setting(QStringLiteral("ePUB Cover Page"));
-    if (coverPage.isEmpty()) {
-        stop(QStringLiteral("No ePUB Cover Page Template found. It is needed for the cover_page.xhtml file. "
-                            "Operation cancelled."));
-        return outcome;
-    }
-    if (!write(content + QStringLiteral("/cover_page.xhtml"), coverPage))
-        return outcome;
+// 8 to 12. The content documents.
+bool EpubBuild::writeContentDocuments() {
+    QString coverPage;
+    if (!requireSetting(QStringLiteral("ePUB Cover Page"),
+                        QStringLiteral("No ePUB Cover Page Template found. It is needed for the "
+                                       "cover_page.xhtml file. Operation cancelled."),
+                        &coverPage) ||
+        !write(m_content + QStringLiteral("/cover_page.xhtml"), coverPage))
+        return false;
 
     if (m_in.header.isEmpty()) {
         stop(QStringLiteral("Header Tab is incomplete. It is needed for the title_page.xhtml file. Operation "
                             "cancelled."));
-        return outcome;
+        return false;
     }
-    if (!write(content + QStringLiteral("/title_page.xhtml"), m_in.header))
-        return outcome;
+    if (!write(m_content + QStringLiteral("/title_page.xhtml"), m_in.header))
+        return false;
 
     if (m_in.frontMatter.isEmpty()) {
         stop(QStringLiteral("Front Matter Tab is incomplete. Operation cancelled."));
-        return outcome;
+        return false;
     }
-    if (!write(content + QStringLiteral("/front_matter.xhtml"), m_in.frontMatter))
-        return outcome;
+    if (!write(m_content + QStringLiteral("/front_matter.xhtml"), m_in.frontMatter))
+        return false;
 
     if (m_in.endMatter.isEmpty()) {
         stop(QStringLiteral("End Matter Tab is incomplete. Operation cancelled."));
-        return outcome;
+        return false;
     }
-    if (!write(content + QStringLiteral("/end_matter.xhtml"),
+    if (!write(m_content + QStringLiteral("/end_matter.xhtml"),
                m_in.endMatter + endMatterClosing(m_clock.now())))
-        return outcome;
+        return false;
 
-    const int chapterCount = epubChapterCount(m_in.chapters);
-    for (int i = 1; i <= chapterCount; ++i) {
-        // Step 5 removed every spelling of the chapter documents' names.
-        if (!write(content + QStringLiteral("/chap%1.xhtml").arg(i), m_in.chapters[i],
+    m_chapterCount = epubChapterCount(m_in.chapters);
+    for (int i = 1; i <= m_chapterCount; ++i) {
+        // The earlier chapter documents were removed in every spelling of their names.
+        if (!write(m_content + QStringLiteral("/chap%1.xhtml").arg(i), m_in.chapters[i],
                    ReplaceName::ExactName))
-            return outcome;
-        m_prompter.progress(i, chapterCount, QStringLiteral("Writing chapters..."));
+            return false;
+        m_prompter.progress(i, m_chapterCount, QStringLiteral("Writing chapters..."));
         m_prompter.processEvents();
     }
+    return true;
+}
 
-    // 13. The package document. A book without an identifier is accepted by no reader or
-    // store, so an empty UUID gets one here, kept in the project for later builds.
-    const QString opfTemplate = setting(QStringLiteral("ePUB Content OPF"));
-    if (opfTemplate.isEmpty()) {
-        stop(QStringLiteral("No 'ePUB Content OPF' Template found."));
-        return outcome;
-    }
+// 13 to 15. The package document, the style sheet and the navigation file.
+bool EpubBuild::writePackageDocuments() {
+    // A book without an identifier is accepted by no reader or store, so an empty UUID gets one
+    // here, kept in the project for later builds.
+    QString opfTemplate;
+    if (!requireSetting(QStringLiteral("ePUB Content OPF"),
+                        QStringLiteral("No 'ePUB Content OPF' Template found."), &opfTemplate))
+        return false;
     // The new identifier is stored with the book's path once the book is made: every row edit
     // rewrites the whole book in the database, and a build that fails has made no book that
     // carries it.
-    const bool newUuid = outcome.uuid.isEmpty();
-    const QString bookUuid =
-        newUuid ? QStringLiteral("urn:uuid:") + QUuid::createUuid().toString(QUuid::WithoutBraces)
-                : outcome.uuid;
-    const EpubMetadata meta{m_in.title, m_in.author, m_in.publisher, bookUuid, m_clock.now().date()};
-    const EpubDocResult opf = BuildContentOpf(opfTemplate, meta, listImageFiles(images), chapterCount);
+    m_newUuid = m_outcome.uuid.isEmpty();
+    m_bookUuid = m_newUuid ? QStringLiteral("urn:uuid:") + QUuid::createUuid().toString(QUuid::WithoutBraces)
+                           : m_outcome.uuid;
+    const EpubMetadata meta{m_in.title, m_in.author, m_in.publisher, m_bookUuid, m_clock.now().date()};
+    const EpubDocResult opf = BuildContentOpf(opfTemplate, meta, listImageFiles(m_images), m_chapterCount);
     if (!opf.ok) {
         failure(opf.error);
-        return outcome;
+        return false;
     }
-    if (!write(oebps + QStringLiteral("/content.opf"), opf.text))
-        return outcome;
+    if (!write(m_oebps + QStringLiteral("/content.opf"), opf.text))
+        return false;
 
-    // 14. The style sheet.
-    const QString css = setting(QStringLiteral("ePUB Style Sheet"));
-    if (css.isEmpty()) {
-        stop(QStringLiteral("No 'ePUB Style Sheet' Template found."));
-        return outcome;
-    }
-    if (!write(oebps + QStringLiteral("/style_sheet.css"), css + kCrLf))
-        return outcome;
+    QString css;
+    if (!requireSetting(QStringLiteral("ePUB Style Sheet"),
+                        QStringLiteral("No 'ePUB Style Sheet' Template found."), &css) ||
+        !write(m_oebps + QStringLiteral("/style_sheet.css"), css + kCrLf))
+        return false;
 
-    // 15. The navigation file.
-    const QString tocTemplate = setting(QStringLiteral("ePUB toc"));
-    if (tocTemplate.isEmpty()) {
-        stop(QStringLiteral("No 'ePUB toc' Template found."));
-        return outcome;
-    }
+    QString tocTemplate;
+    if (!requireSetting(QStringLiteral("ePUB toc"), QStringLiteral("No 'ePUB toc' Template found."),
+                        &tocTemplate))
+        return false;
     const EpubDocResult toc = BuildTocNcx(tocTemplate, meta, m_in.chapters);
     if (!toc.ok) {
         failure(toc.error);
-        return outcome;
+        return false;
     }
-    if (!write(oebps + QStringLiteral("/toc.ncx"), toc.text))
-        return outcome;
+    return write(m_oebps + QStringLiteral("/toc.ncx"), toc.text);
+}
 
-    // 16. Packaging: OEBPS into the project's copy of the shell, which then becomes the book.
+// 16. Packaging: OEBPS into the project's copy of the shell, which then becomes the book; the
+// book's path (and a new identifier) go into the project.
+bool EpubBuild::packAndRecord() {
+    const QString& name = m_in.projectName;
     m_prompter.processEvents();
-    const QString folder = projectFolder(m_paths, m_in.projectType, name);
+    const QString folder = projectFolder(m_paths, m_type, name);
     const QString zip = entryIgnoringCase(folder, name + QStringLiteral(".zip"));
-    if (ZipFolderInto(zip, entryIgnoringCase(folder, QStringLiteral("OEBPS")), m_prompter, &m_ahead) !=
-        zipPass())
-        return outcome;
+    if (ZipFolderInto(zip, entryIgnoringCase(folder, QStringLiteral("OEBPS")), m_prompter) != zipPass())
+        return false;
     const QString book = folder + QLatin1Char('/') + name + QStringLiteral(".epub");
     QFile zipFile(zip);
     if (!zipFile.rename(book)) {
         failure(QStringLiteral("Unable to rename '%1' to '%2': %3").arg(zip, book, zipFile.errorString()));
-        return outcome;
+        return false;
     }
     QString error;
     ColumnValues stored{{QStringLiteral("HTML File Name"), book}};
-    if (newUuid)
-        stored.prepend({QStringLiteral("UUID"), bookUuid});
+    if (m_newUuid)
+        stored.prepend({QStringLiteral("UUID"), m_bookUuid});
     if (!m_store.editProjectRow(name, stored, &error)) {
-        failure((newUuid ? QStringLiteral("Unable to store the new UUID and the path of the book: ")
-                         : QStringLiteral("Unable to store the path of the book: ")) +
+        failure((m_newUuid ? QStringLiteral("Unable to store the new UUID and the path of the book: ")
+                           : QStringLiteral("Unable to store the path of the book: ")) +
                 error);
-        return outcome;
+        return false;
     }
-    outcome.uuid = bookUuid;
-    outcome.completed = true;
-    outcome.epubPath = book;
+    m_outcome.uuid = m_bookUuid;
+    m_outcome.completed = true;
+    m_outcome.epubPath = book;
     m_prompter.message(QStringLiteral("File '") + name + QStringLiteral(".epub' has been created in the '") +
                        name + QStringLiteral("' Subfolder of the ePUB Projects folder."));
-    return outcome;
+    return true;
 }
 
 } // namespace
@@ -290,27 +320,24 @@ bool epubBuildRunning() {
     return s_running;
 }
 
-EpubBuildOutcome CommandMakeEpubFiles_Click(const EpubBuildInput& input, const Paths& paths, Store& store,
+EpubBuildOutcome CommandMakeEpubFiles_Click(const QString& projectName, const Paths& paths, Store& store,
                                             Prompter& prompter, const Clock& clock) {
     if (s_running)
         return {};
     RunningGuard guard;
-    return EpubBuild(input, paths, store, prompter, clock).run();
-}
-
-EpubBuildInput epubBuildInputFrom(const ProjectRecord& p, ProjectType type) {
-    EpubBuildInput in;
-    in.projectName = p.projectName;
-    in.projectType = type;
-    in.header = p.header;
-    in.frontMatter = p.frontMatter;
-    in.endMatter = p.endMatter;
-    in.chapters = p.chapters;
-    in.title = p.title;
-    in.author = p.author;
-    in.publisher = p.publisher;
-    in.uuid = p.uuid;
-    return in;
+    // The book is made from the stored project, as the other products are: the window stores
+    // what is on screen first.
+    const std::optional<ProjectRecord> project = store.loadProject(projectName);
+    if (!project) {
+        prompter.message(QStringLiteral("There is no project named '%1' in the database.").arg(projectName));
+        return {};
+    }
+    // A stored type that names none of the types stops here with its message, before it could
+    // name a folder.
+    const std::optional<ProjectType> type = storedProjectType(*project, prompter);
+    if (!type)
+        return {};
+    return EpubBuild(*project, *type, paths, store, prompter, clock).run();
 }
 
 } // namespace qs

@@ -13,39 +13,21 @@ class Clock;
 class Prompter;
 class Store;
 
-// What the window shows at the moment of the click (texts in their stored form, CR LF), and
-// the stored chapter fields of the project.
-struct EpubBuildInput {
-    QString projectName;
-    ProjectType projectType = ProjectType::None;
-    QString header;      // the title page document (Header tab)
-    QString frontMatter; // Front Matter tab
-    QString endMatter;   // End Matter tab, without its closing tags
-    ChapterTexts chapters;
-    QString title;
-    QString author;
-    QString publisher;
-    QString uuid;
-};
-
-// The build's inputs as they are stored for a project of the given type, parsed from its row by
-// the caller (the headless tool builds from the store).
-EpubBuildInput epubBuildInputFrom(const ProjectRecord& project, ProjectType type);
-
 struct EpubBuildOutcome {
     bool completed = false; // the .epub was made
     QString epubPath;       // its full path, also stored as the project's "HTML File Name"
-    // The identifier the book carries. When the UUID box was empty a "urn:uuid:" identifier
-    // is generated and, once the book is made, stored in the project with the book's path;
-    // the window shows it in its UUID box.
+    // The identifier the book carries. When the project's UUID was empty a "urn:uuid:"
+    // identifier is generated and, once the book is made, stored in the project with the book's
+    // path; the window shows it in its UUID box.
     QString uuid;
 };
 
-// The click of "Make eP&UB File Set". Every check, question and message goes through the
-// prompter; files written before a stop stay in place. The templates are read from Settings.
-// While a build is running (the packaging lets window events run), a second call returns at
-// once with nothing done.
-EpubBuildOutcome CommandMakeEpubFiles_Click(const EpubBuildInput& input, const Paths& paths, Store& store,
+// The click of "Make eP&UB File Set" for the named project, built from its stored row as the
+// Kindle and print books are (the window stores pending edits first). Every check, question and
+// message goes through the prompter; files written before a stop stay in place. The templates are
+// read from Settings. While a build is running (the packaging lets window events run), a second
+// call returns at once with nothing done.
+EpubBuildOutcome CommandMakeEpubFiles_Click(const QString& projectName, const Paths& paths, Store& store,
                                             Prompter& prompter, const Clock& clock);
 
 // True while CommandMakeEpubFiles_Click runs; the window disables its button meanwhile.

@@ -60,19 +60,10 @@ QList<ImageItem> manifestImageItems(const QStringList& imageFiles, int chapterCo
 EpubDocResult BuildContentOpf(const QString& opfTemplate, const EpubMetadata& meta,
                               const QStringList& imageFiles, int chapterCount);
 
-// The navigation label of chapter `number`: the inside of its first level-2 heading with an id,
-// else of its first level-1 heading with an id, else "Chapter N". Fails when that heading's
-// closing tag is missing or stands before it.
-struct NavLabelResult {
-    bool ok = true;
-    QString label;
-    QString error;
-};
-NavLabelResult ChapterNavLabel(const QString& chapterText, int number);
-
 // toc.ncx: the filled template (cut at "<!--*****", used exactly as read), then a navigation
-// point per chapter from play order 3, one for the end matter, "</navMap>" and "</ncx>".
-// All 99 chapter texts are labelled, so a broken heading after a gap fails too.
+// point per chapter from play order 3, one for the end matter, "</navMap>" and "</ncx>". Each
+// label is the chapter's heading as project/chapterheadings.h reads it (a broken heading gives
+// "Chapter N"), with bare "&"s made "&amp;".
 EpubDocResult BuildTocNcx(const QString& tocTemplate, const EpubMetadata& meta, const ChapterTexts& chapters);
 
 } // namespace qs

@@ -6,14 +6,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QScopeGuard>
 #include <QTemporaryFile>
 #include <QThread>
 #include <libdeflate.h>
 #include <zip.h>
-
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -24,10 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <mutex>
-#include <optional>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -36,10 +30,8 @@ namespace qs {
 namespace {
 
 // The files are deflated by libdeflate, several at a time, before libzip writes them: libzip
-// deflates one file after another through zlib, which on a book took three quarters of the
-// whole build. Measured on the chapter documents of a 1 MB book: libdeflate's level 4 makes
-// them 1% larger than level 5 and 4.5% larger than level 6, in 64% and 52% of the time; the time
-// stays proportional to the book's size.
+// deflates one file after another through zlib, which made the packaging most of a book's
+// build. Level 4 leaves the chapters barely larger than the higher levels do, in much less time.
 constexpr int kDeflateLevel = 4;
 
 struct PendingFile {
@@ -57,9 +49,20 @@ struct PackedFile {
     QString error; // why the file could not be read
 };
 
-// The deflated form of `data`, with its size and CRC (the time is the caller's to set).
-PackedFile deflateBytes(libdeflate_compressor* compressor, const QByteArray& data, const QString& path) {
+// The file read and deflated, with its size, CRC and time.
+PackedFile packFile(libdeflate_compressor* compressor, const QString& path) {
     PackedFile out;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        out.error = QStringLiteral("Can't open file '%1': %2").arg(path, f.errorString());
+        return out;
+    }
+    const QByteArray data = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        out.error = QStringLiteral("Read error on '%1': %2").arg(path, f.errorString());
+        return out;
+    }
+    out.mtime = QFileInfo(f).lastModified().toSecsSinceEpoch();
     if (!compressor) {
         out.error = QStringLiteral("Out of memory.");
         return out;
@@ -76,24 +79,6 @@ PackedFile deflateBytes(libdeflate_compressor* compressor, const QByteArray& dat
     }
     out.deflated.resize(qsizetype(n));
     out.ok = true;
-    return out;
-}
-
-PackedFile packFile(libdeflate_compressor* compressor, const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        PackedFile out;
-        out.error = QStringLiteral("Can't open file '%1': %2").arg(path, f.errorString());
-        return out;
-    }
-    const QByteArray data = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        PackedFile out;
-        out.error = QStringLiteral("Read error on '%1': %2").arg(path, f.errorString());
-        return out;
-    }
-    PackedFile out = deflateBytes(compressor, data, path);
-    out.mtime = QFileInfo(f).lastModified().toSecsSinceEpoch();
     return out;
 }
 
@@ -136,145 +121,6 @@ std::vector<PackedFile> packFiles(const QList<PendingFile>& files, Prompter& pro
         t.join();
     return packed;
 }
-
-// What identifies the file written at a path: another file put there, or the file rewritten,
-// changes the inode, the size or the times.
-struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
-    timespec changed{};
-    bool operator==(const FileIdentity& o) const {
-        return device == o.device && inode == o.inode && size == o.size &&
-               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
-               changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
-    }
-};
-
-std::optional<FileIdentity> identityOf(const QString& path) {
-    struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return std::nullopt;
-    return FileIdentity{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
-}
-
-} // namespace
-
-struct DeflateAhead::State {
-    struct Job {
-        QString path;
-        QByteArray bytes; // released once deflated
-        FileIdentity identity;
-        PackedFile packed;
-    };
-
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::vector<std::unique_ptr<Job>> jobs; // guarded by mutex, as are the two counts
-    size_t next = 0;                        // the first job no thread has started
-    size_t finished = 0;
-    bool stopping = false;
-    std::thread worker;
-    QHash<QString, Job*> byPath; // the latest job of each path; used by the owner's thread only
-
-    // Takes the first job no thread has started and deflates it, the lock released meanwhile;
-    // false when there is none. The compressor is made on the first job a thread takes.
-    bool deflateNext(std::unique_lock<std::mutex>& lock, libdeflate_compressor*& compressor) {
-        if (next >= jobs.size())
-            return false;
-        Job& job = *jobs[next++];
-        lock.unlock();
-        if (!compressor)
-            compressor = libdeflate_alloc_compressor(kDeflateLevel);
-        job.packed = deflateBytes(compressor, job.bytes, job.path);
-        job.packed.mtime = job.identity.modified.tv_sec;
-        job.bytes = QByteArray();
-        lock.lock();
-        ++finished;
-        changed.notify_all();
-        return true;
-    }
-
-    void work() {
-        libdeflate_compressor* compressor = nullptr;
-        std::unique_lock lock(mutex);
-        for (;;) {
-            changed.wait(lock, [&] { return stopping || next < jobs.size(); });
-            if (!deflateNext(lock, compressor))
-                break; // stopping, with nothing left to start
-        }
-        lock.unlock();
-        libdeflate_free_compressor(compressor);
-    }
-
-    // Deflates, on the calling thread too, what no thread has started, then waits for the rest.
-    void finish(Prompter& prompter) {
-        libdeflate_compressor* compressor = nullptr;
-        std::unique_lock lock(mutex);
-        while (finished < jobs.size()) {
-            if (!deflateNext(lock, compressor))
-                changed.wait_for(lock, std::chrono::milliseconds(50));
-            const size_t done = finished, total = jobs.size();
-            lock.unlock();
-            prompter.progress(int(done), int(total), QStringLiteral("Compressing..."));
-            prompter.processEvents();
-            lock.lock();
-        }
-        lock.unlock();
-        libdeflate_free_compressor(compressor);
-    }
-
-    // The deflated file at `path` (absolute), after finish(), while it is still the file written.
-    std::optional<PackedFile> take(const QString& path) {
-        Job* job = byPath.take(path);
-        if (!job || !job->packed.ok)
-            return std::nullopt;
-        const std::optional<FileIdentity> now = identityOf(path);
-        if (!now || !(*now == job->identity))
-            return std::nullopt;
-        return std::move(job->packed);
-    }
-};
-
-DeflateAhead::DeflateAhead() : d(std::make_unique<State>()) {}
-
-DeflateAhead::~DeflateAhead() {
-    {
-        std::lock_guard lock(d->mutex);
-        d->stopping = true;
-        d->next = d->jobs.size(); // what no thread has started is dropped
-    }
-    d->changed.notify_all();
-    if (d->worker.joinable())
-        d->worker.join();
-}
-
-void DeflateAhead::add(const QString& path, const QByteArray& bytes) {
-    const QString absolute = QFileInfo(path).absoluteFilePath();
-    const std::optional<FileIdentity> identity = identityOf(absolute);
-    if (!identity || qint64(identity->size) != bytes.size())
-        return; // not the file these bytes made: the packager reads it
-    auto job = std::make_unique<State::Job>();
-    job->path = absolute;
-    job->bytes = bytes;
-    job->identity = *identity;
-    d->byPath.insert(absolute, job.get());
-    {
-        std::lock_guard lock(d->mutex);
-        d->jobs.push_back(std::move(job));
-    }
-    d->changed.notify_all();
-    // One thread beside the one writing the files; with a single core, finish() does it all.
-    if (!d->worker.joinable() && QThread::idealThreadCount() > 1) {
-        try {
-            d->worker = std::thread([state = d.get()] { state->work(); });
-        } catch (const std::system_error&) {
-        }
-    }
-}
-
-namespace {
 
 // A libzip source that hands over a file already deflated: libzip copies the bytes into the
 // archive as they are, with the size, CRC and time given here.
@@ -373,11 +219,10 @@ void showZipError(Prompter& prompter, zip_error_t* error) {
 }
 
 // libzip rewrites an archive on disk through a temporary file whose name it draws from OpenSSL's
-// random generator; starting that generator cost more than writing a whole 1 MB book's archive.
-// So the archive is rewritten in memory (a buffer source) and written here: into a temporary
-// file beside the old archive, with its permissions, then renamed over it, so that a failure at
-// any point leaves the old archive as it was. An archive left without entries is removed, as
-// libzip does.
+// random generator, whose start-up outweighs the writing of a book's archive. So the archive is rewritten in
+// memory (a buffer source) and written here: into a temporary file beside the old archive, with its
+// permissions, then renamed over it, so that a failure at any point leaves the old archive as it was. An
+// archive left without entries is removed, as libzip does.
 bool writeArchiveBytes(zip_source_t* archive, const QString& zipPath, Prompter& prompter) {
     QByteArray bytes;
     zip_stat_t st;
@@ -431,8 +276,7 @@ bool writeArchiveBytes(zip_source_t* archive, const QString& zipPath, Prompter& 
 
 } // namespace
 
-QString ZipFolderInto(const QString& zipPath, const QString& folderPath, Prompter& prompter,
-                      DeflateAhead* ahead) {
+QString ZipFolderInto(const QString& zipPath, const QString& folderPath, Prompter& prompter) {
     if (!FileExists(zipPath)) {
         prompter.message(
             QStringLiteral("This procedure requires '") + FileNameOf(zipPath) +
@@ -493,25 +337,7 @@ QString ZipFolderInto(const QString& zipPath, const QString& folderPath, Prompte
 
     QList<PendingFile> files;
     collectFiles(folder.absoluteFilePath(), folder.fileName() + QLatin1Char('/'), files);
-    // Files deflated while the build wrote them are taken as they are; the others are read now.
-    std::vector<PackedFile> packed(size_t(files.size()));
-    QList<PendingFile> unpacked;
-    std::vector<size_t> unpackedAt;
-    if (ahead)
-        ahead->d->finish(prompter);
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        if (ahead) {
-            if (std::optional<PackedFile> p = ahead->d->take(files[i].path)) {
-                packed[size_t(i)] = std::move(*p);
-                continue;
-            }
-        }
-        unpacked.append(files[i]);
-        unpackedAt.push_back(size_t(i));
-    }
-    std::vector<PackedFile> read = packFiles(unpacked, prompter);
-    for (size_t j = 0; j < read.size(); ++j)
-        packed[unpackedAt[j]] = std::move(read[j]);
+    std::vector<PackedFile> packed = packFiles(files, prompter);
     for (qsizetype i = 0; i < files.size(); ++i) {
         PackedFile& p = packed[size_t(i)];
         if (!p.ok) {

@@ -1,5 +1,6 @@
 #include "docxscanner.h"
 
+#include <QByteArrayView>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -9,13 +10,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
 
 // What the scanner accepts, and why each rule is there. The XML walk (QXmlStreamReader) decides
 // what a part means; the scanner only reads parts on which it is certain to agree with it:
@@ -52,6 +46,8 @@ enum CharClass : uint8_t {
     Space = 4,
     EndsDoubleQuoted = 8,  // ends a stretch of an attribute value in double quotes
     EndsSingleQuoted = 16, // ... in single quotes
+    EndsText = 32,         // ends a stretch of plain text
+    Refused = 64,          // a control character XML does not allow
 };
 
 constexpr std::array<uint8_t, 256> makeClasses() {
@@ -73,6 +69,12 @@ constexpr std::array<uint8_t, 256> makeClasses() {
     t['\''] |= EndsSingleQuoted;
     for (int c : {'<', '&'})
         t[c] |= EndsDoubleQuoted | EndsSingleQuoted;
+    for (int c : {'<', '&', '>', '\r', '\n'})
+        t[c] |= EndsText;
+    for (int c = 0; c < 0x20; ++c) {
+        if (c != '\t' && c != '\n' && c != '\r')
+            t[c] = Refused;
+    }
     return t;
 }
 constexpr std::array<uint8_t, 256> kClass = makeClasses();
@@ -81,247 +83,9 @@ inline uint8_t charClass(char c) {
     return kClass[uint8_t(c)];
 }
 
-// Every byte forms valid UTF-8 and every character is one XML allows: the plain loop.
-bool validCharactersPlain(const char* begin, const char* end) {
-    const auto* p = reinterpret_cast<const uint8_t*>(begin);
-    const auto* e = reinterpret_cast<const uint8_t*>(end);
-    while (p < e) {
-        // Many bytes at a time while all of them are printable ASCII; then straight to the first
-        // byte that is not.
-#if defined(__SSE2__)
-        const __m128i space = _mm_set1_epi8(0x20);
-        while (e - p >= 16) {
-            // A signed comparison: bytes from 0x80 up count as below 0x20 too.
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            const int mask = _mm_movemask_epi8(_mm_cmplt_epi8(v, space));
-            if (mask) {
-                p += __builtin_ctz(unsigned(mask));
-                break;
-            }
-            p += 16;
-        }
-#else
-        while (e - p >= 8) {
-            uint64_t w;
-            std::memcpy(&w, p, 8);
-            if (((w - 0x2020202020202020ull) | w) & 0x8080808080808080ull)
-                break;
-            p += 8;
-        }
-#endif
-        if (p >= e)
-            break;
-        const uint8_t c = *p;
-        if (c < 0x80) {
-            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
-                return false;
-            ++p;
-            continue;
-        }
-        auto cont = [&](std::ptrdiff_t i) { return p + i < e && (p[i] & 0xC0) == 0x80; };
-        if (c < 0xC2)
-            return false;
-        if (c < 0xE0) {
-            if (!cont(1))
-                return false;
-            p += 2;
-        } else if (c < 0xF0) {
-            if (!cont(1) || !cont(2))
-                return false;
-            const uint32_t cp = (uint32_t(c & 0x0F) << 12) | (uint32_t(p[1] & 0x3F) << 6) | (p[2] & 0x3F);
-            if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF) || cp == 0xFFFE || cp == 0xFFFF)
-                return false;
-            p += 3;
-        } else if (c < 0xF5) {
-            if (!cont(1) || !cont(2) || !cont(3))
-                return false;
-            const uint32_t cp = (uint32_t(c & 0x07) << 18) | (uint32_t(p[1] & 0x3F) << 12) |
-                                (uint32_t(p[2] & 0x3F) << 6) | (p[3] & 0x3F);
-            if (cp < 0x10000 || cp > 0x10FFFF)
-                return false;
-            p += 4;
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
-
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define QS_DOCX_AVX2 1
-#define QS_AVX2 __attribute__((target("avx2")))
-
-// The check of validCharactersPlain 32 bytes at a time with AVX2, after the UTF-8 validation of
-// Keiser and Lemire ("Validating UTF-8 in less than one instruction per byte", 2021): table
-// lookups on the nibbles of each byte and of the one before classify every pair of bytes, and the
-// bytes two and three back tell where a continuation byte is due. On top of it: control characters
-// and the two non-characters U+FFFE and U+FFFF (EF BF BE, EF BF BF), which XML does not allow.
-namespace avx2 {
-
-// Error bits of a pair of bytes (the one before, this one).
-constexpr uint8_t TooShort = 1 << 0;     // a lead byte not followed by a continuation
-constexpr uint8_t TooLong = 1 << 1;      // ASCII followed by a continuation
-constexpr uint8_t Overlong3 = 1 << 2;    // E0 80..9F
-constexpr uint8_t TooLarge = 1 << 3;     // F4 90..BF, F5..FF
-constexpr uint8_t Surrogate = 1 << 4;    // ED A0..BF
-constexpr uint8_t Overlong2 = 1 << 5;    // C0, C1
-constexpr uint8_t TooLarge1000 = 1 << 6; // F5..FF 80..8F
-constexpr uint8_t Overlong4 = 1 << 6;    // F0 80..8F
-constexpr uint8_t TwoConts = 1 << 7;     // a continuation after a continuation
-constexpr uint8_t Carry = TooShort | TooLong | TwoConts;
-
-// A 16-entry table in both halves of a vector.
-QS_AVX2 inline __m256i table(const std::array<uint8_t, 16>& t) {
-    const __m128i half = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data()));
-    return _mm256_broadcastsi128_si256(half);
-}
-
-constexpr std::array<uint8_t, 16> kByte1High = { // by the high nibble of the byte before
-    TooLong,
-    TooLong,
-    TooLong,
-    TooLong,
-    TooLong,
-    TooLong,
-    TooLong,
-    TooLong,
-    TwoConts,
-    TwoConts,
-    TwoConts,
-    TwoConts,
-    TooShort | Overlong2,
-    TooShort,
-    TooShort | Overlong3 | Surrogate,
-    TooShort | TooLarge | TooLarge1000 | Overlong4};
-constexpr std::array<uint8_t, 16> kByte1Low = { // by the low nibble of the byte before
-    Carry | Overlong3 | Overlong2 | Overlong4,
-    Carry | Overlong2,
-    Carry,
-    Carry,
-    Carry | TooLarge,
-    Carry | TooLarge | TooLarge1000,
-    Carry | TooLarge | TooLarge1000,
-    Carry | TooLarge | TooLarge1000,
-    Carry | TooLarge | TooLarge1000,
-    Carry | TooLarge | TooLarge1000,
-    Carry | TooLarge | TooLarge1000,
-    Carry | TooLarge | TooLarge1000,
-    Carry | TooLarge | TooLarge1000,
-    Carry | TooLarge | TooLarge1000 | Surrogate,
-    Carry | TooLarge | TooLarge1000,
-    Carry | TooLarge | TooLarge1000};
-constexpr std::array<uint8_t, 16> kByte2High = { // by the high nibble of this byte
-    TooShort,
-    TooShort,
-    TooShort,
-    TooShort,
-    TooShort,
-    TooShort,
-    TooShort,
-    TooShort,
-    TooLong | Overlong2 | TwoConts | Overlong3 | TooLarge1000 | Overlong4,
-    TooLong | Overlong2 | TwoConts | Overlong3 | TooLarge,
-    TooLong | Overlong2 | TwoConts | Surrogate | TooLarge,
-    TooLong | Overlong2 | TwoConts | Surrogate | TooLarge,
-    TooShort,
-    TooShort,
-    TooShort,
-    TooShort};
-
-struct Checker {
-    __m256i byte1High, byte1Low, byte2High;
-    __m256i previous; // the block before
-    __m256i error;    // any bit set: not valid
-};
-
-// One block of 32 bytes; errors gather in `c.error`.
-QS_AVX2 inline void check(Checker& c, __m256i input) {
-    const __m256i nibble = _mm256_set1_epi8(0x0F);
-    // The input shifted by 1, 2 and 3 bytes, the bytes before it taken from the previous block.
-    const __m256i before = _mm256_permute2x128_si256(c.previous, input, 0x21);
-    const __m256i prev1 = _mm256_alignr_epi8(input, before, 15);
-    const __m256i prev2 = _mm256_alignr_epi8(input, before, 14);
-    const __m256i prev3 = _mm256_alignr_epi8(input, before, 13);
-    const __m256i special = _mm256_and_si256(
-        _mm256_and_si256(
-            _mm256_shuffle_epi8(c.byte1High, _mm256_and_si256(_mm256_srli_epi16(prev1, 4), nibble)),
-            _mm256_shuffle_epi8(c.byte1Low, _mm256_and_si256(prev1, nibble))),
-        _mm256_shuffle_epi8(c.byte2High, _mm256_and_si256(_mm256_srli_epi16(input, 4), nibble)));
-    // A second or third continuation is due after a lead byte of three or four (111_____ two
-    // back, 1111____ three back): there, and only there, a continuation may follow one.
-    const __m256i due =
-        _mm256_and_si256(_mm256_or_si256(_mm256_subs_epu8(prev2, _mm256_set1_epi8(char(0xE0 - 0x80))),
-                                         _mm256_subs_epu8(prev3, _mm256_set1_epi8(char(0xF0 - 0x80)))),
-                         _mm256_set1_epi8(char(0x80)));
-    __m256i error = _mm256_xor_si256(due, special);
-    // Control characters but tab, LF and CR.
-    const __m256i isControl =
-        _mm256_cmpeq_epi8(_mm256_max_epu8(input, _mm256_set1_epi8(0x1F)), _mm256_set1_epi8(0x1F));
-    const __m256i allowed = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(input, _mm256_set1_epi8('\t')),
-                                                            _mm256_cmpeq_epi8(input, _mm256_set1_epi8('\n'))),
-                                            _mm256_cmpeq_epi8(input, _mm256_set1_epi8('\r')));
-    error = _mm256_or_si256(error, _mm256_andnot_si256(allowed, isControl));
-    // EF BF BE and EF BF BF.
-    const __m256i bf = _mm256_set1_epi8(char(0xBF));
-    const __m256i nonCharacter =
-        _mm256_and_si256(_mm256_and_si256(_mm256_cmpeq_epi8(prev2, _mm256_set1_epi8(char(0xEF))),
-                                          _mm256_cmpeq_epi8(prev1, bf)),
-                         _mm256_cmpeq_epi8(_mm256_or_si256(input, _mm256_set1_epi8(1)), bf));
-    c.error = _mm256_or_si256(c.error, _mm256_or_si256(error, nonCharacter));
-    c.previous = input;
-}
-
-QS_AVX2 bool validCharacters(const char* begin, const char* end) {
-    Checker c;
-    c.previous = _mm256_setzero_si256();
-    c.error = _mm256_setzero_si256();
-    c.byte1High = table(kByte1High);
-    c.byte1Low = table(kByte1Low);
-    c.byte2High = table(kByte2High);
-    const char* p = begin;
-    for (; end - p >= 32; p += 32)
-        check(c, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
-    // The rest, padded with blanks: a sequence cut short at the end is then followed by ASCII.
-    alignas(32) char last[32];
-    std::memset(last, ' ', sizeof last);
-    std::memcpy(last, p, std::size_t(end - p));
-    check(c, _mm256_load_si256(reinterpret_cast<const __m256i*>(last)));
-    return _mm256_testz_si256(c.error, c.error);
-}
-
-} // namespace avx2
-#endif
-
-// Every byte forms valid UTF-8 and every character is one XML allows.
-bool validCharacters(const char* begin, const char* end) {
-#if defined(QS_DOCX_AVX2)
-    static const bool hasAvx2 = __builtin_cpu_supports("avx2");
-    if (hasAvx2)
-        return avx2::validCharacters(begin, end);
-#endif
-    return validCharactersPlain(begin, end);
-}
-
 // The first byte in [p, end) that ends a stretch of plain text: '<', '&', '>', CR or LF.
 const char* findTextStop(const char* p, const char* end) {
-#if defined(__SSE2__)
-    const __m128i lt = _mm_set1_epi8('<');
-    const __m128i amp = _mm_set1_epi8('&');
-    const __m128i gt = _mm_set1_epi8('>');
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    while (end - p >= 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i hit = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(v, lt), _mm_cmpeq_epi8(v, amp)),
-            _mm_or_si128(_mm_cmpeq_epi8(v, gt), _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
-        const int mask = _mm_movemask_epi8(hit);
-        if (mask)
-            return p + __builtin_ctz(unsigned(mask));
-        p += 16;
-    }
-#endif
-    while (p < end && *p != '<' && *p != '&' && *p != '>' && *p != '\r' && *p != '\n')
+    while (p < end && !(charClass(*p) & EndsText))
         ++p;
     return p;
 }
@@ -391,7 +155,7 @@ public:
         if (m_end - m_p < 4)
             return false;
 
-        return validCharacters(m_p, m_end) && scanDocument();
+        return docxCharactersValid(m_p, m_end) && scanDocument();
     }
 
 private:
@@ -1113,8 +877,21 @@ private:
 
 } // namespace
 
-bool docxCharactersValid(const char* begin, const char* end, bool vectorised) {
-    return vectorised ? validCharacters(begin, end) : validCharactersPlain(begin, end);
+bool docxCharactersValid(const char* begin, const char* end) {
+    const QByteArrayView part(begin, end - begin);
+    if (!part.isValidUtf8())
+        return false;
+    for (const char c : part) {
+        if (charClass(c) & Refused)
+            return false;
+    }
+    // Nor the non-characters U+FFFE and U+FFFF (EF BF BE, EF BF BF).
+    for (qsizetype i = part.indexOf('\xEF'); i >= 0; i = part.indexOf('\xEF', i + 1)) {
+        const QByteArrayView rest = part.sliced(i);
+        if (rest.startsWith("\xEF\xBF\xBE") || rest.startsWith("\xEF\xBF\xBF"))
+            return false;
+    }
+    return true;
 }
 
 bool scanDocxBody(const QByteArray& documentXml, ScannedText* out) {

@@ -21,8 +21,7 @@ struct ScannedText {
 bool scanDocxBody(const QByteArray& documentXml, ScannedText* out);
 
 // The scanner's first check of a part (exposed for tests): every byte forms valid UTF-8 and every
-// character is one XML allows. `vectorised` false asks for the plain loop, which the vector code
-// (used where the processor has AVX2) must agree with.
-bool docxCharactersValid(const char* begin, const char* end, bool vectorised = true);
+// character is one XML allows.
+bool docxCharactersValid(const char* begin, const char* end);
 
 } // namespace qs

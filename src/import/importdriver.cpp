@@ -108,142 +108,205 @@ bool needsConversion(const QString& path) {
     return FileNameOf(path).contains(QLatin1String(".doc"));
 }
 
-ImportOutcome importProjectSource(const ImportRequest& request, const Paths& paths, Store& store,
-                                  Prompter& prompter, const Clock& clock) {
-    const QString& name = request.projectName;
+namespace {
 
-    QString path = prompter.pickFile(importFileFilter());
-    if (path.isEmpty())
-        return ended(Status::Cancelled);
+// The import's steps in order. A step that ends the import returns false and leaves its outcome
+// in m_ended (the message, if any, has been shown).
+class ImportRun {
+public:
+    ImportRun(const ImportRequest& request, const Paths& paths, Store& store, Prompter& prompter,
+              const Clock& clock)
+        : m_request(request), m_name(request.projectName), m_paths(paths), m_store(store),
+          m_prompter(prompter), m_clock(clock) {}
 
-    const Answer confirm =
-        prompter.message(QStringLiteral("This operation will overwrite any existing Front "
-                                        "Matter,\r\nChapters and End Matter for this project."),
-                         Buttons::OkCancel, Icon::None, QStringLiteral("Import Document Draft"));
-    if (confirm != Answer::Ok)
-        return ended(Status::Cancelled);
+    ImportOutcome run() {
+        if (!chooseFile() || !convertIfNeeded() || !checkManuscript() || !readPageHead() ||
+            !askTypeQuestions())
+            return m_ended;
+        return segmentAndStore();
+    }
 
-    // The text a conversion wrote, kept so that it need not be read back from the disk.
-    QByteArray converted;
-    bool convertedUtf8 = false;
-    bool wasConverted = false;
-    if (needsConversion(path)) {
+private:
+    bool end(ImportOutcome outcome) {
+        m_ended = std::move(outcome);
+        return false;
+    }
+
+    // The file, and the confirmation that the project's texts will be replaced.
+    bool chooseFile() {
+        m_path = m_prompter.pickFile(importFileFilter());
+        if (m_path.isEmpty())
+            return end(ended(Status::Cancelled));
+        const Answer confirm =
+            m_prompter.message(QStringLiteral("This operation will overwrite any existing Front "
+                                              "Matter,\r\nChapters and End Matter for this project."),
+                               Buttons::OkCancel, Icon::None, QStringLiteral("Import Document Draft"));
+        if (confirm != Answer::Ok)
+            return end(ended(Status::Cancelled));
+        return true;
+    }
+
+    // A word-processor document becomes text in the Text Files folder first.
+    bool convertIfNeeded() {
+        if (!needsConversion(m_path))
+            return true;
         // The project name becomes a file name in the Text Files folder; a name that could
         // point elsewhere is refused (new names cannot hold these characters anyway).
-        if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
-            name == QLatin1String("..") || name == QLatin1String("."))
-            return importFailed(prompter);
-        prompter.setBusy(true);
-        const QString convertedPath = convertedTextPath(paths, name);
-        if (!wrdDoc(path, convertedPath, prompter, request.conversion, &converted, &convertedUtf8)) {
-            prompter.setBusy(false);
-            return ended(Status::Failed);
+        if (m_name.isEmpty() || m_name.contains(QLatin1Char('/')) || m_name.contains(QLatin1Char('\\')) ||
+            m_name == QLatin1String("..") || m_name == QLatin1String("."))
+            return end(importFailed(m_prompter));
+        m_prompter.setBusy(true);
+        const QString convertedPath = convertedTextPath(m_paths, m_name);
+        if (!wrdDoc(m_path, convertedPath, m_prompter, m_request.conversion, &m_converted,
+                    &m_convertedUtf8)) {
+            m_prompter.setBusy(false);
+            return end(ended(Status::Failed));
         }
-        path = convertedPath;
-        wasConverted = true;
-        prompter.setBusy(false);
+        m_path = convertedPath;
+        m_wasConverted = true;
+        m_prompter.setBusy(false);
+        return true;
     }
 
-    if (!FileExists(path)) {
-        prompter.message(QStringLiteral("Unable to locate source file ") + path +
-                             QStringLiteral(". Import operation cancelled."),
-                         Buttons::Ok, Icon::None, appTitle());
-        return ended(Status::Failed);
-    }
-    if (const QString problem = wasConverted ? manuscriptProblem(path, converted) : manuscriptProblem(path);
-        !problem.isEmpty()) {
-        prompter.message(problem, Buttons::Ok, Icon::None, appTitle());
-        return ended(Status::Failed);
+    // The manuscript is there and holds text.
+    bool checkManuscript() {
+        if (!FileExists(m_path)) {
+            m_prompter.message(QStringLiteral("Unable to locate source file ") + m_path +
+                                   QStringLiteral(". Import operation cancelled."),
+                               Buttons::Ok, Icon::None, appTitle());
+            return end(ended(Status::Failed));
+        }
+        if (const QString problem =
+                m_wasConverted ? manuscriptProblem(m_path, m_converted) : manuscriptProblem(m_path);
+            !problem.isEmpty()) {
+            m_prompter.message(problem, Buttons::Ok, Icon::None, appTitle());
+            return end(ended(Status::Failed));
+        }
+        return true;
     }
 
     // The page head is cut before any question, whatever the type.
-    QString pageHead;
-    if (!pageHeadFromTemplate(
-            store.lookupText(QStringLiteral("[ePub Content Pages]"), QStringLiteral("Settings")), &pageHead))
-        return importFailed(prompter);
+    bool readPageHead() {
+        if (!pageHeadFromTemplate(
+                m_store.lookupText(QStringLiteral("[ePub Content Pages]"), QStringLiteral("Settings")),
+                &m_pageHead))
+            return end(importFailed(m_prompter));
+        return true;
+    }
 
     // The answer to the type's question is kept in the project row whatever happens next. When
     // the import goes through, it is written by the same row edit as the texts: a row holding a
     // whole book is not rewritten twice to change one small value.
-    ColumnValues answer;
-    auto failedAfterAnswer = [&] {
-        if (!answer.isEmpty())
-            store.runSql(QStringLiteral("UPDATE [Books] SET %1 = ? WHERE [ProjectName] = ?")
-                             .arg(QLatin1Char('[') + answer.first().first + QLatin1Char(']')),
-                         {answer.first().second, name});
-        return importFailed(prompter);
-    };
+    ImportOutcome failedAfterAnswer() {
+        if (!m_answer.isEmpty())
+            m_store.runSql(QStringLiteral("UPDATE [Books] SET %1 = ? WHERE [ProjectName] = ?")
+                               .arg(QLatin1Char('[') + m_answer.first().first + QLatin1Char(']')),
+                           {m_answer.first().second, m_name});
+        return importFailed(m_prompter);
+    }
 
-    ImportOptions options;
-    options.projectType = request.projectType;
-    if (request.projectType != ProjectType::Print) {
-        const Answer a =
-            prompter.message(QStringLiteral("Retain/add a blank line between paragraphs after import?"),
-                             Buttons::YesNo, Icon::Question, appTitle());
-        options.spaceChapters = a == Answer::Yes;
-        answer.append({QStringLiteral("SpaceChapters"), options.spaceChapters});
-    } else {
-        const QString indent = prompter.input(QStringLiteral("Enter desired paragraph indent ( 0 - 12 )"),
-                                              appTitle(), QStringLiteral("6"));
+    // The questions of the project type: blank lines between paragraphs for e-books, paragraph
+    // indent and blank lines before chapter titles for print books.
+    bool askTypeQuestions() {
+        m_options.projectType = m_request.projectType;
+        if (m_request.projectType != ProjectType::Print) {
+            const Answer a =
+                m_prompter.message(QStringLiteral("Retain/add a blank line between paragraphs after import?"),
+                                   Buttons::YesNo, Icon::Question, appTitle());
+            m_options.spaceChapters = a == Answer::Yes;
+            m_answer.append({QStringLiteral("SpaceChapters"), m_options.spaceChapters});
+            return true;
+        }
+        const QString indent = m_prompter.input(QStringLiteral("Enter desired paragraph indent ( 0 - 12 )"),
+                                                appTitle(), QStringLiteral("6"));
         if (indent.isEmpty())
-            return ended(Status::Cancelled);
-        const QString blankLines = prompter.input(
+            return end(ended(Status::Cancelled));
+        const QString blankLines = m_prompter.input(
             QStringLiteral("Enter number of blank lines to add ahead of Chapter Titles ( 0 - 6 )"),
             appTitle(), QStringLiteral("4"));
         // An empty answer ends the import with nothing stored (no number can be stored for it).
         if (blankLines.isEmpty())
-            return ended(Status::Cancelled);
+            return end(ended(Status::Cancelled));
         int blankLinesValue = 0;
         const bool blankLinesOk = parseImportNumber(blankLines, &blankLinesValue);
         // Text that is no number cannot be stored in the number column; the store refuses it.
         if (blankLinesOk)
-            answer.append({QStringLiteral("ChapterBlankLines"), blankLinesValue});
+            m_answer.append({QStringLiteral("ChapterBlankLines"), blankLinesValue});
         int indentValue = 0;
         if (!blankLinesOk || !parseImportNumber(indent, &indentValue))
+            return end(failedAfterAnswer());
+        m_options.paragraphIndent = indentValue;
+        m_options.chapterBlankLines = blankLinesValue;
+        m_options.spaceChapters = false;
+        return true;
+    }
+
+    // The manuscript split into its parts and stored.
+    ImportOutcome segmentAndStore() {
+        QByteArray manuscript;
+        if (m_wasConverted) {
+            if (m_converted.size() > kMaxDocumentFileSize)
+                return failedAfterAnswer();
+            manuscript = std::move(m_converted);
+        } else if (!readManuscript(m_path, &manuscript)) {
             return failedAfterAnswer();
-        options.paragraphIndent = indentValue;
-        options.chapterBlankLines = blankLinesValue;
-        options.spaceChapters = false;
-    }
+        }
 
-    QByteArray manuscript;
-    if (wasConverted) {
-        if (converted.size() > kMaxDocumentFileSize)
+        // Decoded piece by piece as it is split: valid UTF-8 as UTF-8, anything else as Windows-1252.
+        const SegmentResult seg =
+            SegmentManuscriptFile(manuscript, m_options, m_pageHead, m_clock.now(), kSegmentChunkBytes,
+                                  m_wasConverted && m_convertedUtf8);
+        manuscript.clear();
+        if (!seg.ok)
             return failedAfterAnswer();
-        manuscript = std::move(converted);
-    } else if (!readManuscript(path, &manuscript)) {
-        return failedAfterAnswer();
+
+        if (!seg.flaggedChapters.isEmpty()) {
+            m_prompter.message(
+                QStringLiteral("Quillstead has identified potential character encoding problem in the "
+                               "source file for the following chapters:\r\n\r\n") +
+                    seg.flaggedChapters +
+                    QStringLiteral("\r\n\r\nLook for double question marks ' ?? ' in the text file or in "
+                                   "the Chapters Tab to correct."),
+                Buttons::Ok, Icon::None, QStringLiteral("Import Issue(s) Identified"));
+        }
+
+        if (!m_store.editProjectRow(m_name, m_answer + seg.storedColumns()))
+            return failedAfterAnswer();
+
+        ImportOutcome o;
+        o.status = Status::Completed;
+        o.chapterToShow = 1;
+        o.frontText = seg.frontText;
+        o.endText = seg.endText;
+        o.chapterCount = seg.chapterCount;
+        o.flaggedChapters = seg.flaggedChapters;
+        m_prompter.message(QStringLiteral("Import Complete."), Buttons::Ok, Icon::None, appTitle());
+        return o;
     }
 
-    // Decoded piece by piece as it is split: valid UTF-8 as UTF-8, anything else as Windows-1252.
-    const SegmentResult seg = SegmentManuscriptFile(manuscript, options, pageHead, clock.now(),
-                                                    kSegmentChunkBytes, wasConverted && convertedUtf8);
-    manuscript.clear();
-    if (!seg.ok)
-        return failedAfterAnswer();
+    const ImportRequest& m_request;
+    const QString& m_name;
+    const Paths& m_paths;
+    Store& m_store;
+    Prompter& m_prompter;
+    const Clock& m_clock;
 
-    if (!seg.flaggedChapters.isEmpty()) {
-        prompter.message(
-            QStringLiteral("Quillstead has identified potential character encoding problem in the "
-                           "source file for the following chapters:\r\n\r\n") +
-                seg.flaggedChapters +
-                QStringLiteral("\r\n\r\nLook for double question marks ' ?? ' in the text file or in "
-                               "the Chapters Tab to correct."),
-            Buttons::Ok, Icon::None, QStringLiteral("Import Issue(s) Identified"));
-    }
+    QString m_path; // the manuscript: the chosen file, or the text its conversion wrote
+    // The text a conversion wrote, kept so that it need not be read back from the disk.
+    QByteArray m_converted;
+    bool m_convertedUtf8 = false;
+    bool m_wasConverted = false;
+    QString m_pageHead;
+    ColumnValues m_answer; // the type's answer, stored whatever happens next
+    ImportOptions m_options;
+    ImportOutcome m_ended;
+};
 
-    if (!store.editProjectRow(name, answer + seg.storedColumns()))
-        return failedAfterAnswer();
+} // namespace
 
-    ImportOutcome o;
-    o.status = Status::Completed;
-    o.chapterToShow = 1;
-    o.frontText = seg.frontText;
-    o.endText = seg.endText;
-    o.chapterCount = seg.chapterCount;
-    o.flaggedChapters = seg.flaggedChapters;
-    prompter.message(QStringLiteral("Import Complete."), Buttons::Ok, Icon::None, appTitle());
-    return o;
+ImportOutcome importProjectSource(const ImportRequest& request, const Paths& paths, Store& store,
+                                  Prompter& prompter, const Clock& clock) {
+    return ImportRun(request, paths, store, prompter, clock).run();
 }
 
 } // namespace qs

@@ -10,9 +10,9 @@ namespace {
 const QLatin1String kCrLf("\r\n");
 const QLatin1String kClose("</p>");
 
-// text.indexOf(word, from) for a short word: the search for its first character runs several
-// times faster over a long chapter than the search for the word, which sets itself up anew at
-// every call.
+// text.indexOf(word, from) for a short word: the search for its first character needs no
+// setting up, while the search for the word sets itself up anew at every call (a Latin-1
+// conversion and a skip table).
 qsizetype findWord(QStringView text, QStringView word, qsizetype from) {
     for (;;) {
         const qsizetype p = text.indexOf(word.front(), from);

@@ -7,10 +7,6 @@
 #include <QStringDecoder>
 #include <cmath>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace qs {
 
 namespace {
@@ -220,34 +216,6 @@ bool isEndMarker(QStringView line) {
     return trimBlanks(line).startsWith(QLatin1String("*E*"));
 }
 
-namespace {
-
-// The position of the first character from `i` on that the escaping looks at (& < > ? or an em
-// dash), or `n` when there is none. Eight characters are compared at a time.
-qsizetype nextMark(const char16_t* s, qsizetype i, qsizetype n) {
-#if defined(__SSE2__)
-    const __m128i amp = _mm_set1_epi16(u'&'), lt = _mm_set1_epi16(u'<'), gt = _mm_set1_epi16(u'>');
-    const __m128i question = _mm_set1_epi16(u'?'), dash = _mm_set1_epi16(short(0x2014));
-    for (; i + 8 <= n; i += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-        const __m128i hit =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, amp), _mm_cmpeq_epi16(v, lt)),
-                         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, gt), _mm_cmpeq_epi16(v, question)),
-                                      _mm_cmpeq_epi16(v, dash)));
-        if (const int mask = _mm_movemask_epi8(hit))
-            return i + (__builtin_ctz(unsigned(mask)) >> 1);
-    }
-#endif
-    for (; i < n; ++i) {
-        const char16_t c = s[i];
-        if (c == u'&' || c == u'<' || c == u'>' || c == u'?' || c == u'\u2014')
-            return i;
-    }
-    return n;
-}
-
-} // namespace
-
 QString EscapeChapterText(const QString& chapter, int chapterNumber, QString* flagged) {
     // E is the 1-based position of the ">" that closes the heading: the first ">" from
     // fifteen characters past the first "id=". Nothing up to it is touched, and every
@@ -287,7 +255,7 @@ QString EscapeChapterText(const QString& chapter, int chapterNumber, QString* fl
         out.append(with);
         copied = i + 1;
     };
-    for (qsizetype i = nextMark(s, checkFrom, n); i < n; i = nextMark(s, i + 1, n)) {
+    for (qsizetype i = checkFrom; i < n; ++i) {
         const char16_t c = s[i];
         if (c == u'\u2014') {
             replace(i, u"&mdash;");
@@ -327,206 +295,262 @@ QString EscapeChapterText(const QString& chapter, int chapterNumber, QString* fl
 
 namespace {
 
-template <typename Reader>
-SegmentResult segmentLines(Reader& in, const ImportOptions& options, const QString& pageHead,
-                           const QDateTime& now) {
-    SegmentResult r;
-    const bool kindle = options.projectType == ProjectType::Kindle;
-    const bool epub = options.projectType == ProjectType::Epub;
-    const bool print = options.projectType == ProjectType::Print;
-    const int indent = print ? options.paragraphIndent : 0;
-    if (indent < 0) {
-        r.error = QStringLiteral("The paragraph indent is negative.");
-        return r;
-    }
-    const int blankLines = qMax(0, options.chapterBlankLines);
-    const bool spaced = !print && options.spaceChapters;
-    const QLatin1String blankAfter((print && indent == 0) || spaced ? "\r\n" : "");
-    const QString indentText(indent, QLatin1Char(' '));
+// The import's reading of a manuscript, one page part after the other: the front matter up to
+// the first chapter marker, the chapters, then the end matter and its closing credit. `m_last`
+// is the last line read, whose marker tells each part where it stands.
+template <typename Reader> class Segmenter {
+public:
+    Segmenter(Reader& in, const ImportOptions& options, const QString& pageHead, const QDateTime& now)
+        : m_in(in), m_options(options), m_pageHead(pageHead), m_now(now),
+          m_kindle(options.projectType == ProjectType::Kindle),
+          m_epub(options.projectType == ProjectType::Epub),
+          m_print(options.projectType == ProjectType::Print), m_indent(m_print ? options.paragraphIndent : 0),
+          m_blankLines(qMax(0, options.chapterBlankLines)), m_spaced(!m_print && options.spaceChapters),
+          m_blankAfter((m_print && m_indent == 0) || m_spaced ? "\r\n" : "") {}
 
-    QStringView last;
-
-    // Front matter: every line that is not empty, up to the first chapter marker.
-    QString& front = r.frontText;
-    while (!in.atEnd()) {
-        last = in.next();
-        if (isChapterMarker(last))
-            break;
-        const QStringView t = trimBlanks(last);
-        if (t.isEmpty())
-            continue;
-        front.append(t);
-        front.append(kCrLf);
-    }
-
-    // Chapters: each starts at the marker line that ended the section before it.
-    for (int k = 1; k <= kMaxChapters; ++k) {
-        if (in.atEnd())
-            break;
-        const QStringView title = chapterTitle(last);
-        QString ch;
-        // Characters of the page start (page break or page head) that come before the heading.
-        qsizetype pageStart = 0;
-        if (print) {
-            appendRepeated(ch, kCrLf, blankLines);
-            ch.append(title);
-            ch.append(kCrLf);
-            ch.append(kCrLf);
-        } else {
-            // A bare "&" would make the ePUB page ill-formed XML.
-            const QString shown = epub ? escapeBareAmpersands(title.toString()) : QString();
-            if (kindle) {
-                ch.append(kPageBreak);
-            } else if (epub) {
-                // The page title is the heading's text up to its first "</".
-                const qsizetype close = shown.indexOf(QLatin1String("</"));
-                QString head;
-                if (!pageHeadFor(pageHead, close < 0 ? shown : shown.left(close), &head)) {
-                    r.error = QStringLiteral("The content-page template has no title position (#####).");
-                    return r;
-                }
-                ch.append(head);
-                ch.append(kCrLf);
-            }
-            pageStart = ch.size();
-            ch.append(QLatin1String("<h2 id=\"chap"));
-            ch.append(QString::number(k));
-            ch.append(QLatin1String("\">"));
-            if (epub)
-                ch.append(shown);
-            else
-                ch.append(title);
-            ch.append(QLatin1String("</h2>\r\n"));
-            if (options.spaceChapters)
-                ch.append(kCrLf);
+    SegmentResult run() {
+        if (m_indent < 0) {
+            m_r.error = QStringLiteral("The paragraph indent is negative.");
+            return m_r;
         }
+        m_indentText = QString(m_indent, QLatin1Char(' '));
+        readFrontMatter();
+        if (!readChapters())
+            return m_r;
+        readEndMatter();
+        m_r.ok = true;
+        return m_r;
+    }
 
+private:
+    // Every line that is not empty, up to the first chapter marker.
+    void readFrontMatter() {
+        QString& front = m_r.frontText;
+        while (!m_in.atEnd()) {
+            m_last = m_in.next();
+            if (isChapterMarker(m_last))
+                break;
+            const QStringView t = trimBlanks(m_last);
+            if (t.isEmpty())
+                continue;
+            front.append(t);
+            front.append(kCrLf);
+        }
+    }
+
+    // Each chapter starts at the marker line that ended the section before it.
+    bool readChapters() {
+        for (int k = 1; k <= kMaxChapters; ++k) {
+            if (m_in.atEnd())
+                break;
+            QString ch;
+            // Characters of the page start (page break or page head) that come before the heading.
+            qsizetype pageStart = 0;
+            if (!startChapter(k, chapterTitle(m_last), &ch, &pageStart))
+                return false;
+            readChapterBody(ch, pageStart);
+            if (m_epub)
+                ch.append(QLatin1String("\r\n</body>\r\n</html>\r\n"));
+            if (!m_print)
+                ch = EscapeChapterText(ch, k, &m_r.flaggedChapters);
+            m_r.chapters[k] = std::move(ch);
+            m_r.chapterCount = k;
+            if (isEndMarker(m_last))
+                break;
+        }
+        return true;
+    }
+
+    // The chapter's page start and heading.
+    bool startChapter(int k, QStringView title, QString* ch, qsizetype* pageStart) {
+        if (m_print) {
+            appendRepeated(*ch, kCrLf, m_blankLines);
+            ch->append(title);
+            ch->append(kCrLf);
+            ch->append(kCrLf);
+            return true;
+        }
+        // A bare "&" would make the ePUB page ill-formed XML.
+        const QString shown = m_epub ? escapeBareAmpersands(title.toString()) : QString();
+        if (m_kindle) {
+            ch->append(kPageBreak);
+        } else if (m_epub) {
+            // The page title is the heading's text up to its first "</".
+            const qsizetype close = shown.indexOf(QLatin1String("</"));
+            QString head;
+            if (!pageHeadFor(m_pageHead, close < 0 ? shown : shown.left(close), &head)) {
+                m_r.error = QStringLiteral("The content-page template has no title position (#####).");
+                return false;
+            }
+            ch->append(head);
+            ch->append(kCrLf);
+        }
+        *pageStart = ch->size();
+        ch->append(QLatin1String("<h2 id=\"chap"));
+        ch->append(QString::number(k));
+        ch->append(QLatin1String("\">"));
+        if (m_epub)
+            ch->append(shown);
+        else
+            ch->append(title);
+        ch->append(QLatin1String("</h2>\r\n"));
+        if (m_options.spaceChapters)
+            ch->append(kCrLf);
+        return true;
+    }
+
+    // The chapter's lines up to the next chapter or end marker (or the end of the manuscript).
+    void readChapterBody(QString& ch, qsizetype pageStart) {
         for (;;) {
-            const QStringView line = in.next();
-            last = line;
+            const QStringView line = m_in.next();
+            m_last = line;
             if (isChapterMarker(line) || isEndMarker(line))
                 break;
             const QStringView t = trimBlanks(line);
             if (!t.isEmpty()) {
-                if (t.size() == 1 && !in.atEnd()) {
+                if (t.size() == 1 && !m_in.atEnd()) {
                     // A letter on a line of its own (a drop capital) belongs to the next line.
-                    const QStringView joined = in.next();
-                    last = joined;
+                    const QStringView joined = m_in.next();
+                    m_last = joined;
                     ch.append(t);
                     ch.append(trimBlanks(joined));
                     ch.append(kCrLf);
-                    ch.append(blankAfter);
+                    ch.append(m_blankAfter);
                 } else if (isCapitalsLine(t)) {
                     if (ch.size() - pageStart >= 100)
                         ch.append(kCrLf);
                     ch.append(t);
                     ch.append(kCrLf);
-                    ch.append(blankAfter);
+                    ch.append(m_blankAfter);
                 } else {
-                    if (!spaced)
-                        ch.append(indentText);
+                    if (!m_spaced)
+                        ch.append(m_indentText);
                     ch.append(t);
                     ch.append(kCrLf);
-                    ch.append(blankAfter);
+                    ch.append(m_blankAfter);
                 }
             }
-            if (in.atEnd())
+            if (m_in.atEnd())
                 break;
         }
-
-        if (epub)
-            ch.append(QLatin1String("\r\n</body>\r\n</html>\r\n"));
-        if (!print)
-            ch = EscapeChapterText(ch, k, &r.flaggedChapters);
-        r.chapters[k] = std::move(ch);
-        r.chapterCount = k;
-        if (isEndMarker(last))
-            break;
     }
 
-    // End matter, titled by the last line read. Without an end marker that line is either a
+    // The end matter, titled by the last line read. Without an end marker that line is either a
     // chapter marker (the 100th, or a marker on the file's last line), which keeps its title,
     // or text already used elsewhere, which gets no heading of its own.
-    const QStringView m = trimBlanks(last);
-    const bool endMarker = isEndMarker(m);
-    const bool withHeading = endMarker || isChapterMarker(m);
-    QString heading; // R
-    if (endMarker)
-        heading = m.size() > 3 ? m.mid(3).toString() : QString();
-    else if (withHeading)
-        heading = chapterTitle(m).toString();
-    const qsizetype space = heading.indexOf(QLatin1Char(' '));
-    QString id = space < 0 ? heading : heading.left(space);
-    if (epub) {
-        heading = escapeBareAmpersands(heading);
-        // An id must be an XML name in an ePUB page: "*E*", "*E* Notes" or "*E*1984" would give
-        // id="" or id="1984" and a page that no reader accepts.
-        id = isXmlName(id) ? id : QStringLiteral("end_matter");
+    void readEndMatter() {
+        const QStringView m = trimBlanks(m_last);
+        const bool endMarker = isEndMarker(m);
+        const bool withHeading = endMarker || isChapterMarker(m);
+        QString heading; // R
+        if (endMarker)
+            heading = m.size() > 3 ? m.mid(3).toString() : QString();
+        else if (withHeading)
+            heading = chapterTitle(m).toString();
+        startEndMatter(heading, withHeading);
+        readEndMatterBody();
+        appendCredit();
     }
-    const QString headingLine =
-        QStringLiteral("<h2 id=\"") + id + QStringLiteral("\">") + heading + QStringLiteral("</h2>\r\n");
 
-    QString& end = r.endText;
-    if (kindle) {
-        end.append(kPageBreak);
-        if (withHeading)
-            end.append(headingLine);
-    } else if (epub) {
-        QString head;
-        if (!pageHeadFor(pageHead, QStringLiteral("End Matter"), &head))
-            head = pageHead;
-        end.append(head);
-        end.append(kCrLf);
-        if (withHeading)
-            end.append(headingLine);
-        end.append(kCrLf);
-    } else if (print) {
-        appendRepeated(end, kCrLf, blankLines);
-        if (withHeading) {
-            end.append(heading);
-            end.append(QLatin1String("\r\n\r\n"));
+    // The end matter's page start and heading; a print book's front matter gets its blank lines.
+    void startEndMatter(QString heading, bool withHeading) {
+        const qsizetype space = heading.indexOf(QLatin1Char(' '));
+        QString id = space < 0 ? heading : heading.left(space);
+        if (m_epub) {
+            heading = escapeBareAmpersands(heading);
+            // An id must be an XML name in an ePUB page: "*E*", "*E* Notes" or "*E*1984" would give
+            // id="" or id="1984" and a page that no reader accepts.
+            id = isXmlName(id) ? id : QStringLiteral("end_matter");
         }
-        QString newFront;
-        appendRepeated(newFront, kCrLf, blankLines);
-        newFront.append(trimBlanks(front));
-        newFront.append(kCrLf);
-        front = std::move(newFront);
+        const QString headingLine =
+            QStringLiteral("<h2 id=\"") + id + QStringLiteral("\">") + heading + QStringLiteral("</h2>\r\n");
+
+        QString& end = m_r.endText;
+        if (m_kindle) {
+            end.append(kPageBreak);
+            if (withHeading)
+                end.append(headingLine);
+        } else if (m_epub) {
+            QString head;
+            if (!pageHeadFor(m_pageHead, QStringLiteral("End Matter"), &head))
+                head = m_pageHead;
+            end.append(head);
+            end.append(kCrLf);
+            if (withHeading)
+                end.append(headingLine);
+            end.append(kCrLf);
+        } else if (m_print) {
+            appendRepeated(end, kCrLf, m_blankLines);
+            if (withHeading) {
+                end.append(heading);
+                end.append(QLatin1String("\r\n\r\n"));
+            }
+            QString newFront;
+            appendRepeated(newFront, kCrLf, m_blankLines);
+            newFront.append(trimBlanks(m_r.frontText));
+            newFront.append(kCrLf);
+            m_r.frontText = std::move(newFront);
+        }
     }
 
-    while (!in.atEnd()) {
-        const QStringView t = trimBlanks(in.next());
-        if (t.isEmpty())
-            continue;
-        if (!spaced)
-            end.append(indentText);
-        if (epub)
-            end.append(escapeBareAmpersands(t.toString()));
-        else
-            end.append(t);
-        end.append(kCrLf);
-        end.append(blankAfter);
+    // Every line after the end marker that is not empty.
+    void readEndMatterBody() {
+        QString& end = m_r.endText;
+        while (!m_in.atEnd()) {
+            const QStringView t = trimBlanks(m_in.next());
+            if (t.isEmpty())
+                continue;
+            if (!m_spaced)
+                end.append(m_indentText);
+            if (m_epub)
+                end.append(escapeBareAmpersands(t.toString()));
+            else
+                end.append(t);
+            end.append(kCrLf);
+            end.append(m_blankAfter);
+        }
     }
 
-    const QString creditParagraph = QStringLiteral("<p class=\"center\">") + compilationCredit() +
-                                    QStringLiteral("<br />") + options.webAddress +
-                                    QStringLiteral("</p>\r\n");
-    if (print) {
-        end.append(QLatin1String("\r\n\r\n"));
-        end.append(compilationCredit());
-        end.append(kCrLf);
-        end.append(options.webAddress);
-        end.append(kCrLf);
-        end.append(options.locale.toString(now, QStringLiteral("d-MMM-yyyy HH:mm")));
-    } else if (kindle) {
-        end.append(QLatin1String("<br />\r\n<br />\r\n"));
-        end.append(creditParagraph);
-    } else {
-        end.append(QLatin1String("\r\n<p>&nbsp;</p>\r\n<p>&nbsp;</p>\r\n\r\n"));
-        end.append(creditParagraph);
+    // The closing credit (with the import's date in a print book).
+    void appendCredit() {
+        QString& end = m_r.endText;
+        const QString creditParagraph = QStringLiteral("<p class=\"center\">") + compilationCredit() +
+                                        QStringLiteral("<br />") + m_options.webAddress +
+                                        QStringLiteral("</p>\r\n");
+        if (m_print) {
+            end.append(QLatin1String("\r\n\r\n"));
+            end.append(compilationCredit());
+            end.append(kCrLf);
+            end.append(m_options.webAddress);
+            end.append(kCrLf);
+            end.append(m_options.locale.toString(m_now, QStringLiteral("d-MMM-yyyy HH:mm")));
+        } else if (m_kindle) {
+            end.append(QLatin1String("<br />\r\n<br />\r\n"));
+            end.append(creditParagraph);
+        } else {
+            end.append(QLatin1String("\r\n<p>&nbsp;</p>\r\n<p>&nbsp;</p>\r\n\r\n"));
+            end.append(creditParagraph);
+        }
     }
 
-    r.ok = true;
-    return r;
+    Reader& m_in;
+    const ImportOptions& m_options;
+    const QString& m_pageHead;
+    const QDateTime& m_now;
+    const bool m_kindle, m_epub, m_print;
+    const int m_indent;
+    const int m_blankLines;
+    const bool m_spaced;
+    const QLatin1String m_blankAfter;
+    QString m_indentText;
+    QStringView m_last;
+    SegmentResult m_r;
+};
+
+template <typename Reader>
+SegmentResult segmentLines(Reader& in, const ImportOptions& options, const QString& pageHead,
+                           const QDateTime& now) {
+    return Segmenter<Reader>(in, options, pageHead, now).run();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "printbook.h"
 
+#include "project/appinfo.h"
 #include "project/projectpaths.h"
 #include "quotes.h"
 #include "rtfwriter.h"
@@ -17,10 +18,6 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 constexpr int kMaxLeadingBlankLines = 100;
-
-QString quillsteadCaption() {
-    return QStringLiteral("Quillstead");
-}
 
 // A point size from a project field; the writer's default when the field holds no number.
 double pointSize(const QVariant& value, double fallback = 12) {
@@ -97,44 +94,45 @@ PageSetup pageSetupFor(Store& store, const QString& trimSize) {
     return page;
 }
 
-Document buildPrintDocument(const ProjectRecord& project, const PrintLayout& layout,
-                            const std::function<void(int, const QString&)>& onChapterBody,
-                            const std::function<void(int)>& onTooManyBlankLines) {
-    const QString font = project.fontName;
-    const double body = pointSize(project.fontSize);
-    const double titleSize = pointSize(project.titleFontSize);
-    const double authorSize = pointSize(project.authorFontSize);
-    const double chapterTitleSize = pointSize(project.chapterTitleFontSize);
-    auto format = [&](double size, Align align, std::optional<double> after = std::nullopt) {
+namespace {
+
+// The paragraph formats of a print book: the project's font and sizes.
+struct PrintFormats {
+    explicit PrintFormats(const ProjectRecord& project)
+        : font(project.fontName), body(pointSize(project.fontSize)),
+          titleSize(pointSize(project.titleFontSize)), authorSize(pointSize(project.authorFontSize)),
+          chapterTitleSize(pointSize(project.chapterTitleFontSize)) {}
+
+    ParagraphFormat operator()(double size, Align align, std::optional<double> after = std::nullopt) const {
         ParagraphFormat f;
         f.font = font;
         f.size = size;
         f.align = align;
         f.spaceAfter = after;
         return f;
-    };
+    }
 
-    DocumentBuilder b;
-    Document& doc = b.document();
-    doc.page = layout.page;
-    if (!font.isEmpty())
-        doc.defaultFont = font;
+    QString font;
+    double body, titleSize, authorSize, chapterTitleSize;
+};
 
-    // Title page.
-    const ParagraphFormat title = format(titleSize, Align::Center);
+void addTitlePage(DocumentBuilder& b, const ProjectRecord& project, const PrintFormats& format) {
+    const ParagraphFormat title = format(format.titleSize, Align::Center);
     for (int i = 0; i < 4; ++i)
         b.addParagraph(QString(), title);
     b.addParagraph(project.title, title);
-    b.addParagraph(project.subtitle, format(titleSize - 1, Align::Center));
-    const ParagraphFormat author = format(authorSize, Align::Center);
+    b.addParagraph(project.subtitle, format(format.titleSize - 1, Align::Center));
+    const ParagraphFormat author = format(format.authorSize, Align::Center);
     b.addParagraph(QString(project.author.size(), QLatin1Char('_')), author);
     b.addParagraph(project.author, author);
     b.pageBreak();
+}
 
-    // Front matter, as the import wrote it and the author edited it.
+// The front matter, as the import wrote it and the author edited it, and the contents when asked.
+void addFrontMatter(DocumentBuilder& b, const ProjectRecord& project, const PrintFormats& format,
+                    const QStringList& titles) {
+    const double body = format.body;
     b.addLines(project.frontMatter, format(body + 1, alignFromText(project.frontMatterTextAlign), 0));
-
-    const QStringList titles = chapterTitles(project);
     if (project.showContents) {
         b.pageBreak();
         const ParagraphFormat heading = format(body, Align::Center);
@@ -146,16 +144,21 @@ Document buildPrintDocument(const ProjectRecord& project, const PrintLayout& lay
     }
     if (project.blankPageBeforeChap1)
         b.pageBreak();
-    b.sectionBreakOddPage();
+}
 
-    // Section 2: chapters and end matter, numbered from 1.
+// Each chapter on its own page, its title after the blank lines of the layout.
+void addChapters(DocumentBuilder& b, const ProjectRecord& project, const PrintLayout& layout,
+                 const PrintFormats& format, const QStringList& titles,
+                 const std::function<void(int, const QString&)>& onChapterBody,
+                 const std::function<void(int)>& onTooManyBlankLines) {
+    const double body = format.body;
     const Align titleAlign =
         project.chapterTitleAlign == QLatin1String("Center") ? Align::Center : Align::Left;
     const int blankLines = qMax(1, layout.chapterBlankLines);
     for (int n = 1; n <= titles.size(); ++n) {
         for (int i = 0; i < blankLines; ++i)
             b.addParagraph(QString(), format(body, titleAlign));
-        b.addParagraph(titles[n - 1], format(chapterTitleSize, titleAlign, 0));
+        b.addParagraph(titles[n - 1], format(format.chapterTitleSize, titleAlign, 0));
         bool tooMany = false;
         const QString text = chapterBody(project.chapters[n], &tooMany);
         if (tooMany && onTooManyBlankLines)
@@ -165,26 +168,56 @@ Document buildPrintDocument(const ProjectRecord& project, const PrintLayout& lay
         b.addLines(text, format(body, Align::Justify, 0));
         b.pageBreak();
     }
-    b.addLines(project.endMatter, format(body, alignFromText(project.endMatterTextAlign), 0));
+}
 
-    Section& numbered = b.section();
+// The section of chapters and end matter is numbered from 1, with the title and author in its
+// page headers when asked.
+void numberSection(Section& numbered, const ProjectRecord& project, const PrintFormats& format) {
     numbered.restartNumbering = true;
     numbered.firstPageNumber = 1;
     numbered.pageNumbers = true;
-    numbered.footerFormat = format(body, Align::Center);
-    numbered.headerFormat = format(body - 2, Align::Center);
+    numbered.footerFormat = format(format.body, Align::Center);
+    numbered.headerFormat = format(format.body - 2, Align::Center);
     if (project.showHeaderText) {
         numbered.oddHeader = project.title.toUpper();
         numbered.evenHeader = project.author.toUpper();
     }
+}
 
-    Document out = b.finish();
-    for (Section& s : out.sections) {
+void useTypographicQuotes(Document& doc) {
+    for (Section& s : doc.sections) {
         for (Paragraph& p : s.paragraphs)
             p.text = typographicQuotes(p.text);
         s.oddHeader = typographicQuotes(s.oddHeader);
         s.evenHeader = typographicQuotes(s.evenHeader);
     }
+}
+
+} // namespace
+
+Document buildPrintDocument(const ProjectRecord& project, const PrintLayout& layout,
+                            const std::function<void(int, const QString&)>& onChapterBody,
+                            const std::function<void(int)>& onTooManyBlankLines) {
+    const PrintFormats format(project);
+    DocumentBuilder b;
+    Document& doc = b.document();
+    doc.page = layout.page;
+    if (!format.font.isEmpty())
+        doc.defaultFont = format.font;
+
+    // Section 1: title page, front matter and contents.
+    addTitlePage(b, project, format);
+    const QStringList titles = chapterTitles(project);
+    addFrontMatter(b, project, format, titles);
+    b.sectionBreakOddPage();
+
+    // Section 2: chapters and end matter, numbered from 1.
+    addChapters(b, project, layout, format, titles, onChapterBody, onTooManyBlankLines);
+    b.addLines(project.endMatter, format(format.body, alignFromText(project.endMatterTextAlign), 0));
+    numberSection(b.section(), project, format);
+
+    Document out = b.finish();
+    useTypographicQuotes(out);
     return out;
 }
 
@@ -244,42 +277,24 @@ QString evenOutFrontSection(Document& doc, const PdfOptions& options, Prompter& 
     return {};
 }
 
-} // namespace
-
-CreateBookResult CreateBook(Store& store, const Paths& paths, Prompter& prompter, const QString& projectName,
-                            const PdfOptions& pdfOptions,
-                            const std::function<void(const CreateBookResult&)>& beforeMessage) {
-    CreateBookResult result;
-    prompter.setBusy(true);
-    struct BusyOff {
-        Prompter& p;
-        ~BusyOff() { p.setBusy(false); }
-    } busyOff{prompter};
-
-    const std::optional<ProjectRecord> loaded = store.loadProject(projectName);
-    if (!loaded) {
-        prompter.message(QStringLiteral("There is no project named '%1' in the database.").arg(projectName),
-                         Buttons::Ok, Icon::None, quillsteadCaption());
-        return result;
-    }
-    const ProjectRecord& project = *loaded;
-    const std::optional<ProjectType> type = parseProjectType(project.projectType);
-    if (!type) {
-        prompter.message(unknownProjectTypeMessage(projectName, project.projectType), Buttons::Ok, Icon::None,
-                         quillsteadCaption());
-        return result;
-    }
-
+// The layout settings of the project: its page and the blank lines before chapter titles.
+PrintLayout printLayoutFor(Store& store, const ProjectRecord& project) {
     PrintLayout layout;
     bool ok = false;
     const int blank = store
                           .LookupValue(QStringLiteral("ChapterBlankLines"), QStringLiteral("Books"),
-                                       QStringLiteral("ProjectName"), projectName)
+                                       QStringLiteral("ProjectName"), project.projectName)
                           .toString()
                           .toInt(&ok);
     layout.chapterBlankLines = ok && blank > 0 ? blank : 1;
     layout.page = pageSetupFor(store, project.trimSize);
+    return layout;
+}
 
+// The book laid out, chapter after chapter; `chapters` counts them.
+Document layOutBook(Store& store, const Paths& paths, Prompter& prompter, const ProjectRecord& project,
+                    int* chapters) {
+    const PrintLayout layout = printLayoutFor(store, project);
     const QString scratch = entryIgnoringCase(paths.dataFolder, QStringLiteral("tempwrite.rtf"));
     // The Buffer ends up holding the last chapter's body. It is stored once, after the layout:
     // every store of the project's row rewrites the whole book, and storing each chapter's
@@ -294,7 +309,7 @@ CreateBookResult CreateBook(Store& store, const Paths& paths, Prompter& prompter
             QFile f(scratch);
             if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
                 f.write(bodyAsRichText(body, layout, project));
-            ++result.chapters;
+            ++*chapters;
         },
         [&](int n) {
             prompter.message(
@@ -303,43 +318,53 @@ CreateBookResult CreateBook(Store& store, const Paths& paths, Prompter& prompter
                     .arg(n));
         });
     if (lastBody)
-        store.editProjectRow(projectName, {{QStringLiteral("Buffer"), *lastBody}});
+        store.editProjectRow(project.projectName, {{QStringLiteral("Buffer"), *lastBody}});
     if (QFileInfo::exists(scratch))
         QFile::remove(scratch);
-    const QString layoutError = evenOutFrontSection(doc, pdfOptions, prompter);
+    return doc;
+}
 
+// Writes the document in the project folder (made when missing) and stores its path; false with
+// the reason shown when it cannot be saved.
+bool saveDocument(Store& store, const Paths& paths, Prompter& prompter, const ProjectRecord& project,
+                  ProjectType type, const Document& doc, QString* documentPath) {
+    const QString& projectName = project.projectName;
     // The family folder is made when missing, and so is the project folder: a book that was
     // laid out is never dropped for want of its folder.
-    const QString family = familyFolder(paths, *type);
-    const QString folder = projectFolder(paths, *type, projectName);
+    const QString family = familyFolder(paths, type);
+    const QString folder = projectFolder(paths, type, projectName);
     if (!family.isEmpty())
         QDir().mkpath(folder);
-    result.documentPath = printDocumentPath(paths, *type, projectName);
+    *documentPath = printDocumentPath(paths, type, projectName);
     const QString fileName = projectName + QStringLiteral(".doc");
-    if (result.documentPath.isEmpty()) {
+    if (documentPath->isEmpty()) {
         prompter.message(
             QStringLiteral("The document %1 could not be saved: the project has no Project Type.")
                 .arg(fileName),
-            Buttons::Ok, Icon::None, quillsteadCaption());
-        return result;
+            Buttons::Ok, Icon::None, programName());
+        return false;
     }
-    if (QFileInfo::exists(result.documentPath) && !QFile::remove(result.documentPath)) {
+    if (QFileInfo::exists(*documentPath) && !QFile::remove(*documentPath)) {
         prompter.message(
             QStringLiteral("The document %1 is already open.\r\n\r\nClose it; then try again.").arg(fileName),
-            Buttons::Ok, Icon::None, quillsteadCaption());
-        return result;
+            Buttons::Ok, Icon::None, programName());
+        return false;
     }
     QString error;
-    if (!writeFile(result.documentPath, writeRtf(doc), &error)) {
+    if (!writeFile(*documentPath, writeRtf(doc), &error)) {
         prompter.message(QStringLiteral("The document %1 could not be saved at '%2'.\r\n\r\n%3")
-                             .arg(fileName, result.documentPath, error),
-                         Buttons::Ok, Icon::None, quillsteadCaption());
-        return result;
+                             .arg(fileName, *documentPath, error),
+                         Buttons::Ok, Icon::None, programName());
+        return false;
     }
-    result.saved = true;
     store.runSql(QStringLiteral("UPDATE [Books] SET [HTML File Name] = ? WHERE [ProjectName] = ?"),
-                 {result.documentPath, projectName});
+                 {*documentPath, projectName});
+    return true;
+}
 
+// The PDF of the saved document, and the project's PDF File Name when it names no PDF yet.
+void makeBookPdf(Store& store, Prompter& prompter, const ProjectRecord& project, const PdfOptions& pdfOptions,
+                 const QString& layoutError, CreateBookResult& result) {
     result.pdfTried = true;
     if (layoutError.isEmpty()) {
         result.pdf = makePdf(result.documentPath, pdfOptions, &prompter);
@@ -355,33 +380,68 @@ CreateBookResult CreateBook(Store& store, const Paths& paths, Prompter& prompter
         result.pdfFileName = result.pdf.pdfPath;
         result.pdfFileNameChanged = true;
         store.runSql(QStringLiteral("UPDATE [Books] SET [PDF File Name] = ? WHERE [ProjectName] = ?"),
-                     {result.pdfFileName, projectName});
+                     {result.pdfFileName, project.projectName});
     }
+}
+
+// The completion message's last line: the page count, or why it is not known.
+QString pageCountLine(const PdfResult& pdf) {
+    switch (pdf.status) {
+    case PdfResult::Made:
+        return pdf.pageCount >= 0
+                   ? QStringLiteral("%1 Pages").arg(pdf.pageCount)
+                   : QStringLiteral("The PDF was made, but its page count could not be read (%1).")
+                         .arg(pdf.error);
+    case PdfResult::OfficeMissing:
+        return QStringLiteral("The page count is not known: LibreOffice was not found on this workstation, "
+                              "so no PDF was made.");
+    case PdfResult::Failed:
+        return QStringLiteral("The page count is not known: %1, so no PDF was made.").arg(pdf.error);
+    }
+    return {};
+}
+
+} // namespace
+
+CreateBookResult CreateBook(Store& store, const Paths& paths, Prompter& prompter, const QString& projectName,
+                            const PdfOptions& pdfOptions,
+                            const std::function<void(const CreateBookResult&)>& beforeMessage) {
+    CreateBookResult result;
+    prompter.setBusy(true);
+    struct BusyOff {
+        Prompter& p;
+        ~BusyOff() { p.setBusy(false); }
+    } busyOff{prompter};
+
+    const std::optional<ProjectRecord> loaded = store.loadProject(projectName);
+    if (!loaded) {
+        prompter.message(QStringLiteral("There is no project named '%1' in the database.").arg(projectName),
+                         Buttons::Ok, Icon::None, programName());
+        return result;
+    }
+    const ProjectRecord& project = *loaded;
+    const std::optional<ProjectType> type = parseProjectType(project.projectType);
+    if (!type) {
+        prompter.message(unknownProjectTypeMessage(projectName, project.projectType), Buttons::Ok, Icon::None,
+                         programName());
+        return result;
+    }
+
+    Document doc = layOutBook(store, paths, prompter, project, &result.chapters);
+    const QString layoutError = evenOutFrontSection(doc, pdfOptions, prompter);
+    if (!saveDocument(store, paths, prompter, project, *type, doc, &result.documentPath))
+        return result;
+    result.saved = true;
+    makeBookPdf(store, prompter, project, pdfOptions, layoutError, result);
 
     if (beforeMessage)
         beforeMessage(result);
-    QString count;
-    switch (result.pdf.status) {
-    case PdfResult::Made:
-        count = result.pdf.pageCount >= 0
-                    ? QStringLiteral("%1 Pages").arg(result.pdf.pageCount)
-                    : QStringLiteral("The PDF was made, but its page count could not be read (%1).")
-                          .arg(result.pdf.error);
-        break;
-    case PdfResult::OfficeMissing:
-        count = QStringLiteral("The page count is not known: LibreOffice was not found on this workstation, "
-                               "so no PDF was made.");
-        break;
-    case PdfResult::Failed:
-        count = QStringLiteral("The page count is not known: %1, so no PDF was made.").arg(result.pdf.error);
-        break;
-    }
     prompter.message(
         QStringLiteral("Document File '") + projectName +
             QStringLiteral(" ' has been created\r\nand saved at the file location shown at the top of "
                            "this page.\r\n\r\n") +
-            count,
-        Buttons::Ok, Icon::None, quillsteadCaption());
+            pageCountLine(result.pdf),
+        Buttons::Ok, Icon::None, programName());
     return result;
 }
 

@@ -1,8 +1,6 @@
 #include "chapters.h"
 
 #include "store/projectrecord.h"
-#include "store/schema.h"
-#include "store/store.h"
 
 namespace qs {
 
@@ -32,28 +30,6 @@ int chapterMoveTarget(ChapterMove move, int current, int last) {
     }
     }
     return 0;
-}
-
-int lastChapterOf(Store& store, const QString& projectName) {
-    const auto project = store.loadProject(projectName);
-    if (!project)
-        return 1;
-    return qMax(1, project->lastChapter());
-}
-
-QString chapterText(Store& store, const QString& projectName, int n) {
-    if (n < 1 || n > kMaxChapters)
-        return {};
-    return store.projectText(projectName, schema::chapterColumn(n));
-}
-
-bool saveChapter(Store& store, const QString& projectName, int n, const QString& storedText, QString* error) {
-    if (n < 1 || n > kMaxChapters) {
-        if (error)
-            *error = QStringLiteral("There is no chapter %1.").arg(n);
-        return false;
-    }
-    return store.editProjectRow(projectName, {{schema::chapterColumn(n), storedText}}, error);
 }
 
 } // namespace qs

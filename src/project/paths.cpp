@@ -1,4 +1,5 @@
 #include "paths.h"
+#include "project/appinfo.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -37,8 +38,10 @@ QString programDataFolder() {
 
 Paths Paths::fromEnvironment() {
     Paths p;
-    p.dataFolder = xdgFolder("XDG_DATA_HOME", QStringLiteral(".local/share")) + QStringLiteral("/Quillstead");
-    p.configFolder = xdgFolder("XDG_CONFIG_HOME", QStringLiteral(".config")) + QStringLiteral("/Quillstead");
+    p.dataFolder =
+        xdgFolder("XDG_DATA_HOME", QStringLiteral(".local/share")) + QLatin1Char('/') + programName();
+    p.configFolder =
+        xdgFolder("XDG_CONFIG_HOME", QStringLiteral(".config")) + QLatin1Char('/') + programName();
     p.programFolder = programDataFolder();
     return p;
 }

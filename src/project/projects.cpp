@@ -1,5 +1,6 @@
 #include "projects.h"
 
+#include "project/appinfo.h"
 #include "project/projectfolders.h"
 #include "project/projectpaths.h"
 #include "store/prompter.h"
@@ -66,6 +67,34 @@ QString tooLongNameMessage(const QString& name) {
         .arg(kMaxProjectNameBytes);
 }
 
+// Asks for a project name until the answer is acceptable or the user cancels (null). New and
+// Duplicate share it, so both refuse the same characters and lengths with the same messages;
+// only the question and the message for a name already taken are their own.
+QString promptProjectName(Store& store, Prompter& prompter, const QString& question,
+                          const std::function<QString(const QString&)>& takenMessage) {
+    QString answer;
+    for (;;) {
+        answer = prompter.input(question, programName(), answer);
+        const QString name = trimBlanks(answer).toString();
+        if (name.isEmpty())
+            return {};
+        const QChar bad = refusedNameCharacter(name);
+        if (!bad.isNull()) {
+            prompter.message(forbiddenCharacterMessage(bad));
+            continue;
+        }
+        if (name.toUtf8().size() > kMaxProjectNameBytes) {
+            prompter.message(tooLongNameMessage(name));
+            continue;
+        }
+        if (store.CountProjectsNamed(QStringLiteral("ProjectName"), name) > 0) {
+            prompter.message(takenMessage(name));
+            continue;
+        }
+        return name;
+    }
+}
+
 } // namespace
 
 QString unusableFolderNameMessage(const QString& name) {
@@ -79,30 +108,14 @@ QString unusableFolderNameMessage(const QString& name) {
 
 ProjectOutcome newProject(Store& store, Prompter& prompter,
                           const std::function<void(const QString&)>& select) {
-    QString answer;
-    QString name;
-    for (;;) {
-        answer = prompter.input(QStringLiteral("Enter a Project Name for the New Book or Project."),
-                                QStringLiteral("Quillstead"), answer);
-        name = trimBlanks(answer).toString();
-        if (name.isEmpty())
-            return {};
-        const QChar bad = refusedNameCharacter(name);
-        if (!bad.isNull()) {
-            prompter.message(forbiddenCharacterMessage(bad));
-            continue;
-        }
-        if (name.toUtf8().size() > kMaxProjectNameBytes) {
-            prompter.message(tooLongNameMessage(name));
-            continue;
-        }
-        if (store.CountProjectsNamed(QStringLiteral("ProjectName"), name) > 0) {
-            prompter.message(QStringLiteral("There is already Book or Project Named '") + name +
-                             QStringLiteral("' in the database.\r\n\r\nEnter a different Project Name."));
-            continue;
-        }
-        break;
-    }
+    const QString name = promptProjectName(
+        store, prompter, QStringLiteral("Enter a Project Name for the New Book or Project."),
+        [](const QString& taken) {
+            return QStringLiteral("There is already Book or Project Named '") + taken +
+                   QStringLiteral("' in the database.\r\n\r\nEnter a different Project Name.");
+        });
+    if (name.isNull())
+        return {};
     store.setCurrentProject(name);
     QString error;
     if (!store.insertProject(name, &error)) {
@@ -206,30 +219,15 @@ void removeFolder(const QString& folder) {
 ProjectOutcome duplicateProject(Store& store, const Paths& paths, Prompter& prompter, const QString& name,
                                 ProjectType type, const std::function<void(const QString&)>& added,
                                 const std::function<void(const QString&)>& select) {
-    QString answer;
-    QString newName;
-    for (;;) {
-        answer = prompter.input(QStringLiteral("Enter a Unique Project Name for the Duplicate Project."),
-                                QStringLiteral("Quillstead"), answer);
-        newName = trimBlanks(answer).toString();
-        if (newName.isEmpty())
-            return {};
-        // A name that would leave the family folder ("..", "a/b"), holds a control character or is
-        // too long for the files named after it is refused like a forbidden character.
-        const QString unusable = unusableFolderNameMessage(newName);
-        if (!unusable.isEmpty()) {
-            prompter.message(unusable);
-            continue;
-        }
-        if (store.CountProjectsNamed(QStringLiteral("ProjectName"), newName) > 0) {
-            prompter.message(
-                QStringLiteral("There is already a Project named '") + newName +
-                QStringLiteral("' in the database. Projects may have the same 'Title', but Project "
-                               "Names must be unique.\r\n\r\nEnter a different Project Name."));
-            continue;
-        }
-        break;
-    }
+    const QString newName = promptProjectName(
+        store, prompter, QStringLiteral("Enter a Unique Project Name for the Duplicate Project."),
+        [](const QString& taken) {
+            return QStringLiteral("There is already a Project named '") + taken +
+                   QStringLiteral("' in the database. Projects may have the same 'Title', but Project "
+                                  "Names must be unique.\r\n\r\nEnter a different Project Name.");
+        });
+    if (newName.isNull())
+        return {};
 
     QString error;
     const QString family = familyFolder(paths, type);
@@ -355,7 +353,7 @@ TypeChoice chooseProjectType(Store& store, const Paths& paths, Prompter& prompte
         const Answer a =
             prompter.message(QStringLiteral("Your will need to re-import the project source file if you "
                                             "change your original Project Type."),
-                             Buttons::OkCancel, Icon::None, QStringLiteral("Quillstead"));
+                             Buttons::OkCancel, Icon::None, programName());
         if (a != Answer::Ok) {
             prompter.message(QStringLiteral("Re-select your original Project Type."));
             return TypeChoice::Cancelled;

@@ -28,7 +28,7 @@ QString forbiddenNameCharacters();
 ProjectOutcome newProject(Store& store, Prompter& prompter,
                           const std::function<void(const QString&)>& select = {});
 
-// The first character that makes a typed name unacceptable for a new project: one of the
+// The first character that makes a typed name unacceptable for a new or duplicated project: one of the
 // forbidden characters, or the one that makes the name leave its family folder ("." of "." and
 // "..", NUL). A null QChar when the name is acceptable.
 QChar refusedNameCharacter(const QString& name);

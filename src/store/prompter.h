@@ -2,14 +2,11 @@
 // Every conversation with the user and every hand-over to the desktop goes
 // through a Prompter: the window answers with dialogs, the headless tool with
 // its flags, and the tests with planned answers that they can inspect later.
+#include "project/appinfo.h"
+
 #include <QString>
 
 namespace qs {
-
-// The caption shown by message and input boxes that name none of their own.
-inline QString appTitle() {
-    return QStringLiteral("Bramblecote Quillstead");
-}
 
 enum class Buttons { Ok, OkCancel, YesNo };
 enum class Icon { None, Question, Information, Warning, Critical };

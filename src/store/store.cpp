@@ -21,9 +21,9 @@ bool fileExists(const QString& path) {
 constexpr auto kBooksSchema = "qsbooks";
 
 // The book database holds one row per book, the whole book in it, and every save rewrites that
-// row. With SQLite's largest page the 1 MB book's row fills 20 pages instead of 300, and a save
-// reads, writes and frees that many: a short field's edit of the 1 MB book measured 4.4 ms
-// against 5.8 ms with 4 KB pages. Files made with other page sizes are read as they are.
+// row. With SQLite's largest page the row spans sixteen times fewer pages than with the default
+// 4 KB, and a save reads, writes and frees that many fewer. Files made with other page sizes are
+// read as they are.
 constexpr int kBooksPageSize = 65536;
 
 QString newConnectionName() {
@@ -39,7 +39,7 @@ QString newConnectionName() {
 //
 // Every save rewrites the whole row. SQLite as Debian builds it zeroes every page a save frees,
 // which puts each of those pages, the previous version of the book, into the rollback journal
-// and writes it back as zeros: a save of a 1 MB book wrote 3.5 MB and synced a 1.2 MB journal.
+// and writes it back as zeros: a save wrote the book several times over.
 // FAST still clears what is freed inside the pages that stay in use, but leaves whole freed
 // pages as they are; the next save takes them first. Deleting a project rebuilds the file
 // (Store::deleteProject).
@@ -169,11 +169,10 @@ bool Store::open(const QString& localDatabasePath, QString* error) {
 }
 
 // A book's texts run to megabytes. The SQLite driver exchanges text with SQLite as UTF-16, which
-// SQLite converts to and from the UTF-8 of the file one character at a time: for a whole book
-// that conversion cost many times more than everything else of a read or a save. Long texts
-// therefore cross as their UTF-8 bytes: read through CAST(column AS BLOB) and decoded by
-// QString::fromUtf8, written as bytes through CAST(? AS TEXT). The file holds exactly the same
-// text values either way.
+// SQLite converts to and from the UTF-8 of the file one character at a time, for the whole book
+// at every read and save. Long texts therefore cross as their UTF-8 bytes: read through
+// CAST(column AS BLOB) and decoded by QString::fromUtf8, written as bytes through CAST(? AS TEXT).
+// The file holds exactly the same text values either way.
 QString Store::textSelect(const QString& quotedColumn) const {
     return m_utf8Text ? QStringLiteral("CAST(%1 AS BLOB)").arg(quotedColumn) : quotedColumn;
 }

@@ -1,12 +1,7 @@
 #include "textcodec.h"
 
-#include <QSysInfo>
-#include <QtAlgorithms>
-
-#include <QList>
 #include <QStringDecoder>
 #include <array>
-#include <cstring>
 
 namespace qs {
 
@@ -124,57 +119,7 @@ QByteArray encodeWindows1252(const QString& text) {
 }
 
 bool isValidUtf8(const QByteArray& bytes) {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
-    const qsizetype n = bytes.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const unsigned char c = p[i];
-        if (c < 0x80) {
-            ++i;
-            // Runs of plain ASCII, eight bytes at a time; a word with a byte of 0x80 or more
-            // moves straight to that byte.
-            while (i + 8 <= n) {
-                quint64 word;
-                memcpy(&word, p + i, 8);
-                const quint64 high = word & 0x8080808080808080ull;
-                if (high != 0) {
-                    if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian)
-                        i += qCountTrailingZeroBits(high) / 8;
-                    else
-                        i += qCountLeadingZeroBits(high) / 8;
-                    break;
-                }
-                i += 8;
-            }
-            continue;
-        }
-        int len;
-        char32_t cp;
-        if (c >= 0xC2 && c <= 0xDF) {
-            len = 2;
-            cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            len = 3;
-            cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            len = 4;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + len > n)
-            return false;
-        for (int k = 1; k < len; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (p[i + k] & 0x3F);
-        }
-        if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-            (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        i += len;
-    }
-    return true;
+    return bytes.isValidUtf8();
 }
 
 QString decodeTextFile(const QByteArray& bytes) {

@@ -58,6 +58,7 @@ private Q_SLOTS:
     void headerBoxComesBackAfterPrintProject();
     void makeFilesWithoutFolderReturnsToProjectInfo();
     void leavingProjectInfoStoresItBeforeTheNextTab();
+    void loadingOrEnteringABoxIsNoEdit();
     void longTextSavedOnFocusLossOnlyWhenChanged();
     void failedSaveKeepsTextAndTells();
     void editsSavedOnProjectChangeAndClose();
@@ -130,10 +131,16 @@ void TestMainWindow::controlsCarryTheirNamesAndCaptions() {
     QCOMPARE(f.get(QStringLiteral("CmdInsertImage"))->toolTip(), QStringLiteral("Insert Image"));
     QCOMPARE(f.get(QStringLiteral("Cover"))->toolTip(),
              QStringLiteral("Double-click to add cover image from file"));
-    // The long texts are shown in a fixed-pitch font at the starting display size.
-    const QFont chapterFont = f.get<QPlainTextEdit>(QStringLiteral("Chapter"))->font();
-    QVERIFY(QFontInfo(chapterFont).fixedPitch());
-    QCOMPARE(chapterFont.pointSize(), 9);
+    // The long texts are shown in DejaVu Sans Mono (fonts-dejavu-core, installed to build), not in
+    // whatever the machine's "monospace" is, at the starting display size.
+    for (const char* name : {"Header", "Front_Matter", "Chapter", "End_Matter"}) {
+        const QFont font = f.get<QPlainTextEdit>(QLatin1String(name))->font();
+        const QFontInfo shown(font);
+        QCOMPARE(shown.family(), QStringLiteral("DejaVu Sans Mono"));
+        QVERIFY2(shown.fixedPitch(), name);
+        QCOMPARE(font.styleHint(), QFont::Monospace);
+        QCOMPARE(font.pointSize(), 9);
+    }
     QCOMPARE(f.window->fontSize(), 9);
 }
 
@@ -297,14 +304,42 @@ void TestMainWindow::leavingProjectInfoStoresItBeforeTheNextTab() {
     QTest::keyClick(f.get(QStringLiteral("Publisher")), Qt::Key_Return);
     QTest::keyClicks(f.get(QStringLiteral("Publisher")), QStringLiteral("Bristol"));
     f.type(QStringLiteral("UUID"), QStringLiteral("urn:uuid:1"));
-    QVERIFY(f.window->changeFlag());
+    QCOMPARE(f.window->session().dirtyFields(), (QList<Field>{Field::Title, Field::Uuid, Field::Publisher}));
     QCOMPARE(f.stored(QStringLiteral("Tale"), QStringLiteral("Title")), QStringLiteral("Tale"));
     f.tabs()->setCurrentIndex(TabHeader); // no event loop turn in between: nothing drawn yet
     QCOMPARE(f.stored(QStringLiteral("Tale"), QStringLiteral("Title")), QStringLiteral("A New Title"));
     QCOMPARE(f.stored(QStringLiteral("Tale"), QStringLiteral("Publisher")),
              QStringLiteral("Larkmoor\r\nBristol"));
     QCOMPARE(f.stored(QStringLiteral("Tale"), QStringLiteral("UUID")), QStringLiteral("urn:uuid:1"));
-    QVERIFY(!f.window->changeFlag());
+    QVERIFY(!f.window->session().hasDirtyFields());
+    QVERIFY(f.env.prompter.messages.isEmpty());
+}
+
+// Showing a project and entering its boxes changes nothing: no save writes the texts on screen
+// over what someone else stored since. (A load used to mark the Project Info changed, and entering
+// the chapter box marked the chapter changed.)
+void TestMainWindow::loadingOrEnteringABoxIsNoEdit() {
+    Fixture f;
+    f.add(QStringLiteral("Tale"), ProjectType::Kindle,
+          {{QStringLiteral("Title"), QStringLiteral("Tale")},
+           {QStringLiteral("Chapter1"), QStringLiteral("One")}});
+    f.add(QStringLiteral("Other"), ProjectType::Kindle);
+    f.open(QStringLiteral("Tale"));
+    QVERIFY(!f.window->session().hasDirtyFields());
+    QVERIFY(f.env.store->editProjectRow(QStringLiteral("Tale"),
+                                        {{QStringLiteral("Title"), QStringLiteral("outside")},
+                                         {QStringLiteral("Chapter1"), QStringLiteral("outside")}}));
+    f.focus(QStringLiteral("Title"));
+    f.tabs()->setCurrentIndex(TabChapters); // leaving Project Info
+    f.focus(QStringLiteral("Chapter"));
+    f.click(QStringLiteral("CommandNext")); // leaving the chapter by a button
+    QCOMPARE(f.window->currentChapter(), 2);
+    f.click(QStringLiteral("CommandPrevious"));
+    f.focus(QStringLiteral("Chapter"));
+    f.select(QStringLiteral("Other")); // leaving the project
+    QCOMPARE(f.window->projectName(), QStringLiteral("Other"));
+    QCOMPARE(f.stored(QStringLiteral("Tale"), QStringLiteral("Title")), QStringLiteral("outside"));
+    QCOMPARE(f.stored(QStringLiteral("Tale"), QStringLiteral("Chapter1")), QStringLiteral("outside"));
     QVERIFY(f.env.prompter.messages.isEmpty());
 }
 
@@ -312,8 +347,8 @@ void TestMainWindow::longTextSavedOnFocusLossOnlyWhenChanged() {
     Fixture f;
     f.add(QStringLiteral("Tale"), ProjectType::Kindle);
     f.open(QStringLiteral("Tale"));
-    f.tabs()->setCurrentIndex(TabHeader); // saves Project Info, clears the flag
-    QVERIFY(!f.window->changeFlag());
+    f.tabs()->setCurrentIndex(TabHeader);
+    QVERIFY(!f.window->session().hasDirtyFields());
     // Changed behind the window's back: an unchanged box must not write its old text over it.
     QVERIFY(f.env.store->editProjectRow(QStringLiteral("Tale"),
                                         {{QStringLiteral("Header"), QStringLiteral("outside")}}));
@@ -349,7 +384,7 @@ void TestMainWindow::failedSaveKeepsTextAndTells() {
         f.env.prompter.lastMessage().startsWith(QStringLiteral("Unable to save the End Matter of the project "
                                                                "'Tale'.")));
     QCOMPARE(f.get<QPlainTextEdit>(QStringLiteral("End_Matter"))->toPlainText(), QStringLiteral("The End"));
-    QVERIFY(f.window->changeFlag());
+    QVERIFY(f.window->session().isDirty(Field::EndMatter));
     // Choosing another project would replace the unsaved text: it is refused.
     f.env.prompter.clear();
     f.select(sampleProjectName());

@@ -1,5 +1,6 @@
 // The command buttons through the window: what each handler takes from the boxes, and what it
 // shows and stores afterwards. The operations themselves are tested in their own folders.
+#include "support/requiretool.h"
 #include "support/windowfixture.h"
 
 #include "app/mainwindow.h"
@@ -15,7 +16,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QtTest>
@@ -128,7 +128,7 @@ void TestMainWindowCommands::tagButtonTargetsTheViewThatLastHadTheFocus() {
     f.selectIn(QStringLiteral("Front_Matter"), 0, 5);
     f.click(QStringLiteral("CmdItalic"));
     QCOMPARE(f.box(QStringLiteral("Front_Matter"))->toPlainText(), QStringLiteral("<i>Title</i>\nBy me"));
-    QVERIFY(f.window->changeFlag());
+    QVERIFY(f.window->session().isDirty(Field::FrontMatter));
     QVERIFY(f.box(QStringLiteral("Front_Matter"))->hasFocus());
 
     f.focus(QStringLiteral("CommandQuit"));
@@ -188,7 +188,7 @@ void TestMainWindowCommands::headerBuildStoredBeforeTheHandlerReturns() {
     f.window->CommandCreateHeader_Click(); // empty Header: no question
     QCOMPARE(f.stored(name, QStringLiteral("Header")), expected);
     QCOMPARE(f.box(QStringLiteral("Header"))->toPlainText(), crlf::toWidget(expected));
-    QVERIFY(!f.window->changeFlag());
+    QVERIFY(!f.window->session().isDirty(Field::Header));
     QVERIFY(f.env.prompter.messages.isEmpty());
 
     // A Header the author edited: the question comes first; No keeps the edit, which is stored
@@ -287,7 +287,7 @@ void TestMainWindowCommands::kindleMakeShowsTheFile() {
 void TestMainWindowCommands::epubMakeEndToEnd() {
     Fixture f;
     const QString name = QStringLiteral("Garden");
-    EpubBuildInput book = simpleBook(*f.env.store, name, 2);
+    EpubBook book = simpleBook(*f.env.store, name, 2);
     f.add(name, ProjectType::Epub,
           {{QStringLiteral("Title"), book.title},
            {QStringLiteral("Author"), book.author},
@@ -359,8 +359,7 @@ void TestMainWindowCommands::pdfLinkStoresTheBoxText() {
 }
 
 void TestMainWindowCommands::printMakeFillsTheFileBoxes() {
-    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
-        QSKIP("LibreOffice (soffice) is not installed; scripts/install-deps.sh test installs it");
+    QS_REQUIRE_LIBREOFFICE();
     Fixture f;
     const QString name = QStringLiteral("Stone");
     const QString one = QStringLiteral("\r\nThe Quarry\r\n     It was cold.\r\n");

@@ -158,7 +158,7 @@ void TestMainWindowExternal::tabChangeDoesNotEnterTheNewPagesBox() {
     QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(3).center());
     QCOMPARE(tabs->currentIndex(), 3);
     QCOMPARE(w.previousControl(), QStringLiteral("Front_Matter"));
-    QVERIFY(!w.chapterChangeFlag());
+    QVERIFY(!w.session().isDirty(Field::Chapter));
     QCOMPARE(f.env.store->projectText(QStringLiteral("Book"), QStringLiteral("Front Matter")),
              QStringLiteral("Dedication"));
 }

@@ -1,40 +1,20 @@
 // The headless commands that run the main window's project operations.
+#include "support/runcli.h"
 #include "support/testenv.h"
 
 #include "project/installation.h"
 #include "project/projectpaths.h"
 #include "store/projectrecord.h"
 
-#include <QProcess>
 #include <QtTest>
 
 using namespace qs;
 using namespace qs::test;
 
-namespace {
-
-struct Run {
-    int status = -1;
-    QString out, err;
-};
-
-Run cli(const QStringList& args, const QString& workingDirectory = {}) {
-    QProcess p;
-    p.setWorkingDirectory(workingDirectory);
-    p.setProgram(qEnvironmentVariable("QS_BIN_DIR") + QStringLiteral("/quillstead-cli"));
-    p.setArguments(args);
-    p.start();
-    p.waitForFinished(60000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
-
-} // namespace
-
 class TestWindowCli : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { QVERIFY(!qEnvironmentVariable("QS_BIN_DIR").isEmpty()); }
+    void initTestCase() { QS_REQUIRE_CLI(); }
     void typeDuplicateCoverDelete();
     void refusals();
 };
@@ -42,39 +22,41 @@ private Q_SLOTS:
 void TestWindowCli::typeDuplicateCoverDelete() {
     TestEnv env;
     const QString name = sampleProjectName();
-    Run r = cli({QStringLiteral("set-type"), name, QStringLiteral("ePUB Book")});
+    ProgramRun r = runCli({QStringLiteral("set-type"), name, QStringLiteral("ePUB Book")});
     QCOMPARE(r.status, 0);
-    QVERIFY(r.err.contains(QStringLiteral("structure now present in the 'ePUB Projects' folder.")));
+    QVERIFY(r.errText().contains(QStringLiteral("structure now present in the 'ePUB Projects' folder.")));
     const QString folder = projectFolder(env.paths, ProjectType::Epub, name);
     QVERIFY(QFileInfo(folder + QStringLiteral("/OEBPS/images")).isDir());
 
     // Replacing the type asks; --no declines it.
-    r = cli({QStringLiteral("--no"), QStringLiteral("set-type"), name, QStringLiteral("Kindle eBook")});
+    r = runCli({QStringLiteral("--no"), QStringLiteral("set-type"), name, QStringLiteral("Kindle eBook")});
     QCOMPARE(r.status, 1);
     QCOMPARE(env.store->projectText(name, QStringLiteral("ProjectType")), QStringLiteral("ePUB Book"));
 
     const QString picture = env.root() + QStringLiteral("/cover.jpg");
     QVERIFY(TestEnv::writeAll(picture, "jpeg bytes"));
-    r = cli({QStringLiteral("set-cover"), name, picture});
+    r = runCli({QStringLiteral("set-cover"), name, picture});
     QCOMPARE(r.status, 0);
     QCOMPARE(TestEnv::readAll(folder + QLatin1Char('/') + name + QStringLiteral(".jpg")),
              QByteArray("jpeg bytes"));
     // A relative path names a file in the shell's working folder.
     QVERIFY(TestEnv::writeAll(env.root() + QStringLiteral("/other.jpg"), "other jpeg"));
-    QCOMPARE(cli({QStringLiteral("set-cover"), name, QStringLiteral("other.jpg")}, env.root()).status, 0);
+    RunOptions inRoot;
+    inRoot.workingDirectory = env.root();
+    QCOMPARE(runCli({QStringLiteral("set-cover"), name, QStringLiteral("other.jpg")}, inRoot).status, 0);
     QCOMPARE(TestEnv::readAll(folder + QLatin1Char('/') + name + QStringLiteral(".jpg")),
              QByteArray("other jpeg"));
     QVERIFY(TestEnv::writeAll(picture, "jpeg bytes"));
-    QCOMPARE(cli({QStringLiteral("set-cover"), name, picture}).status, 0);
+    QCOMPARE(runCli({QStringLiteral("set-cover"), name, picture}).status, 0);
 
-    r = cli({QStringLiteral("duplicate"), name, QStringLiteral("Second")});
+    r = runCli({QStringLiteral("duplicate"), name, QStringLiteral("Second")});
     QCOMPARE(r.status, 0);
     QCOMPARE(TestEnv::readAll(projectFolder(env.paths, ProjectType::Epub, QStringLiteral("Second")) +
                               QStringLiteral("/Second.jpg")),
              QByteArray("jpeg bytes"));
     QCOMPARE(env.store->projectNames(), (QStringList{name, QStringLiteral("Second")}));
 
-    r = cli({QStringLiteral("delete"), name});
+    r = runCli({QStringLiteral("delete"), name});
     QCOMPARE(r.status, 0);
     QVERIFY(!QFileInfo::exists(folder));
     QCOMPARE(env.store->projectNames(), QStringList{QStringLiteral("Second")});
@@ -84,16 +66,18 @@ void TestWindowCli::typeDuplicateCoverDelete() {
 void TestWindowCli::refusals() {
     TestEnv env;
     const QString name = sampleProjectName();
-    QCOMPARE(cli({QStringLiteral("set-type"), name, QStringLiteral("Comic Book")}).status, 2);
-    QCOMPARE(cli({QStringLiteral("set-type"), QStringLiteral("Nobody"), QStringLiteral("ePUB Book")}).status,
-             1);
-    QCOMPARE(cli({QStringLiteral("delete"), name}).status, 1); // the last project
-    QCOMPARE(cli({QStringLiteral("set-type"), name, QStringLiteral("Print Book")}).status, 0);
-    const Run r = cli({QStringLiteral("duplicate"), name, QStringLiteral("..")});
+    QCOMPARE(runCli({QStringLiteral("set-type"), name, QStringLiteral("Comic Book")}).status, 2);
+    QCOMPARE(
+        runCli({QStringLiteral("set-type"), QStringLiteral("Nobody"), QStringLiteral("ePUB Book")}).status,
+        1);
+    QCOMPARE(runCli({QStringLiteral("delete"), name}).status, 1); // the last project
+    QCOMPARE(runCli({QStringLiteral("set-type"), name, QStringLiteral("Print Book")}).status, 0);
+    const ProgramRun r = runCli({QStringLiteral("duplicate"), name, QStringLiteral("..")});
     QCOMPARE(r.status, 1);
-    QVERIFY(r.err.contains(QStringLiteral("This character:   .")));
+    QVERIFY(r.errText().contains(QStringLiteral("This character:   .")));
     QCOMPARE(env.store->projectNames(), QStringList{name});
-    QCOMPARE(cli({QStringLiteral("set-cover"), name, env.root() + QStringLiteral("/missing.jpg")}).status, 1);
+    QCOMPARE(runCli({QStringLiteral("set-cover"), name, env.root() + QStringLiteral("/missing.jpg")}).status,
+             1);
 }
 
 QTEST_GUILESS_MAIN(TestWindowCli)

@@ -104,6 +104,7 @@ private Q_SLOTS:
     void pendingEditIsStoredFirst();
     void failedSaveKeepsTheTextAndStops_data();
     void failedSaveKeepsTheTextAndStops();
+    void failedSaveOfOneTabOutlivesASaveOfAnother();
     void coverThatIsNoPicture();
 };
 
@@ -222,7 +223,7 @@ void TestWindowFaults::failedSaveKeepsTheTextAndStops() {
     QCOMPARE(f.window->projectName(), kName);
     QCOMPARE(f.window->currentChapter(), 1);
     QCOMPARE(f.onScreen(QStringLiteral("Chapter")), typed);
-    QVERIFY(f.window->chapterChangeFlag());
+    QVERIFY(f.window->session().isDirty(Field::Chapter));
 
     // The fault is mended: the same way out now stores the text.
     if (fault == QLatin1String("moved")) {
@@ -242,6 +243,33 @@ void TestWindowFaults::failedSaveKeepsTheTextAndStops() {
     QCOMPARE(f.stored(QStringLiteral("Chapter1")), typed);
     for (const QString& m : f.env.prompter.messageTexts())
         QVERIFY2(!m.startsWith(QStringLiteral("Unable to save")), qPrintable(m));
+}
+
+// Each text keeps its own state: the Header that could not be saved is still saved at the next
+// flush, after the Project Info has been saved in between. (One flag served every field, so the
+// Project Info save cleared it and the Header was lost at close.)
+void TestWindowFaults::failedSaveOfOneTabOutlivesASaveOfAnother() {
+    Fixture f(ProjectType::Kindle);
+    f.showTab(TabHeader);
+    f.type(QStringLiteral("Header"), QStringLiteral("<head>"));
+    const QString journal = f.booksPath() + QStringLiteral("-journal");
+    QVERIFY(QDir().mkdir(journal));
+    f.showTab(TabProjectInfo);
+    QVERIFY(!f.env.prompter.messages.isEmpty());
+    QVERIFY2(f.env.prompter.messages[0].text.startsWith(
+                 QStringLiteral("Unable to save the Header of the project 'Tale'.")),
+             qPrintable(f.env.prompter.messages[0].text));
+    QVERIFY(QDir().rmdir(journal));
+
+    f.env.prompter.clear();
+    f.type(QStringLiteral("Author"), QStringLiteral("Someone"));
+    f.showTab(TabChapters);
+    QCOMPARE(f.stored(QStringLiteral("Author")), QStringLiteral("Someone"));
+    QCOMPARE(f.stored(QStringLiteral("Header")), QString());
+    QVERIFY(f.window->session().isDirty(Field::Header));
+    QVERIFY(f.window->close());
+    QCOMPARE(f.stored(QStringLiteral("Header")), QStringLiteral("<head>"));
+    QVERIFY(f.env.prompter.messages.isEmpty());
 }
 
 void TestWindowFaults::coverThatIsNoPicture() {

@@ -1,9 +1,8 @@
 // The headless builder commands, run as a user's script runs them.
+#include "support/runcli.h"
 #include "support/testenv.h"
-#include "testpaths.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QtTest>
 
 using namespace qs;
@@ -11,24 +10,12 @@ using namespace qs;
 class TestCliBuilders : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase() { QS_REQUIRE_CLI(); }
     void kindleBook();
     void declinedAndBadUsage_data();
     void declinedAndBadUsage();
     void printFrontMatter();
 };
-
-struct Run {
-    int status;
-    QString out, err;
-};
-
-static Run cli(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(QS_BIN_DIR "/quillstead-cli"), args);
-    p.waitForFinished(60000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
 
 static const QString kName = QStringLiteral("Tide");
 
@@ -50,16 +37,16 @@ void TestCliBuilders::kindleBook() {
     test::TestEnv env;
     kindleProject(env);
 
-    Run r = cli({QStringLiteral("build-header"), kName});
+    test::ProgramRun r = test::runCli({QStringLiteral("build-header"), kName});
     QCOMPARE(r.status, 0);
-    r = cli(
+    r = test::runCli(
         {QStringLiteral("build-front-matter"), kName, QStringLiteral("--toc-align"), QStringLiteral("left")});
     QCOMPARE(r.status, 0);
-    r = cli({QStringLiteral("make"), kName});
+    r = test::runCli({QStringLiteral("make"), kName});
     QCOMPARE(r.status, 0);
     const QString path = env.paths.dataFolder + QStringLiteral("/Kindle Projects/Tide/Tide.html");
-    QCOMPARE(r.out, path + QLatin1Char('\n'));
-    QVERIFY(r.err.contains(QLatin1String("Kindle HTML File Ready to Preview")));
+    QCOMPARE(r.outText(), path + QLatin1Char('\n'));
+    QVERIFY(r.errText().contains(QLatin1String("Kindle HTML File Ready to Preview")));
 
     QVERIFY(env.open());
     const std::optional<ProjectRecord> p = env.store->loadProject(kName);
@@ -80,10 +67,10 @@ void TestCliBuilders::kindleBook() {
     // A second make asks before overwriting; --no keeps the file.
     QVERIFY(test::TestEnv::writeAll(path, "kept"));
     env.store->close();
-    r = cli({QStringLiteral("--no"), QStringLiteral("make"), kName});
+    r = test::runCli({QStringLiteral("--no"), QStringLiteral("make"), kName});
     QCOMPARE(r.status, 1);
-    QVERIFY(
-        r.err.contains(QLatin1String("This action will overwrite the existing 'Tide.html' project file.")));
+    QVERIFY(r.errText().contains(
+        QLatin1String("This action will overwrite the existing 'Tide.html' project file.")));
     QCOMPARE(test::TestEnv::readAll(path), QByteArray("kept"));
 }
 
@@ -106,7 +93,7 @@ void TestCliBuilders::declinedAndBadUsage() {
         env.store->editProjectRow(kName, {{QStringLiteral("Header"), QStringLiteral("old header")},
                                           {QStringLiteral("Front Matter"), QStringLiteral("old front")}}));
     env.store->close();
-    QCOMPARE(cli(args).status, status);
+    QCOMPARE(test::runCli(args).status, status);
     QVERIFY(env.open());
     QCOMPARE(env.store->projectText(kName, QStringLiteral("Header")), QStringLiteral("old header"));
     QCOMPARE(env.store->projectText(kName, QStringLiteral("Front Matter")), QStringLiteral("old front"));
@@ -118,10 +105,10 @@ void TestCliBuilders::printFrontMatter() {
     QVERIFY(env.store->editProjectRow(kName, {{QStringLiteral("Author"), QStringLiteral("Ann Lee")},
                                               {QStringLiteral("ISBN13"), QStringLiteral("978-0123456786")}}));
     env.store->close();
-    const Run r = cli({QStringLiteral("build-front-matter"), kName});
+    const test::ProgramRun r = test::runCli({QStringLiteral("build-front-matter"), kName});
     QCOMPARE(r.status, 0);
-    QVERIFY(!r.err.contains(QLatin1String("TOC Text Alignment")));
-    QVERIFY(!r.err.contains(QLatin1String("Specify")));
+    QVERIFY(!r.errText().contains(QLatin1String("TOC Text Alignment")));
+    QVERIFY(!r.errText().contains(QLatin1String("Specify")));
     QVERIFY(env.open());
     QCOMPARE(env.store->projectText(kName, QStringLiteral("Front Matter")),
              QStringLiteral("\r\n\r\n\r\nTide\r\nAnn Lee\r\n\r\nISBN13: 978-0123456786\r\n"));

@@ -59,9 +59,14 @@ void TestFrontMatter::chapterTitles_data() {
         << QStringList{"Arrival", "Only h1"};
     QTest::newRow("markup kept") << QStringList{"<h2 id=\"chap1\"><i>Tom</i> &amp; Jerry</h2>"}
                                  << QStringList{"<i>Tom</i> &amp; Jerry"};
-    QTest::newRow("closing tag first ends the list")
+    QTest::newRow("closing tag before a heading")
         << QStringList{"<h2 id=\"chap1\">A</h2>", "x</h2><h2 id=\"chap2\">B</h2>", "<h2 id=\"chap3\">C</h2>"}
-        << QStringList{"A"};
+        << QStringList{"A", "B", "C"};
+    // A broken heading costs its chapter's title, not the rest of the contents.
+    QTest::newRow("broken heading named by number")
+        << QStringList{"<h2 id=\"chap1\">A</h2>", "<h2 id=\"chap2\">B\r\n<p>text</p>",
+                       "<h2 id=\"chap3\">C</h2>"}
+        << QStringList{"A", "Chapter 2", "C"};
     QTest::newRow("letters beyond ASCII")
         << QStringList{QStringLiteral("<h2 id=\"chap1\">Ch\u00e2teau \u2014 "
                                       "\u201cR\u00eave\u201d \U0001F30A</h2>"),

@@ -2,8 +2,8 @@
 #include "builders/frontmatter.h"
 #include "builders/header.h"
 #include "builders/kindleupload.h"
+#include "support/fixtures.h"
 #include "support/testenv.h"
-#include "testpaths.h"
 #include "text/textcodec.h"
 
 #include <QDir>
@@ -30,10 +30,8 @@ static const QLocale kEnglish(QLocale::English, QLocale::UnitedStates);
 static const QString kName = QStringLiteral("Tide's Turn");
 
 static QString fixture(const QString& file) {
-    QFile f(QStringLiteral(QS_TEST_DATA_DIR "/builders/kindle-book/") + file);
-    if (!f.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", qPrintable(file));
-    return QString::fromUtf8(f.readAll()).replace(QLatin1String("\n"), QLatin1String("\r\n"));
+    return QString::fromUtf8(test::readFixture(QStringLiteral("builders/kindle-book/") + file))
+        .replace(QLatin1String("\n"), QLatin1String("\r\n"));
 }
 
 // Kindle project folder as the type choice creates it.

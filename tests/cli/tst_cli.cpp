@@ -1,16 +1,16 @@
 // The headless tool as scripts see it: first-run installation, exit codes, messages on stderr.
-#include "testpaths.h"
+#include "support/runcli.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 class TestCli : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase() { QS_REQUIRE_CLI(); }
     void init();
     void firstRunInstallsAndSecondRunChangesNothing();
     void missingBookDatabaseEndsWithMessage_data();
@@ -22,11 +22,8 @@ private Q_SLOTS:
     void badUsage();
 
 private:
-    struct Run {
-        int code;
-        QByteArray out, err;
-    };
-    Run cli(const QStringList& args);
+    // Runs the tool on this test's own data and config folders.
+    qs::test::ProgramRun cli(const QStringList& args);
     QString linkFile() const { return m_dir->path() + QStringLiteral("/config/Quillstead/LinkPath.txt"); }
     QString dataFolder() const { return m_dir->path() + QStringLiteral("/data/Quillstead"); }
     QMap<QString, QByteArray> snapshot() const;
@@ -38,16 +35,11 @@ void TestCli::init() {
     m_dir = std::make_unique<QTemporaryDir>();
 }
 
-TestCli::Run TestCli::cli(const QStringList& args) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_DATA_HOME"), m_dir->path() + QStringLiteral("/data"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir->path() + QStringLiteral("/config"));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(QS_BIN_DIR "/quillstead-cli"), args);
-    if (!p.waitForFinished(60000))
-        return {-1, {}, {}};
-    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+qs::test::ProgramRun TestCli::cli(const QStringList& args) {
+    qs::test::RunOptions options;
+    options.environment = {{QStringLiteral("XDG_DATA_HOME"), m_dir->path() + QStringLiteral("/data")},
+                           {QStringLiteral("XDG_CONFIG_HOME"), m_dir->path() + QStringLiteral("/config")}};
+    return qs::test::runCli(args, options);
 }
 
 QMap<QString, QByteArray> TestCli::snapshot() const {
@@ -64,8 +56,8 @@ QMap<QString, QByteArray> TestCli::snapshot() const {
 }
 
 void TestCli::firstRunInstallsAndSecondRunChangesNothing() {
-    const Run first = cli({QStringLiteral("list")});
-    QCOMPARE(first.code, 0);
+    const qs::test::ProgramRun first = cli({QStringLiteral("list")});
+    QCOMPARE(first.status, 0);
     QCOMPARE(first.out, QByteArray("Sample Book\n"));
     QVERIFY(QFileInfo(dataFolder() + QStringLiteral("/qsData.mdb")).isFile());
     QVERIFY(QFileInfo(dataFolder() + QStringLiteral("/ePubShell.zip")).isFile());
@@ -74,8 +66,8 @@ void TestCli::firstRunInstallsAndSecondRunChangesNothing() {
 
     const auto before = snapshot();
     QTest::qWait(20); // so that a rewritten file would show a new modification time
-    const Run second = cli({QStringLiteral("list")});
-    QCOMPARE(second.code, 0);
+    const qs::test::ProgramRun second = cli({QStringLiteral("list")});
+    QCOMPARE(second.status, 0);
     QCOMPARE(second.out, first.out);
     QCOMPARE(snapshot(), before);
 }
@@ -91,13 +83,13 @@ void TestCli::missingBookDatabaseEndsWithMessage_data() {
 void TestCli::missingBookDatabaseEndsWithMessage() {
     QFETCH(QByteArray, linkContent);
     QFETCH(QString, named);
-    QCOMPARE(cli({QStringLiteral("list")}).code, 0); // install first
+    QCOMPARE(cli({QStringLiteral("list")}).status, 0); // install first
     QFile link(linkFile());
     QVERIFY(link.open(QIODevice::WriteOnly | QIODevice::Truncate));
     link.write(linkContent);
     link.close();
-    const Run r = cli({QStringLiteral("list")});
-    QCOMPARE(r.code, 1);
+    const qs::test::ProgramRun r = cli({QStringLiteral("list")});
+    QCOMPARE(r.status, 1);
     QVERIFY(r.out.isEmpty());
     QVERIFY2(r.err.contains(("Unable to locate the link file '" + named +
                              "' specified in the LinkPath.txt file.\n\nClick 'OK' then open and edit")
@@ -108,18 +100,19 @@ void TestCli::missingBookDatabaseEndsWithMessage() {
 void TestCli::newSetGetRoundTrip() {
     const QString name = QStringLiteral("O'Hara's \"Tale\"");
     // A double quote is forbidden; the apostrophe is not.
-    QCOMPARE(cli({QStringLiteral("new"), name}).code, 1);
+    QCOMPARE(cli({QStringLiteral("new"), name}).status, 1);
     const QString ok = QStringLiteral("O'Hara's Tale");
-    QCOMPARE(cli({QStringLiteral("new"), QStringLiteral("  ") + ok + QStringLiteral(" ")}).code, 0);
+    QCOMPARE(cli({QStringLiteral("new"), QStringLiteral("  ") + ok + QStringLiteral(" ")}).status, 0);
     QCOMPARE(cli({QStringLiteral("get"), ok, QStringLiteral("title")}).out, ok.toUtf8());
     QCOMPARE(
         cli({QStringLiteral("set"), ok, QStringLiteral("publisher note"), QStringLiteral("Line 1\nLine 2")})
-            .code,
+            .status,
         0);
     QCOMPARE(cli({QStringLiteral("get"), ok, QStringLiteral("Publisher Note")}).out,
              QByteArray("Line 1\r\nLine 2"));
     QCOMPARE(cli({QStringLiteral("list")}).out, ("Sample Book\n" + ok + "\n").toUtf8());
-    QCOMPARE(cli({QStringLiteral("get"), QStringLiteral("o'hara's tale"), QStringLiteral("Title")}).code, 1);
+    QCOMPARE(cli({QStringLiteral("get"), QStringLiteral("o'hara's tale"), QStringLiteral("Title")}).status,
+             1);
 }
 
 void TestCli::newRefusesTakenAndForbiddenNames_data() {
@@ -138,8 +131,8 @@ void TestCli::newRefusesTakenAndForbiddenNames_data() {
 void TestCli::newRefusesTakenAndForbiddenNames() {
     QFETCH(QString, name);
     QFETCH(QString, message);
-    const Run r = cli({QStringLiteral("new"), name});
-    QCOMPARE(r.code, 1);
+    const qs::test::ProgramRun r = cli({QStringLiteral("new"), name});
+    QCOMPARE(r.status, 1);
     QVERIFY2(r.err.contains(message.toUtf8()), r.err.constData());
     QCOMPARE(cli({QStringLiteral("list")}).out, QByteArray("Sample Book\n"));
 }
@@ -154,7 +147,7 @@ void TestCli::badUsage_data() {
 
 void TestCli::badUsage() {
     QFETCH(QStringList, args);
-    QCOMPARE(cli(args).code, 2);
+    QCOMPARE(cli(args).status, 2);
 }
 
 QTEST_GUILESS_MAIN(TestCli)

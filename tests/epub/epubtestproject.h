@@ -4,10 +4,14 @@
 // texts in the form the import and the builders give them.
 #include "epub/epubbuild.h"
 #include "project/installation.h"
+#include "store/schema.h"
+#include "store/store.h"
+#include "support/fixtures.h"
 #include "support/testenv.h"
 
 #include <QDir>
 #include <QImage>
+#include <QTest>
 
 namespace qs::test {
 
@@ -16,10 +20,7 @@ inline QString epubProjectFolder(const TestEnv& env, const QString& name) {
 }
 
 inline bool writeJpeg(const QString& path, QColor color = QColor(40, 90, 60)) {
-    QImage image(120, 180, QImage::Format_RGB32);
-    image.fill(color);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    return image.save(path, "JPG", 85);
+    return TestEnv::writeAll(path, jpegBytes(color, QSize(120, 180)));
 }
 
 // Folders and the shell copy; the cover JPEG <name>.jpg in the project folder when asked.
@@ -42,10 +43,49 @@ inline QString pageHead(Store& store, const QString& title) {
     return head;
 }
 
+// The texts of an ePUB project that its build reads from the project's row.
+struct EpubBook {
+    QString projectName;
+    ProjectType projectType = ProjectType::None;
+    QString header;      // the title page document (Header tab)
+    QString frontMatter; // Front Matter tab
+    QString endMatter;   // End Matter tab, without its closing tags
+    ChapterTexts chapters;
+    QString title;
+    QString author;
+    QString publisher;
+    QString uuid;
+};
+
+// Puts the book's texts into its project's row (which must exist), every chapter field included.
+inline bool storeBook(Store& store, const EpubBook& book) {
+    ColumnValues values{{QStringLiteral("ProjectType"), projectTypeText(book.projectType)},
+                        {QStringLiteral("Title"), book.title},
+                        {QStringLiteral("Author"), book.author},
+                        {QStringLiteral("Publisher"), book.publisher},
+                        {QStringLiteral("UUID"), book.uuid},
+                        {QStringLiteral("Header"), book.header},
+                        {QStringLiteral("Front Matter"), book.frontMatter},
+                        {QStringLiteral("End Matter"), book.endMatter}};
+    for (int k = 1; k <= kMaxChapters; ++k)
+        values.append({schema::chapterColumn(k), book.chapters[k]});
+    return store.editProjectRow(book.projectName, values);
+}
+
+// The build of the book as stored; a book that cannot be stored fails the test.
+inline EpubBuildOutcome buildBook(const TestEnv& env, Store& store, Prompter& prompter,
+                                  const EpubBook& book) {
+    if (!storeBook(store, book)) {
+        QTest::qFail("the book's texts could not be stored", __FILE__, __LINE__);
+        return {};
+    }
+    return CommandMakeEpubFiles_Click(book.projectName, env.paths, store, prompter, env.clock);
+}
+
 // A small, complete set of texts: chapters with headings and paragraphs, the end matter as
 // the import leaves it (open at its end), title page and front matter as documents.
-inline EpubBuildInput simpleBook(Store& store, const QString& name, int chapters = 3) {
-    EpubBuildInput in;
+inline EpubBook simpleBook(Store& store, const QString& name, int chapters = 3) {
+    EpubBook in;
     in.projectName = name;
     in.projectType = ProjectType::Epub;
     in.title = QStringLiteral("The Garden");

@@ -40,9 +40,7 @@ struct Project {
     }
     QString zip() const { return folder + QStringLiteral("/Garden.zip"); }
     QString epub() const { return folder + QStringLiteral("/Garden.epub"); }
-    EpubBuildOutcome build(const EpubBuildInput& in) {
-        return CommandMakeEpubFiles_Click(in, env.paths, *env.store, env.prompter, env.clock);
-    }
+    EpubBuildOutcome build(const EpubBook& in) { return buildBook(env, *env.store, env.prompter, in); }
     EpubBuildOutcome build(int chapters = 3) { return build(simpleBook(*env.store, kName, chapters)); }
     void setSetting(const QString& column, const QString& value) {
         QVERIFY(env.store->runSql(QStringLiteral("UPDATE [Settings] SET [%1] = ?").arg(column), {value}));
@@ -108,8 +106,6 @@ private Q_SLOTS:
     void zipFolderIntoPacksEveryFileExactly();
     void zipFolderIntoKeepsPermissions();
     void zipFolderIntoEmptyFolder();
-    void zipFolderIntoTakesFilesDeflatedAhead_data();
-    void zipFolderIntoTakesFilesDeflatedAhead();
     void firstBuild();
     void documentsAsWritten();
     void secondBuildAsksFirst();
@@ -122,6 +118,7 @@ private Q_SLOTS:
     void writeFailureGoesToErrorHandler();
     void emptyUuidGetsOneThatRebuildsKeep();
     void secondBuildCannotStartWhileOneRuns();
+    void projectNotInTheStore();
 };
 
 void TestEpubBuild::utf8Writer() {
@@ -329,70 +326,6 @@ void TestEpubBuild::zipFolderIntoEmptyFolder() {
     QCOMPARE(zipEntryNames(zip), shellEntries);
 }
 
-// Files handed to a DeflateAhead as they are written are packed in the form compressed then,
-// but only while the file on disk is the one written: a file changed, removed or added since
-// is packed as it is on disk.
-void TestEpubBuild::zipFolderIntoTakesFilesDeflatedAhead_data() {
-    QTest::addColumn<QString>("change");    // what happens to chap2.xhtml after it was handed over
-    QTest::addColumn<QByteArray>("packed"); // its entry in the archive; empty: no entry
-    QTest::newRow("unchanged: the bytes handed over") << "none" << QByteArray("BBBBBBBB");
-    QTest::newRow("rewritten longer") << "longer" << QByteArray("a longer text");
-    QTest::newRow("rewritten, same size, later time") << "later" << QByteArray("CCCCCCCC");
-    QTest::newRow("removed") << "removed" << QByteArray();
-}
-
-void TestEpubBuild::zipFolderIntoTakesFilesDeflatedAhead() {
-    QFETCH(QString, change);
-    QFETCH(QByteArray, packed);
-    QTemporaryDir dir;
-    const QString zip = dir.path() + QStringLiteral("/Book.zip");
-    const QString oebps = dir.path() + QStringLiteral("/OEBPS");
-    const QString chap2 = oebps + QStringLiteral("/content/chap2.xhtml");
-    QVERIFY(TestEnv::writeAll(zip, epubShellBytes()));
-    const QByteArray big = QByteArray("<p>\xe2\x80\x9cWords\xe2\x80\x9d</p>\r\n").repeated(20000);
-    QVERIFY(TestEnv::writeAll(oebps + QStringLiteral("/content/chap1.xhtml"), big));
-    QVERIFY(TestEnv::writeAll(chap2, "AAAAAAAA"));
-    QVERIFY(TestEnv::writeAll(oebps + QStringLiteral("/images/cover.jpg"), "never handed over"));
-    {
-        DeflateAhead ahead;
-        ahead.add(oebps + QStringLiteral("/content/chap1.xhtml"), big);
-        // Bytes other than the file's own, of its size, show which form the packager took.
-        ahead.add(chap2, "BBBBBBBB");
-        ahead.add(oebps + QStringLiteral("/content/gone.xhtml"), "never written"); // no such file
-        if (change == QLatin1String("longer")) {
-            QVERIFY(TestEnv::writeAll(chap2, "a longer text"));
-        } else if (change == QLatin1String("later")) {
-            QVERIFY(TestEnv::writeAll(chap2, "CCCCCCCC"));
-            QFile f(chap2);
-            QVERIFY(f.open(QIODevice::ReadWrite));
-            QVERIFY(f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(60),
-                                  QFileDevice::FileModificationTime));
-        } else if (change == QLatin1String("removed")) {
-            QVERIFY(QFile::remove(chap2));
-        }
-        ScriptedPrompter prompter;
-        QCOMPARE(ZipFolderInto(zip, oebps, prompter, &ahead), QStringLiteral("Pass"));
-        QVERIFY(prompter.messages.isEmpty());
-    }
-    QStringList expected{QStringLiteral("mimetype"), QStringLiteral("META-INF/"),
-                         QStringLiteral("META-INF/container.xml"),
-                         QStringLiteral("OEBPS/content/chap1.xhtml")};
-    if (!packed.isEmpty())
-        expected << QStringLiteral("OEBPS/content/chap2.xhtml");
-    expected << QStringLiteral("OEBPS/images/cover.jpg");
-    QCOMPARE(zipEntryNames(zip), expected);
-    QCOMPARE(entryBytes(zip, QStringLiteral("OEBPS/content/chap1.xhtml")), big);
-    QCOMPARE(compressionOf(zip, QStringLiteral("OEBPS/content/chap1.xhtml")), ZIP_CM_DEFLATE);
-    if (!packed.isEmpty())
-        QCOMPARE(entryBytes(zip, QStringLiteral("OEBPS/content/chap2.xhtml")), packed);
-    QCOMPARE(entryBytes(zip, QStringLiteral("OEBPS/images/cover.jpg")), QByteArray("never handed over"));
-
-    // A build that stops before packaging drops what is still waiting, without waiting for it.
-    DeflateAhead stopped;
-    for (int i = 0; i < 50; ++i)
-        stopped.add(oebps + QStringLiteral("/content/chap1.xhtml"), big);
-}
-
 void TestEpubBuild::firstBuild() {
     Project p;
     const EpubBuildOutcome r = p.build();
@@ -424,7 +357,7 @@ void TestEpubBuild::documentsAsWritten() {
     Project p;
     // The preview page is not part of the book.
     QVERIFY(TestEnv::writeAll(p.content + QStringLiteral("/EPubPagePreview.html"), "preview"));
-    EpubBuildInput in = simpleBook(*p.env.store, kName, 2);
+    EpubBook in = simpleBook(*p.env.store, kName, 2);
     in.header += QStringLiteral("<!-- \u00e9 \u2014 -->");
     QVERIFY(p.build(in).completed);
     const QByteArray bom("\xEF\xBB\xBF");
@@ -492,7 +425,7 @@ void TestEpubBuild::rebuildAfterChaptersRemoved() {
     Project p;
     QVERIFY(p.build(5).completed);
     QCOMPARE(chapterFiles(p.content).size(), 5);
-    EpubBuildInput in = simpleBook(*p.env.store, kName, 5);
+    EpubBook in = simpleBook(*p.env.store, kName, 5);
     in.chapters[3].clear(); // chapters 4 and 5 are no longer part of the book
     QVERIFY(p.build(in).completed);
     QCOMPARE(chapterFiles(p.content),
@@ -580,7 +513,7 @@ void TestEpubBuild::stops() {
     QFETCH(QString, message);
     QFETCH(QStringList, writtenBefore);
     Project p(setup != QLatin1String("cover"));
-    EpubBuildInput in = simpleBook(*p.env.store, kName);
+    EpubBook in = simpleBook(*p.env.store, kName);
     if (setup == QLatin1String("shell"))
         QVERIFY(QFile::remove(p.env.paths.epubShell()));
     else if (setup == QLatin1String("oebps"))
@@ -620,15 +553,17 @@ void TestEpubBuild::generatorFailureGoesToErrorHandler() {
     QVERIFY(FileExists(p.oebps + QStringLiteral("/style_sheet.css")));
     QVERIFY(!QFileInfo::exists(p.oebps + QStringLiteral("/toc.ncx")));
 
-    // A chapter heading that is never closed ends the build the same way.
+    // A chapter heading that is never closed costs its chapter's navigation label, not the book.
     p.setSetting(QStringLiteral("ePUB toc"), seedText(QStringLiteral("templates/ePUB toc.txt"))
                                                  .replace(QLatin1String("\n"), QLatin1String("\r\n")));
     p.env.prompter.clear();
-    EpubBuildInput in = simpleBook(*p.env.store, kName);
-    in.chapters[2].replace(QLatin1String("</h2>"), QLatin1String("</h3>"));
-    QVERIFY(!p.build(in).completed);
-    QVERIFY(p.env.prompter.lastMessage().contains(QLatin1String("Chapter 2")));
-    QVERIFY(p.env.prompter.lastMessage().endsWith(kCloseProgramsHint));
+    EpubBook in = simpleBook(*p.env.store, kName);
+    in.chapters[2].replace(QLatin1String("Chapter 2</h2>"), QLatin1String("Rain</h3>"));
+    QVERIFY(p.build(in).completed);
+    QCOMPARE(p.env.prompter.messageTexts(), QStringList{kSuccess});
+    const QByteArray toc = TestEnv::readAll(p.oebps + QStringLiteral("/toc.ncx"));
+    QVERIFY(toc.contains("<text>Chapter 2</text>"));
+    QVERIFY(!toc.contains("Rain"));
 }
 
 void TestEpubBuild::writeFailureGoesToErrorHandler() {
@@ -643,7 +578,7 @@ void TestEpubBuild::writeFailureGoesToErrorHandler() {
 
 void TestEpubBuild::emptyUuidGetsOneThatRebuildsKeep() {
     Project p;
-    EpubBuildInput in = simpleBook(*p.env.store, kName);
+    EpubBook in = simpleBook(*p.env.store, kName);
     in.uuid.clear();
     // A build that stops after the package document has made no book: the identifier it wrote
     // there is not kept.
@@ -683,14 +618,14 @@ void TestEpubBuild::secondBuildCannotStartWhileOneRuns() {
     ReenteringPrompter prompter;
     int innerCalls = 0;
     EpubBuildOutcome inner{true, QStringLiteral("x"), {}};
-    const EpubBuildInput in = simpleBook(*p.env.store, kName, 3);
+    QVERIFY(storeBook(*p.env.store, simpleBook(*p.env.store, kName, 3)));
     prompter.onEvents = [&] {
         QVERIFY(epubBuildRunning());
         ++innerCalls;
-        inner = CommandMakeEpubFiles_Click(in, p.env.paths, *p.env.store, prompter, p.env.clock);
+        inner = CommandMakeEpubFiles_Click(kName, p.env.paths, *p.env.store, prompter, p.env.clock);
     };
     const EpubBuildOutcome outer =
-        CommandMakeEpubFiles_Click(in, p.env.paths, *p.env.store, prompter, p.env.clock);
+        CommandMakeEpubFiles_Click(kName, p.env.paths, *p.env.store, prompter, p.env.clock);
     QVERIFY(outer.completed);
     QVERIFY(innerCalls > 0);
     QVERIFY(!inner.completed);
@@ -699,6 +634,18 @@ void TestEpubBuild::secondBuildCannotStartWhileOneRuns() {
     QVERIFY(prompter.progressCalls > 0);
     QVERIFY(!epubBuildRunning());
     QCOMPARE(zipEntryNames(p.epub()).count(QStringLiteral("OEBPS/toc.ncx")), 1);
+}
+
+// The book is built from the stored row: a name with no row makes nothing.
+void TestEpubBuild::projectNotInTheStore() {
+    Project p;
+    const EpubBuildOutcome r = CommandMakeEpubFiles_Click(QStringLiteral("Orchard"), p.env.paths,
+                                                          *p.env.store, p.env.prompter, p.env.clock);
+    QVERIFY(!r.completed);
+    QCOMPARE(p.env.prompter.messageTexts(),
+             QStringList{QStringLiteral("There is no project named 'Orchard' in the database.")});
+    QVERIFY(!epubBuildRunning());
+    QVERIFY(!QFileInfo::exists(p.oebps + QStringLiteral("/content/cover_page.xhtml")));
 }
 
 QTEST_GUILESS_MAIN(TestEpubBuild)

@@ -4,12 +4,11 @@
 #include "epub/epubbuild.h"
 #include "epub/zippackager.h"
 #include "epubtestproject.h"
-#include "testpaths.h"
+#include "support/fixtures.h"
+#include "support/runcli.h"
 #include "text/templatefill.h"
 #include "text/textcodec.h"
 
-#include <QProcess>
-#include <QStandardPaths>
 #include <QtTest>
 
 using namespace qs;
@@ -33,9 +32,9 @@ bool isChapterMarker(const QString& line) {
            (t + QStringLiteral("        ")).left(8).toUpper() == QLatin1String("CHAPTER ");
 }
 
-Manuscript readManuscript(const QString& path) {
+Manuscript readManuscript(const QString& fixture) {
     Manuscript m;
-    const QStringList lines = decodeTextFile(TestEnv::readAll(path)).split(kCrLf);
+    const QStringList lines = decodeTextFile(readFixture(fixture)).split(kCrLf);
     int section = 0; // 0 front, 1 chapters, 2 end matter
     for (const QString& raw : lines) {
         const QString line = raw.trimmed();
@@ -107,7 +106,7 @@ QString endMatterText(Store& store, const Manuscript& m) {
 }
 
 // The title page from the installed template, with the four fields of the project.
-QString titlePage(Store& store, const EpubBuildInput& in, const QString& subtitle) {
+QString titlePage(Store& store, const EpubBook& in, const QString& subtitle) {
     const QString templ = store.lookupText(QStringLiteral("ePUB Title Page"), QStringLiteral("Settings"));
     const QList<TemplateField> fields{{QStringLiteral("<!--tit"), escapeBareAmpersands(in.title), false},
                                       {QStringLiteral("<!--sub"), escapeBareAmpersands(subtitle), true},
@@ -134,9 +133,9 @@ QString frontMatter(Store& store, const QStringList& chapterTitles, const QStrin
     return t;
 }
 
-EpubBuildInput bookFromManuscript(Store& store) {
-    const Manuscript m = readManuscript(QStringLiteral(QS_TEST_DATA_DIR "/epub/manuscript.txt"));
-    EpubBuildInput in;
+EpubBook bookFromManuscript(Store& store) {
+    const Manuscript m = readManuscript(QStringLiteral("epub/manuscript.txt"));
+    EpubBook in;
     in.projectName = kName;
     in.projectType = ProjectType::Epub;
     in.title = QStringLiteral("Roses & Rain: \u201cThe Quiet Garden\u201d");
@@ -157,11 +156,11 @@ EpubBuildInput bookFromManuscript(Store& store) {
 // EPUBCheck as Debian installs it (a jar at /usr/bin/epubcheck run by Java), or a launcher
 // named epubcheck elsewhere. Empty when there is none.
 QStringList epubCheckCommand() {
-    const QString java = QStandardPaths::findExecutable(QStringLiteral("java"));
+    const QString java = findProgram(QStringLiteral("java"));
     const QString jar = QStringLiteral("/usr/bin/epubcheck");
     if (!java.isEmpty() && QFileInfo(jar).isFile() && TestEnv::readAll(jar).startsWith("PK"))
         return {java, QStringLiteral("-jar"), jar};
-    const QString launcher = QStandardPaths::findExecutable(QStringLiteral("epubcheck"));
+    const QString launcher = findProgram(QStringLiteral("epubcheck"));
     if (!launcher.isEmpty() && !TestEnv::readAll(launcher).startsWith("PK"))
         return {launcher};
     return {};
@@ -184,7 +183,7 @@ void TestEpubCheck::bookFromManuscriptPassesEpubCheck() {
     // names are left to the author: EPUBCheck warns about them whatever the package says).
     QVERIFY(writeJpeg(epubProjectFolder(env, kName) + QStringLiteral("/OEBPS/images/2-garden_map.jpg"),
                       Qt::blue));
-    EpubBuildInput in = bookFromManuscript(*env.store);
+    EpubBook in = bookFromManuscript(*env.store);
     QCOMPARE(epubChapterCount(in.chapters), 3);
     in.chapters[2].replace(QLatin1String("<p class=\"indent\">* * *</p>"),
                            QLatin1String("<p class=\"center\"><img src=\"../images/2-garden_map.jpg\" "
@@ -192,7 +191,7 @@ void TestEpubCheck::bookFromManuscriptPassesEpubCheck() {
     QVERIFY(in.chapters[2].contains(QLatin1String("2-garden_map.jpg")));
     in.uuid.clear(); // a new project: the build gives it its identifier
 
-    const EpubBuildOutcome r = CommandMakeEpubFiles_Click(in, env.paths, *env.store, env.prompter, env.clock);
+    const EpubBuildOutcome r = buildBook(env, *env.store, env.prompter, in);
     QVERIFY2(r.completed, qPrintable(env.prompter.messageTexts().join(QLatin1String(" | "))));
 
     const QStringList entries = zipEntryNames(r.epubPath);
@@ -216,14 +215,12 @@ void TestEpubCheck::bookFromManuscriptPassesEpubCheck() {
                 .contains("<dc:identifier id=\"BookId\" opf:scheme=\"UUID\">urn:uuid:"));
 
     const QStringList command = epubCheckCommand();
-    if (command.isEmpty())
-        QSKIP("EPUBCheck is not installed");
-    QProcess check;
-    check.setProcessChannelMode(QProcess::MergedChannels);
-    check.start(command.first(), command.mid(1) << r.epubPath);
-    QVERIFY(check.waitForFinished(180000));
-    const QString report = QString::fromLocal8Bit(check.readAll());
-    QVERIFY2(check.exitStatus() == QProcess::NormalExit && check.exitCode() == 0, qPrintable(report));
+    QS_REQUIRE_TOOL(
+        !command.isEmpty(), QStringLiteral("EPUBCheck (run by Java)"),
+        QStringLiteral("scripts/install-deps.sh test installs epubcheck and default-jre-headless"));
+    const ProgramRun check = runProgram(command.first(), command.mid(1) << r.epubPath);
+    const QString report = QString::fromLocal8Bit(check.out + check.err);
+    QVERIFY2(check.status == 0, qPrintable(report));
     QVERIFY2(report.contains(QLatin1String("No errors or warnings detected")), qPrintable(report));
     QVERIFY2(!report.contains(QLatin1String("WARNING")) && !report.contains(QLatin1String("ERROR")),
              qPrintable(report));
@@ -233,38 +230,22 @@ void TestEpubCheck::headlessMakePrintsTheBook() {
     TestEnv env;
     env.addProject(kName, ProjectType::Epub);
     QVERIFY(makeEpubProjectOnDisk(env, kName));
-    const EpubBuildInput in = bookFromManuscript(*env.store);
-    ColumnValues values{{QStringLiteral("Title"), in.title},
-                        {QStringLiteral("Author"), in.author},
-                        {QStringLiteral("Publisher"), in.publisher},
-                        {QStringLiteral("Header"), in.header},
-                        {QStringLiteral("Front Matter"), in.frontMatter},
-                        {QStringLiteral("End Matter"), in.endMatter}};
-    for (int k = 1; k <= 3; ++k)
-        values.append({QStringLiteral("Chapter%1").arg(k), in.chapters[k]});
-    QVERIFY(env.store->editProjectRow(kName, values));
+    const EpubBook in = bookFromManuscript(*env.store);
+    QVERIFY(storeBook(*env.store, in));
 
-    const QString cli = QStringLiteral(QS_BIN_DIR "/quillstead-cli");
-    if (!QFileInfo(cli).isExecutable())
-        QSKIP("quillstead-cli is not built");
-    QProcess make;
-    make.start(cli, {QStringLiteral("make"), kName});
-    QVERIFY(make.waitForFinished(60000));
+    QS_REQUIRE_CLI();
+    const ProgramRun make = runCli({QStringLiteral("make"), kName});
     const QString book = epubProjectFolder(env, kName) + QStringLiteral("/The Quiet Garden.epub");
-    QCOMPARE(make.exitCode(), 0);
-    QCOMPARE(QString::fromLocal8Bit(make.readAllStandardOutput()), book + QLatin1Char('\n'));
-    QVERIFY(
-        QString::fromLocal8Bit(make.readAllStandardError()).contains(QLatin1String("The Quiet Garden.epub")));
+    QCOMPARE(make.status, 0);
+    QCOMPARE(make.outText(), book + QLatin1Char('\n'));
+    QVERIFY(make.errText().contains(QLatin1String("The Quiet Garden.epub")));
     QVERIFY(FileExists(book));
     QCOMPARE(env.store->projectText(kName, QStringLiteral("HTML File Name")), book);
     QVERIFY(env.store->projectText(kName, QStringLiteral("UUID")).startsWith(QLatin1String("urn:uuid:")));
 
     // A second make asks before it replaces the book; --no answers Cancel and keeps it.
     const QByteArray before = TestEnv::readAll(book);
-    QProcess declined;
-    declined.start(cli, {QStringLiteral("--no"), QStringLiteral("make"), kName});
-    QVERIFY(declined.waitForFinished(60000));
-    QCOMPARE(declined.exitCode(), 1);
+    QCOMPARE(runCli({QStringLiteral("--no"), QStringLiteral("make"), kName}).status, 1);
     QCOMPARE(TestEnv::readAll(book), before);
 }
 

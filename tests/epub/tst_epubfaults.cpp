@@ -43,8 +43,7 @@ struct Project {
         makeEpubProjectOnDisk(env, kName, true);
     }
     EpubBuildOutcome build(int chapters = 3) {
-        return CommandMakeEpubFiles_Click(simpleBook(*env.store, kName, chapters), env.paths, *env.store,
-                                          prompter, env.clock);
+        return buildBook(env, *env.store, prompter, simpleBook(*env.store, kName, chapters));
     }
     QString storedPath() { return env.store->projectText(kName, QStringLiteral("HTML File Name")); }
 };

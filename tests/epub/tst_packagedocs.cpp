@@ -96,9 +96,8 @@ private Q_SLOTS:
     void contentOpfTemplateLines();
     void imageItems_data();
     void imageItems();
-    void navLabel_data();
-    void navLabel();
     void tocNcxThreeChaptersAndGap();
+    void tocNcxBrokenHeadings();
     void tocNcxTemplateLines_data();
     void tocNcxTemplateLines();
     void failures_data();
@@ -204,33 +203,6 @@ void TestPackageDocs::imageItems() {
     QCOMPARE(got, expected);
 }
 
-void TestPackageDocs::navLabel_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("label");
-    QTest::addColumn<int>("number");
-    QTest::newRow("level 2") << chapter(1, QStringLiteral("<h2 id=\"chap1\">The Storm</h2>")) << "The Storm"
-                             << 1;
-    QTest::newRow("level 2 wins over an earlier level 1")
-        << chapter(1, QStringLiteral("<h1 id=\"x\">Part One</h1>\r\n<h2 id=\"chap1\">Rain</h2>")) << "Rain"
-        << 1;
-    QTest::newRow("level 1 only") << chapter(1, QStringLiteral("<h1 id=\"one\">One</h1>")) << "One" << 1;
-    QTest::newRow("no heading with an id")
-        << chapter(7, QStringLiteral("<h2>Plain</h2>")) << "Chapter 7" << 7;
-    QTest::newRow("inner markup kept")
-        << chapter(1, QStringLiteral("<h2 id=\"chap1\"><i>Tom</i> &amp; Jerry</h2>"))
-        << "<i>Tom</i> &amp; Jerry" << 1;
-    QTest::newRow("empty heading") << chapter(1, QStringLiteral("<h2 id=\"chap1\"></h2>")) << "" << 1;
-}
-
-void TestPackageDocs::navLabel() {
-    QFETCH(QString, text);
-    QFETCH(QString, label);
-    QFETCH(int, number);
-    const NavLabelResult r = ChapterNavLabel(text, number);
-    QVERIFY2(r.ok, qPrintable(r.error));
-    QCOMPARE(r.label, label);
-}
-
 void TestPackageDocs::tocNcxThreeChaptersAndGap() {
     ChapterTexts chapters;
     chapters[1] = chapter(1, QStringLiteral("<h2 id=\"chap1\">Tom & Jerry</h2>"));
@@ -255,6 +227,26 @@ void TestPackageDocs::tocNcxThreeChaptersAndGap() {
                  QStringLiteral("content/end_matter.xhtml")) +
         QStringLiteral("</navMap>\r\n\r\n</ncx>\r\n");
     QCOMPARE(r.text, expected);
+}
+
+// A broken heading names its chapter by number and the book is still made; a chapter after the
+// gap that ends the book is not read at all.
+void TestPackageDocs::tocNcxBrokenHeadings() {
+    ChapterTexts chapters;
+    chapters[1] = chapter(1, QStringLiteral("<h2 id=\"chap1\">One</h2>"));
+    chapters[2] = chapter(2, QStringLiteral("<h2 id=\"chap2\">Two"));
+    chapters[3] = chapter(3, QStringLiteral("</h2>\r\n<h2 id=\"chap3\">Three</h2>"));
+    chapters[5] = chapter(5, QStringLiteral("<h1 id=\"five\">Five</h2>"));
+    const EpubDocResult r = BuildTocNcx(kTocTemplate, meta(), chapters);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QVERIFY(r.text.endsWith(
+        navPoint(QStringLiteral("chap1"), 3, QStringLiteral("One"), QStringLiteral("content/chap1.xhtml")) +
+        navPoint(QStringLiteral("chap2"), 4, QStringLiteral("Chapter 2"),
+                 QStringLiteral("content/chap2.xhtml")) +
+        navPoint(QStringLiteral("chap3"), 5, QStringLiteral("Three"), QStringLiteral("content/chap3.xhtml")) +
+        navPoint(QStringLiteral("end_matter"), 6, QStringLiteral("End Matter"),
+                 QStringLiteral("content/end_matter.xhtml")) +
+        QStringLiteral("</navMap>\r\n\r\n</ncx>\r\n")));
 }
 
 void TestPackageDocs::tocNcxTemplateLines_data() {
@@ -303,15 +295,6 @@ void TestPackageDocs::failures_data() {
     QTest::newRow("point without marker")
         << QStringLiteral("<x>\r\n#####\r\n<!--*****") << QStringLiteral("<x>\r\n#####\r\n<!--*****") << ch
         << 1 << false << false;
-    QTest::newRow("heading never closed")
-        << good << good << chapter(1, QStringLiteral("<h2 id=\"chap1\">One")) << 1 << true << false;
-    QTest::newRow("closing tag before the heading")
-        << good << good << QStringLiteral("</h2>\r\n<h2 id=\"chap1\">One") << 1 << true << false;
-    QTest::newRow("level 1 never closed")
-        << good << good << chapter(1, QStringLiteral("<h1 id=\"a\">One</h2>")) << 1 << true << false;
-    // Every chapter field is labelled, also one after the gap that ends the book.
-    QTest::newRow("broken chapter after a gap")
-        << good << good << chapter(4, QStringLiteral("<h2 id=\"chap4\">Four")) << 4 << true << false;
 }
 
 void TestPackageDocs::failures() {

@@ -4,8 +4,8 @@
 #include "import/docxreader.h"
 #include "import/docxreader_p.h"
 #include "import/docxscanner.h"
+#include "support/fixtures.h"
 #include "support/makezip.h"
-#include "testpaths.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -57,9 +57,36 @@ QByteArray patched(QByteArray zip, Field field, quint32 value) {
 // with fallbacks, paragraphs inside paragraphs), a footnote, a field, a table, a list, a tab, a
 // line break and non-breaking hyphens.
 QByteArray fixtureDocx(const char* name = "manuscript.docx") {
-    QFile f(QStringLiteral(QS_TEST_DATA_DIR "/import/") + QLatin1String(name));
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
+    return test::readFixture(QStringLiteral("import/") + QLatin1String(name));
+}
+
+// The rules of docxCharactersValid written out byte by byte: UTF-8 with no overlong form, no
+// surrogate and nothing above U+10FFFF, and only characters XML allows.
+bool referenceCharactersValid(const QByteArray& b) {
+    const auto* p = reinterpret_cast<const uchar*>(b.constData());
+    const qsizetype n = b.size();
+    for (qsizetype i = 0; i < n;) {
+        const uchar c = p[i];
+        const int length = c < 0x80 ? 1 : c < 0xC2 ? 0 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : c < 0xF5 ? 4 : 0;
+        if (length == 0)
+            return false;
+        char32_t cp = length == 1 ? c : c & (0x7F >> length);
+        if (i + length > n)
+            return false;
+        for (int k = 1; k < length; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (p[i + k] & 0x3F);
+        }
+        const bool shortest = length == 1 || (length == 2 && cp >= 0x80) || (length == 3 && cp >= 0x800) ||
+                              (length == 4 && cp >= 0x10000);
+        const bool xmlChar = cp == '\t' || cp == '\n' || cp == '\r' || (cp >= 0x20 && cp < 0xD800) ||
+                             (cp >= 0xE000 && cp <= 0xFFFD) || (cp >= 0x10000 && cp <= 0x10FFFF);
+        if (!shortest || !xmlChar)
+            return false;
+        i += length;
+    }
+    return true;
 }
 
 } // namespace
@@ -283,7 +310,7 @@ void TestDocxReader::scannerAgreesWithWalk() {
 }
 
 void TestDocxReader::largePartsAgree_data() {
-    // Large parts have their characters checked on a second thread while the scan runs.
+    // A fault near either end of a large part is found.
     QTest::addColumn<QByteArray>("xml");
     QTest::addColumn<bool>("scanned");
     QByteArray body;
@@ -301,9 +328,9 @@ void TestDocxReader::largePartsAgree() {
 }
 
 void TestDocxReader::characterCheckAgrees() {
-    // The vector check of a part's characters against the plain loop: every pair of bytes, and
-    // every lead byte with every second byte and a spread of third and fourth bytes, at places
-    // that cross the vector's blocks and the end of the part.
+    // The check of a part's characters against the rules written out: every pair of bytes, and
+    // every lead byte with every second byte and a spread of third and fourth bytes, at the start,
+    // inside and at the end of the part (where a sequence may be cut short).
     const QList<uchar> spread{0x00, 0x09, 0x0A, 0x0D, 0x1F, 0x20, 0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0,
                               0xBE, 0xBF, 0xC0, 0xC2, 0xDF, 0xE0, 0xED, 0xEF, 0xF0, 0xF4, 0xF5, 0xFF};
     QByteArray buffer(70, 'a');
@@ -315,11 +342,11 @@ void TestDocxReader::characterCheckAgrees() {
             QByteArray b = buffer;
             b.replace(at, qMin(sequence.size(), b.size() - at), sequence.left(b.size() - at));
             for (const qsizetype size : {b.size(), qsizetype(64), qsizetype(33)}) {
-                const bool plain = docxCharactersValid(b.constData(), b.constData() + size, false);
-                if (docxCharactersValid(b.constData(), b.constData() + size, true) != plain)
+                const bool expected = referenceCharactersValid(b.left(size));
+                if (docxCharactersValid(b.constData(), b.constData() + size) != expected)
                     return false;
                 ++checked;
-                valid += plain;
+                valid += expected;
             }
         }
         return true;
@@ -348,8 +375,7 @@ void TestDocxReader::characterCheckAgrees() {
           QByteArray("\xED\xA0\x80"), QByteArray("\xC0\xAF"), QByteArray("\xF4\x90\x80\x80"),
           QByteArray("\xE2\x82")}) {
         const QByteArray text = QByteArray(40, 'x') + bad + QByteArray(40, 'y');
-        QVERIFY(!docxCharactersValid(text.constData(), text.constData() + text.size(), true));
-        QVERIFY(!docxCharactersValid(text.constData(), text.constData() + text.size(), false));
+        QVERIFY(!docxCharactersValid(text.constData(), text.constData() + text.size()));
     }
 }
 

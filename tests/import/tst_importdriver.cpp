@@ -2,11 +2,11 @@
 // and the headless commands import and tag-paragraphs.
 #include "import/importdriver.h"
 #include "import/paragraphtagging.h"
+#include "support/fixtures.h"
+#include "support/runcli.h"
 #include "support/testenv.h"
-#include "testpaths.h"
 #include "text/textcodec.h"
 
-#include <QProcess>
 #include <QtTest>
 
 using namespace qs;
@@ -22,10 +22,6 @@ const QString kBlankLineQuestion = QStringLiteral("Retain/add a blank line betwe
 const QString kError = QStringLiteral("An error occurred during the import process.");
 const QString kComplete = QStringLiteral("Import Complete.");
 const QString kBreak = QStringLiteral("<p class=\"breakhere\"></p>\r\n");
-
-QString fixture(const char* name) {
-    return QStringLiteral(QS_TEST_DATA_DIR "/import/") + QLatin1String(name);
-}
 
 struct Env : test::TestEnv {
     explicit Env(ProjectType type, const QString& contentPages = kTemplate) {
@@ -348,10 +344,9 @@ void TestImportDriver::conversionChoice() {
 
 void TestImportDriver::docxImportsThroughTheBuiltInReader() {
     Env env(ProjectType::Epub);
-    QFile f(fixture("manuscript.docx"));
-    QVERIFY(f.open(QIODevice::ReadOnly));
     env.prompter.answers << Answer::Ok << Answer::No;
-    const ImportOutcome o = env.run(env.file(QStringLiteral("Draft.docx"), f.readAll()));
+    const ImportOutcome o = env.run(
+        env.file(QStringLiteral("Draft.docx"), test::readFixture(QStringLiteral("import/manuscript.docx"))));
     QVERIFY(o.completed());
     QCOMPARE(env.prompter.messageTexts(), (QStringList{kConfirm, kBlankLineQuestion, kComplete}));
     QCOMPARE(env.prompter.busyOn, 1);
@@ -396,14 +391,13 @@ void TestImportDriver::damagedDocumentEndsWithTheConversionMessage() {
 }
 
 void TestImportDriver::docImportsThroughLibreOffice() {
-    if (findOfficeProgram({}).isEmpty())
-        QSKIP("LibreOffice is not installed");
+    QS_REQUIRE_LIBREOFFICE();
     Env env(ProjectType::Kindle);
     env.request.conversion = {};
-    QFile f(fixture("manuscript.doc"));
-    QVERIFY(f.open(QIODevice::ReadOnly));
     env.prompter.answers << Answer::Ok << Answer::No;
-    QVERIFY(env.run(env.file(QStringLiteral("Draft.doc"), f.readAll())).completed());
+    QVERIFY(env.run(env.file(QStringLiteral("Draft.doc"),
+                             test::readFixture(QStringLiteral("import/manuscript.doc"))))
+                .completed());
     const ProjectRecord p = env.project();
     QCOMPARE(p.frontMatter, QStringLiteral("The Little Book\r\nby A. Writer\r\n"));
     QCOMPARE(p.chapters[1],
@@ -412,18 +406,6 @@ void TestImportDriver::docImportsThroughLibreOffice() {
                                      "second line\r\nTom &amp; Jerry &lt;3 \u2260 caf\u00E9\r\n"));
     QCOMPARE(p.chapters[2], kBreak + QStringLiteral("<h2 id=\"chap2\">Calm</h2>\r\nThe storm broke.\r\n"));
 }
-
-namespace {
-int runCli(const QStringList& args, QString* err = nullptr) {
-    QProcess p;
-    p.start(QStringLiteral(QS_BIN_DIR "/quillstead-cli"), args);
-    if (!p.waitForFinished(120000))
-        return -1;
-    if (err)
-        *err = QString::fromUtf8(p.readAllStandardError());
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-}
-} // namespace
 
 void TestImportDriver::cliImport_data() {
     QTest::addColumn<ProjectType>("type");
@@ -452,6 +434,7 @@ void TestImportDriver::cliImport() {
     QFETCH(QStringList, flags);
     QFETCH(int, exitCode);
     QFETCH(QString, chapter1);
+    QS_REQUIRE_CLI();
     Env env(type);
     QString file = env.file(QStringLiteral("m.txt"), kManuscript);
     QStringList args;
@@ -460,8 +443,7 @@ void TestImportDriver::cliImport() {
     if (flags.removeAll(QStringLiteral("MISSING")))
         file = env.root() + QStringLiteral("/missing.txt");
     args << QStringLiteral("import") << kBook << file << flags;
-    QString err;
-    QCOMPARE(runCli(args, &err), exitCode);
+    QCOMPARE(test::runCli(args).status, exitCode);
     QCOMPARE(env.project().chapters[1], chapter1);
 }
 
@@ -501,6 +483,7 @@ void TestImportDriver::cliTagParagraphs() {
     QFETCH(QStringList, flags);
     QFETCH(int, exitCode);
     QFETCH(QStringList, texts);
+    QS_REQUIRE_CLI();
     Env env(ProjectType::Kindle);
     env.prompter.answers << Answer::Ok << Answer::No;
     QVERIFY(env.run(env.file(QStringLiteral("m.txt"), kManuscript)).completed());
@@ -510,7 +493,7 @@ void TestImportDriver::cliTagParagraphs() {
                       {QStringLiteral("<p class=\"indent\">"), QStringLiteral("CmdIndentParagraph")});
     env.store->runSql(QStringLiteral("UPDATE [HTML Tags] SET [Tag] = ? WHERE [Control Name] = ?"),
                       {QStringLiteral("<p class=\"flush\">"), QStringLiteral("CmdFlushParagraph")});
-    QCOMPARE(runCli(QStringList{QStringLiteral("tag-paragraphs"), kBook} + flags), exitCode);
+    QCOMPARE(test::runCli(QStringList{QStringLiteral("tag-paragraphs"), kBook} + flags).status, exitCode);
     const ProjectRecord p = env.project();
     QCOMPARE(p.chapters[1], texts[0]);
     QCOMPARE(p.chapters[2], texts[1]);

@@ -1,9 +1,11 @@
 // Reading .docx documents and converting word-processor documents to text.
 #include "import/docxreader.h"
 #include "import/wordconversion.h"
+#include "support/fixtures.h"
 #include "support/makezip.h"
+#include "support/requiretool.h"
 #include "support/scriptedprompter.h"
-#include "testpaths.h"
+#include "support/testenv.h"
 #include "text/textcodec.h"
 
 #include <QElapsedTimer>
@@ -30,12 +32,7 @@ QByteArray document(const QByteArray& body) {
 // manuscript.docx and manuscript.doc were written by LibreOffice from manuscript.fodt
 // (soffice --headless --convert-to docx / doc).
 QString fixture(const char* name) {
-    return QStringLiteral(QS_TEST_DATA_DIR "/import/") + QLatin1String(name);
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    return test::fixturePath(QStringLiteral("import/") + QLatin1String(name));
 }
 
 const QString kFixtureText = QStringLiteral(
@@ -102,9 +99,7 @@ void TestWordConversion::bodyText() {
 }
 
 void TestWordConversion::fixtureMadeByLibreOffice() {
-    QFile f(fixture("manuscript.docx"));
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    const DocumentText r = readDocxText(f.readAll());
+    const DocumentText r = readDocxText(test::readFixture(QStringLiteral("import/manuscript.docx")));
     QVERIFY2(r.ok, qPrintable(r.error));
     QCOMPARE(r.text, kFixtureText);
 }
@@ -113,9 +108,7 @@ void TestWordConversion::hostileArchives_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("not a zip") << QByteArray("This is plain text, not a document.");
     QTest::newRow("empty file") << QByteArray();
-    QFile f(fixture("manuscript.docx"));
-    f.open(QIODevice::ReadOnly);
-    const QByteArray good = f.readAll();
+    const QByteArray good = test::readFixture(QStringLiteral("import/manuscript.docx"));
     QTest::newRow("truncated zip") << good.left(good.size() / 2);
     QTest::newRow("no document part") << makeZip({{"hello.txt", "hi"}});
     QTest::newRow("broken XML") << makeZip({{"word/document.xml", document("<w:p><w:r><w:t>open")}});
@@ -191,7 +184,7 @@ void TestWordConversion::docxLineEndsAreWrittenAsCrLf() {
     QFETCH(QByteArray, written);
     QTemporaryDir dir;
     const QString in = dir.filePath(QStringLiteral("draft.docx"));
-    QVERIFY(writeFile(in, makeZip({{"word/document.xml", document(body)}})));
+    QVERIFY(test::TestEnv::writeAll(in, makeZip({{"word/document.xml", document(body)}})));
     const QString out = dir.filePath(QStringLiteral("Book.txt"));
     test::ScriptedPrompter prompter;
     QByteArray handedBack = "not set";
@@ -207,7 +200,7 @@ void TestWordConversion::textFileConvertsWithoutLibreOffice() {
     // A text file whose name holds ".doc" comes here too; it is re-written as UTF-8 with CR LF.
     QTemporaryDir dir;
     const QString in = dir.filePath(QStringLiteral("notes.doc.txt"));
-    QVERIFY(writeFile(in, "caf\xE9 \x97 one\nsecond\rthird"));
+    QVERIFY(test::TestEnv::writeAll(in, "caf\xE9 \x97 one\nsecond\rthird"));
     const QString out = dir.filePath(QStringLiteral("Book.txt"));
     test::ScriptedPrompter prompter;
     ConversionSettings settings;
@@ -223,8 +216,8 @@ void TestWordConversion::staleOutputIsRemovedOnFailure() {
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("Book.txt"));
     const QString bad = dir.filePath(QStringLiteral("bad.docx"));
-    QVERIFY(writeFile(out, "text of an earlier import"));
-    QVERIFY(writeFile(bad, "not a zip"));
+    QVERIFY(test::TestEnv::writeAll(out, "text of an earlier import"));
+    QVERIFY(test::TestEnv::writeAll(bad, "not a zip"));
     test::ScriptedPrompter prompter;
     QVERIFY(!wrdDoc(bad, out, prompter));
     QVERIFY(!QFile::exists(out));
@@ -253,14 +246,14 @@ void TestWordConversion::wordProcessorRunsWithItsOwnProfile() {
     QTemporaryDir dir;
     const QString argsFile = dir.filePath(QStringLiteral("args.txt"));
     const QString script = dir.filePath(QStringLiteral("fake-office"));
-    QVERIFY(writeFile(
+    QVERIFY(test::TestEnv::writeAll(
         script, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + QFile::encodeName(argsFile) +
                     "'\nprev=\nfor a in \"$@\"; do\n  if [ \"$prev\" = --outdir ]; then out=\"$a\"; fi\n"
                     "  prev=\"$a\"\ndone\nprintf '\\357\\273\\277Front\\n*C*One\\nText\\n' > "
                     "\"$out/x.txt\"\n"));
     QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString input = dir.filePath(QStringLiteral("-draft.doc"));
-    QVERIFY(writeFile(input, "whatever"));
+    QVERIFY(test::TestEnv::writeAll(input, "whatever"));
 
     test::ScriptedPrompter prompter;
     ConversionSettings settings;
@@ -286,10 +279,10 @@ void TestWordConversion::wordProcessorRunsWithItsOwnProfile() {
 void TestWordConversion::wordProcessorIsStoppedAfterTheTimeLimit() {
     QTemporaryDir dir;
     const QString script = dir.filePath(QStringLiteral("slow-office"));
-    QVERIFY(writeFile(script, "#!/bin/sh\nsleep 60\n"));
+    QVERIFY(test::TestEnv::writeAll(script, "#!/bin/sh\nsleep 60\n"));
     QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString input = dir.filePath(QStringLiteral("draft.doc"));
-    QVERIFY(writeFile(input, "whatever"));
+    QVERIFY(test::TestEnv::writeAll(input, "whatever"));
 
     test::ScriptedPrompter prompter;
     ConversionSettings settings;
@@ -303,8 +296,7 @@ void TestWordConversion::wordProcessorIsStoppedAfterTheTimeLimit() {
 }
 
 void TestWordConversion::realLibreOfficeConvertsDoc() {
-    if (findOfficeProgram({}).isEmpty())
-        QSKIP("LibreOffice is not installed");
+    QS_REQUIRE_LIBREOFFICE();
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("Book.txt"));
     test::ScriptedPrompter prompter;

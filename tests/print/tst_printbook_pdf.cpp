@@ -3,12 +3,11 @@
 #include "print/printbook.h"
 #include "printimport.h"
 #include "project/paths.h"
+#include "support/fixtures.h"
+#include "support/runcli.h"
 #include "support/testenv.h"
-#include "testpaths.h"
 
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QtTest>
 
 using namespace qs;
@@ -16,19 +15,13 @@ using namespace qs::test;
 
 namespace {
 
-QString run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000))
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 // The non-empty lines of one page, in reading order, blanks around each line removed.
 QStringList pageLines(const QString& pdf, int page) {
-    const QString text = run(QStringLiteral("pdftotext"),
-                             {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
-                              QString::number(page), QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    const QString text =
+        runProgram(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page),
+                    QStringLiteral("-layout"), pdf, QStringLiteral("-")})
+            .outText();
     QStringList lines;
     for (const QString& l : text.split(QLatin1Char('\n'))) {
         const QString t = l.trimmed();
@@ -45,18 +38,17 @@ class TestPrintBookPdf : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
-            QSKIP("LibreOffice (soffice) is not installed; scripts/install-deps.sh test installs it");
-        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty(),
-                 "poppler-utils missing");
+        QS_REQUIRE_LIBREOFFICE();
+        QS_REQUIRE_PROGRAM("pdfinfo", QStringLiteral("scripts/install-deps.sh test installs poppler-utils"));
+        QS_REQUIRE_PROGRAM("pdftotext",
+                           QStringLiteral("scripts/install-deps.sh test installs poppler-utils"));
     }
 
     void sixByNineBookWithContentsAndRunningHeads() {
         TestEnv env;
         const QString name = env.addProject(QStringLiteral("Lighthouse"), ProjectType::Print);
-        QFile f(QStringLiteral(QS_TEST_DATA_DIR "/print/manuscript.txt"));
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        const PrintImport imported = printImport(QString::fromUtf8(f.readAll()), 5, 2, env.clock.now());
+        const PrintImport imported = printImport(
+            QString::fromUtf8(readFixture(QStringLiteral("print/manuscript.txt"))), 5, 2, env.clock.now());
         QCOMPARE(imported.chapters.size(), 3);
 
         ColumnValues values{{QStringLiteral("Title"), QStringLiteral("The Lighthouse Keeper")},
@@ -97,7 +89,7 @@ private Q_SLOTS:
         QVERIFY2(m.hasMatch(), qPrintable(done.text));
         QVERIFY(done.text.startsWith(QStringLiteral("Document File 'Lighthouse ' has been created\r\n")));
         const int reported = m.captured(1).toInt();
-        const QString info = run(QStringLiteral("pdfinfo"), {r.pdf.pdfPath});
+        const QString info = runProgram(QStringLiteral("pdfinfo"), {r.pdf.pdfPath}).outText();
         QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+432 x 648 pts"))),
                  qPrintable(info));
         const auto pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
@@ -170,13 +162,10 @@ private Q_SLOTS:
         QVERIFY(all.contains(QStringLiteral("\u201CThat's the worst of it.")));
 
         // The headless tool makes the same book and prints the two paths and the page count.
-        QProcess cli;
-        cli.start(qEnvironmentVariable("QS_BIN_DIR", QCoreApplication::applicationDirPath()) +
-                      QStringLiteral("/quillstead-cli"),
-                  {QStringLiteral("make"), name});
-        QVERIFY(cli.waitForFinished(240000));
-        QCOMPARE(cli.exitCode(), 0);
-        QCOMPARE(QString::fromUtf8(cli.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+        QS_REQUIRE_CLI();
+        const ProgramRun cli = runCli({QStringLiteral("make"), name});
+        QCOMPARE(cli.status, 0);
+        QCOMPARE(cli.outText().split(QLatin1Char('\n'), Qt::SkipEmptyParts),
                  (QStringList{r.documentPath, r.pdf.pdfPath, QString::number(reported)}));
     }
 };

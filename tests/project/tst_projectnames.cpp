@@ -1,5 +1,6 @@
-// Project names that cannot name a folder: New, Duplicate and the type choice refuse them with a
-// message that says why, and leave no row and no folder behind. A name at the length limit
+// Project names that cannot name a folder or hold a forbidden character: New and Duplicate
+// refuse them, and the type choice refuses names that cannot name a folder, with a message that
+// says why, and leave no row and no folder behind. A name at the length limit
 // works all the way through.
 #include "support/testenv.h"
 
@@ -50,9 +51,10 @@ class TestProjectNames : public QObject {
 private Q_SLOTS:
     void unusableNames_data();
     void newRefuses();
-    void newRefuses_data() { unusableNames_data(); }
+    void refusedNames_data();
+    void newRefuses_data() { refusedNames_data(); }
     void duplicateRefuses();
-    void duplicateRefuses_data() { unusableNames_data(); }
+    void duplicateRefuses_data() { refusedNames_data(); }
     void typeChoiceRefusesStoredUnusableName();
     void typeChoiceRefusesStoredUnusableName_data() { unusableNames_data(); }
     void nameAtTheLimitWorksThroughout();
@@ -73,6 +75,17 @@ void TestProjectNames::unusableNames_data() {
     QTest::newRow("242 bytes of accented letters") << QString(121, QChar(0xe9)) << tooLongMessage(242);
     QTest::newRow("dot dot") << QStringLiteral("..") << characterMessage(".");
     QTest::newRow("path separator") << QStringLiteral("a/b") << characterMessage("/");
+}
+
+// What New and Duplicate refuse: the names no folder can have, and the characters a project name
+// may not hold although a folder name could (one name prompt serves both).
+void TestProjectNames::refusedNames_data() {
+    unusableNames_data();
+    const QString forbidden = QStringLiteral("\\/:<>*?|\"");
+    for (const QChar c : forbidden)
+        QTest::addRow("forbidden %s", qPrintable(QString(c)))
+            << QStringLiteral("Tale") + c + QStringLiteral("Two") << characterMessage(QString(c));
+    QTest::newRow("first forbidden in the list's order") << QStringLiteral("a|b:c") << characterMessage(":");
 }
 
 void TestProjectNames::newRefuses() {

@@ -1,5 +1,6 @@
 // Project operations without the window: folders per type, type choice, new / duplicate /
-// delete with their folders and messages, the cover copy, and chapter navigation rules.
+// delete with their folders and messages, the cover copy, and the rules of chapter navigation.
+#include "support/fixtures.h"
 #include "support/testenv.h"
 
 #include "epub/cover.h"
@@ -9,9 +10,7 @@
 #include "project/projectpaths.h"
 #include "project/projects.h"
 #include "store/projectrecord.h"
-#include "store/schema.h"
 
-#include <QImage>
 #include <QtTest>
 
 using namespace qs;
@@ -32,16 +31,6 @@ QString forbiddenMessage(const QString& c) {
            QStringLiteral(
                "\r\nis not permitted in the Project Name field.\r\n\r\nYou MAY use it in any of the "
                "remaining fields on this page.");
-}
-
-QByteArray jpegBytes(const QColor& colour) {
-    QImage img(12, 18, QImage::Format_RGB32);
-    img.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    img.save(&buffer, "JPG");
-    return bytes;
 }
 
 } // namespace
@@ -67,8 +56,6 @@ private Q_SLOTS:
     void chapterFromText();
     void chapterMoves_data();
     void chapterMoves();
-    void lastChapter_data();
-    void lastChapter();
 };
 
 void TestProjectOps::makeProjectFolders_data() {
@@ -504,34 +491,6 @@ void TestProjectOps::chapterMoves() {
     QFETCH(int, last);
     QFETCH(int, target);
     QCOMPARE(chapterMoveTarget(ChapterMove(move), current, last), target);
-}
-
-void TestProjectOps::lastChapter_data() {
-    QTest::addColumn<int>("filled");     // chapters 1..filled hold text
-    QTest::addColumn<int>("alsoFilled"); // one more chapter after a gap (0: none)
-    QTest::addColumn<int>("last");
-    QTest::newRow("1 to 12") << 12 << 0 << 12;
-    QTest::newRow("gap is not looked past") << 3 << 5 << 3;
-    QTest::newRow("all 99") << 99 << 0 << 99;
-    QTest::newRow("chapter 1 empty counts as 1") << 0 << 4 << 1;
-}
-
-void TestProjectOps::lastChapter() {
-    QFETCH(int, filled);
-    QFETCH(int, alsoFilled);
-    QFETCH(int, last);
-    TestEnv env;
-    env.addProject(QStringLiteral("Tale"), ProjectType::Epub);
-    ColumnValues values;
-    for (int n = 1; n <= filled; ++n)
-        values.append({schema::chapterColumn(n), QStringLiteral("text %1").arg(n)});
-    if (alsoFilled)
-        values.append({schema::chapterColumn(alsoFilled), QStringLiteral("after a gap")});
-    QVERIFY(env.store->editProjectRow(QStringLiteral("Tale"), values));
-    QCOMPARE(lastChapterOf(*env.store, QStringLiteral("Tale")), last);
-    QVERIFY(saveChapter(*env.store, QStringLiteral("Tale"), 7, QStringLiteral("seven\r\n")));
-    QCOMPARE(chapterText(*env.store, QStringLiteral("Tale"), 7), QStringLiteral("seven\r\n"));
-    QVERIFY(!saveChapter(*env.store, QStringLiteral("Tale"), 100, QStringLiteral("x")));
 }
 
 QTEST_GUILESS_MAIN(TestProjectOps)

@@ -1,13 +1,12 @@
 // The book database failing under a running program: moved or deleted, locked by another
 // connection or another process, or unable to take a write; and the program killed while it
 // saves a chapter. A save that cannot be made says so, and what was stored before stays.
+#include "support/runcli.h"
 #include "support/testenv.h"
 
-#include "project/chapters.h"
 #include "project/installation.h"
 #include "project/startup.h"
 #include "store/schema.h"
-#include "testpaths.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -28,6 +27,11 @@ const QString kName = QStringLiteral("Tale");
 const QString kOld = QStringLiteral("<h2 id=\"chap3\">Three</h2>\r\n\r\n<p>What was stored.</p>");
 const QString kNew = QStringLiteral("<h2 id=\"chap3\">Three</h2>\r\n\r\n<p>What the author typed since.</p>");
 const char* const kHoldLockFlag = "--hold-exclusive-lock";
+
+// One chapter written as the window's saves write it: one edit of the project's row.
+bool saveChapter(Store& store, const QString& name, int n, const QString& text, QString* error = nullptr) {
+    return store.editProjectRow(name, {{schema::chapterColumn(n), text}}, error);
+}
 
 QString booksPath(const TestEnv& env) {
     return readLinkLine(env.paths.linkFile());
@@ -235,9 +239,9 @@ void TestStoreFaults::damagedBookDatabaseIsNotWritten() {
 }
 
 void TestStoreFaults::killedWhileSavingKeepsOldOrNewText() {
-    const QString cli = QStringLiteral(QS_BIN_DIR "/quillstead-cli");
-    if (!QFileInfo(cli).isExecutable())
-        QSKIP("quillstead-cli is not built");
+    // The child is killed at chosen moments, which the whole runs of runCli cannot do.
+    QS_REQUIRE_CLI();
+    const QString cli = cliPath();
     TestEnv env;
     env.addProject(kName, ProjectType::Epub);
     // As large as one argument may be (128 KiB on Linux), so the write takes its time.

@@ -16,11 +16,16 @@ TestEnv::TestEnv(bool install) {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path() + QStringLiteral("/config")));
     paths = Paths::fromEnvironment();
     store = std::make_unique<Store>(prompter);
+    // A test on a half-made data folder would fail later for reasons that hide this one, or pass.
     if (install) {
         QString error;
         if (!installData(paths, &error))
-            qWarning("installation failed: %s", qPrintable(error));
-        open();
+            QTest::qFail(qPrintable(QStringLiteral("installing the data folder failed: ") + error), __FILE__,
+                         __LINE__);
+        else if (!open())
+            QTest::qFail(qPrintable(QStringLiteral("opening the store on the installed data failed: ") +
+                                    prompter.messageTexts().join(QLatin1String(" | "))),
+                         __FILE__, __LINE__);
     }
 }
 
@@ -39,9 +44,14 @@ QString TestEnv::addProject(const QString& name, ProjectType type) {
 }
 
 QString TestEnv::addProject(const QString& name, const QString& storedType) {
-    store->insertProject(name);
-    if (!storedType.isEmpty())
-        store->editProjectRow(name, {{QStringLiteral("ProjectType"), storedType}});
+    QString error;
+    if (!store->insertProject(name, &error))
+        QTest::qFail(qPrintable(QStringLiteral("could not add project %1: %2").arg(name, error)), __FILE__,
+                     __LINE__);
+    else if (!storedType.isEmpty() &&
+             !store->editProjectRow(name, {{QStringLiteral("ProjectType"), storedType}}))
+        QTest::qFail(qPrintable(QStringLiteral("could not set the type of project ") + name), __FILE__,
+                     __LINE__);
     return name;
 }
 

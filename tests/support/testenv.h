@@ -1,6 +1,7 @@
 #pragma once
 // A private data and config folder for one test: XDG_DATA_HOME and XDG_CONFIG_HOME
-// point into a temporary folder, the data is installed there and a store is opened.
+// point into a temporary folder, the data is installed there and a store is opened. Set-up
+// that does not succeed fails the running test (QTest::qFail): a constructor cannot QVERIFY.
 #include "project/paths.h"
 #include "project/projecttype.h"
 #include "scriptedprompter.h"
@@ -14,7 +15,8 @@ namespace qs::test {
 
 class TestEnv {
 public:
-    // install: run the first-run installation and open the store on it.
+    // install: run the first-run installation and open the store on it; either failing fails
+    // the running test.
     explicit TestEnv(bool install = true);
     ~TestEnv();
 
@@ -26,7 +28,7 @@ public:
 
     // Opens (or reopens) the store on the installed data, as start-up does.
     bool open();
-    // Adds a project row with a type and returns its name.
+    // Adds a project row with a type and returns its name; a refused row fails the test.
     QString addProject(const QString& name, ProjectType type = ProjectType::None);
     // The same with the type's stored text as given: a text that names no type stands for a
     // database written by someone else.

@@ -22,27 +22,33 @@ struct WindowFixture {
     TestEnv env;
     std::unique_ptr<MainWindow> window;
 
+    // Fails the running test and lets it go on, as a function returning a value cannot QVERIFY.
+    static void setUpFailed(const QString& why) { QTest::qFail(qPrintable(why), __FILE__, __LINE__); }
+
     // A project row; with a type, its folders as choosing the type makes them (unless withFolder is false).
     void add(const QString& name, ProjectType type, bool withFolder = true) {
         env.addProject(name, type);
-        if (type != ProjectType::None && withFolder)
-            MakeProjectFolders(env.paths, env.prompter, name, type);
+        if (type != ProjectType::None && withFolder &&
+            !MakeProjectFolders(env.paths, env.prompter, name, type))
+            setUpFailed(QStringLiteral("could not make the folders of project ") + name);
     }
     void add(const QString& name, ProjectType type, const ColumnValues& values) {
         add(name, type);
         if (!values.isEmpty() && !env.store->editProjectRow(name, values))
-            qWarning("could not fill project %s", qPrintable(name));
+            setUpFailed(QStringLiteral("could not fill project ") + name);
     }
     // Starts the window as the program does, with `current` as the last project.
     MainWindow& open(const QString& current = {}) {
-        if (!current.isEmpty())
-            env.store->setCurrentProject(current);
+        if (!current.isEmpty() && !env.store->setCurrentProject(current))
+            setUpFailed(QStringLiteral("could not make the current project ") + current);
         window = std::make_unique<MainWindow>(env.paths, env.prompter, env.clock);
         if (!window->load())
-            qWarning("load failed");
+            setUpFailed(QStringLiteral("the window's load failed: ") +
+                        env.prompter.messageTexts().join(QLatin1String(" | ")));
         window->show();
+        // Focus-driven saves need the window active.
         if (!QTest::qWaitForWindowActive(window.get()))
-            qWarning("window not active");
+            setUpFailed(QStringLiteral("the window did not become active"));
         window->activate();
         env.prompter.clear();
         return *window;
@@ -56,7 +62,7 @@ struct WindowFixture {
     template <typename W = QWidget> W* get(const QString& name) const {
         W* w = window->findChild<W*>(name);
         if (!w)
-            qWarning("no control %s", qPrintable(name));
+            setUpFailed(QStringLiteral("the window has no control ") + name);
         return w;
     }
     QTabWidget* tabs() const { return get<QTabWidget>(QStringLiteral("SSTab")); }

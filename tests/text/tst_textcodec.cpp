@@ -73,14 +73,18 @@ void TestTextCodec::decodeTextFile_data() {
     QTest::newRow("overlong utf-8 is 1252") << QByteArray("\xC0\xAF") << QStringLiteral("\u00C0\u00AF");
     QTest::newRow("surrogate in utf-8 is 1252")
         << QByteArray("\xED\xA0\x80") << QStringLiteral("\u00ED\u00A0\u20AC");
-    // The check passes over plain ASCII eight bytes at a time: a byte just past such a run counts.
+    QTest::newRow("utf-8 outside the BMP") << QByteArray("smile \xF0\x9F\x98\x80")
+                                           << QStringLiteral("smile ") + QString::fromUcs4(U"\U0001F600");
+    QTest::newRow("beyond U+10FFFF is 1252")
+        << QByteArray("\xF4\x90\x80\x80") << QStringLiteral("\u00F4\u0090\u20AC\u20AC");
+    // A check may pass over plain ASCII a block at a time: a byte just past such a run counts.
     QTest::newRow("1252 byte after long ascii")
         << QByteArray("0123456789abcdefg\x93x") << QStringLiteral("0123456789abcdefg\u201Cx");
     QTest::newRow("1252 byte at the end of a run")
         << QByteArray("01234567\x94") << QStringLiteral("01234567\u201D");
     QTest::newRow("utf-8 after long ascii")
         << QByteArray("0123456789abcdef\xE2\x80\x94") << QStringLiteral("0123456789abcdef\u2014");
-    // A word holding a byte of 0x80 or more is entered at that byte, wherever it lies in the word.
+    // A byte of 0x80 or more counts wherever it lies in a block of eight.
     for (int at = 0; at < 8; ++at) {
         const QByteArray head = QByteArray("ascii run, ") + QByteArray(at, 'x');
         const QString headText = QString::fromLatin1(head);

@@ -1,0 +1,251 @@
+#include "projectsession.h"
+
+#include "store/schema.h"
+#include "store/store.h"
+
+namespace qs {
+
+namespace {
+
+constexpr Field kLongTexts[] = {Field::Header, Field::FrontMatter, Field::EndMatter, Field::Chapter};
+
+} // namespace
+
+bool isProjectInfo(Field field) {
+    return int(field) <= int(Field::AuthorNote);
+}
+
+QString fieldColumn(Field field, int chapter) {
+    switch (field) {
+    case Field::Title:
+        return QStringLiteral("Title");
+    case Field::Subtitle:
+        return QStringLiteral("Subtitle");
+    case Field::Author:
+        return QStringLiteral("Author");
+    case Field::Edition:
+        return QStringLiteral("Edition");
+    case Field::PublicationDate:
+        return QStringLiteral("Publication Date");
+    case Field::Isbn10:
+        return QStringLiteral("ISBN10");
+    case Field::Isbn13:
+        return QStringLiteral("ISBN13");
+    case Field::Uuid:
+        return QStringLiteral("UUID");
+    case Field::Copyright:
+        return QStringLiteral("Copyright");
+    case Field::Publisher:
+        return QStringLiteral("Publisher");
+    case Field::PublisherNote:
+        return QStringLiteral("Publisher Note");
+    case Field::AuthorNote:
+        return QStringLiteral("Author Note");
+    case Field::Header:
+        return QStringLiteral("Header");
+    case Field::FrontMatter:
+        return QStringLiteral("Front Matter");
+    case Field::EndMatter:
+        return QStringLiteral("End Matter");
+    case Field::Chapter:
+        return schema::chapterColumn(chapter);
+    }
+    return {};
+}
+
+QString fieldText(const ProjectRecord& p, Field field, int chapter) {
+    switch (field) {
+    case Field::Title:
+        return p.title;
+    case Field::Subtitle:
+        return p.subtitle;
+    case Field::Author:
+        return p.author;
+    case Field::Edition:
+        return p.edition;
+    case Field::PublicationDate:
+        return p.publicationDate;
+    case Field::Isbn10:
+        return p.isbn10;
+    case Field::Isbn13:
+        return p.isbn13;
+    case Field::Uuid:
+        return p.uuid;
+    case Field::Copyright:
+        return p.copyright;
+    case Field::Publisher:
+        return p.publisher;
+    case Field::PublisherNote:
+        return p.publisherNote;
+    case Field::AuthorNote:
+        return p.authorNote;
+    case Field::Header:
+        return p.header;
+    case Field::FrontMatter:
+        return p.frontMatter;
+    case Field::EndMatter:
+        return p.endMatter;
+    case Field::Chapter:
+        return chapter >= 1 && chapter <= kMaxChapters ? p.chapters[size_t(chapter)] : QString();
+    }
+    return {};
+}
+
+ProjectSession::ProjectSession(Store& store) : m_store(store) {}
+
+bool ProjectSession::open(const QString& name) {
+    m_store.setCurrentProject(name);
+    m_loaded = m_store.loadProject(name);
+    clearDirty();
+    m_chapter = 1;
+    return hasProject();
+}
+
+void ProjectSession::close() {
+    m_loaded.reset();
+    clearDirty();
+    m_chapter = 1;
+}
+
+void ProjectSession::reload() {
+    if (m_loaded)
+        m_loaded = m_store.loadProject(m_loaded->projectName);
+    clearDirty();
+}
+
+void ProjectSession::clearDirty() {
+    m_dirty.fill(false);
+}
+
+void ProjectSession::edited(Field field) {
+    if (hasProject())
+        m_dirty[size_t(field)] = true;
+}
+
+bool ProjectSession::hasDirtyFields() const {
+    for (bool dirty : m_dirty)
+        if (dirty)
+            return true;
+    return false;
+}
+
+QList<Field> ProjectSession::dirtyFields() const {
+    QList<Field> fields;
+    for (int i = 0; i < kFieldCount; ++i)
+        if (m_dirty[size_t(i)])
+            fields << Field(i);
+    return fields;
+}
+
+bool ProjectSession::write(const ColumnValues& values, QString* error) {
+    return m_store.editProjectRow(projectName(), values, error);
+}
+
+SaveResult ProjectSession::save(Field field, const TextSource& textOf) {
+    return isProjectInfo(field) ? saveProjectInfoFields(textOf) : saveText(field, textOf);
+}
+
+SaveResult ProjectSession::saveProjectInfoFields(const TextSource& textOf) {
+    ColumnValues values;
+    for (int i = 0; i <= int(Field::AuthorNote); ++i)
+        if (m_dirty[size_t(i)])
+            values.append({fieldColumn(Field(i)), textOf(Field(i))});
+    if (values.isEmpty())
+        return {};
+    SaveResult r;
+    if (!write(values, &r.error)) {
+        r.ok = false;
+        r.what = QStringLiteral("Project Info");
+        return r;
+    }
+    for (int i = 0; i <= int(Field::AuthorNote); ++i)
+        m_dirty[size_t(i)] = false;
+    return r;
+}
+
+SaveResult ProjectSession::saveText(Field field, const TextSource& textOf) {
+    if (!isDirty(field))
+        return {};
+    SaveResult r;
+    if (!write({{fieldColumn(field, m_chapter), textOf(field)}}, &r.error)) {
+        r.ok = false;
+        r.what = field == Field::Chapter ? QStringLiteral("chapter %1").arg(m_chapter) : fieldColumn(field);
+        return r;
+    }
+    m_dirty[size_t(field)] = false;
+    return r;
+}
+
+SaveResult ProjectSession::flush(const TextSource& textOf) {
+    SaveResult r = saveProjectInfoFields(textOf);
+    for (Field field : kLongTexts) {
+        if (!r.ok)
+            break;
+        r = saveText(field, textOf);
+    }
+    return r;
+}
+
+bool ProjectSession::saveChoice(const QString& column, const QString& text) {
+    return hasProject() && write({{column, text}}, nullptr);
+}
+
+bool ProjectSession::saveCheck(const QString& column, bool checked) {
+    return saveChoice(column, checked ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+SaveResult ProjectSession::saveFileName(const QString& column, const QString& path) {
+    SaveResult r;
+    if (hasProject() && !write({{column, path}}, &r.error)) {
+        r.ok = false;
+        r.what = column;
+    }
+    return r;
+}
+
+int ProjectSession::lastChapter() {
+    if (!hasProject())
+        return 1;
+    const auto project = m_store.loadProject(projectName());
+    return project ? qMax(1, project->lastChapter()) : 1;
+}
+
+QString ProjectSession::showChapter(int n) {
+    m_chapter = qBound(1, n, kMaxChapters);
+    m_dirty[size_t(Field::Chapter)] = false;
+    return hasProject() ? m_store.projectText(projectName(), schema::chapterColumn(m_chapter)) : QString();
+}
+
+ChapterStep ProjectSession::arriveAt(ChapterStep step, int chapter) {
+    step.text = showChapter(chapter);
+    step.moved = true;
+    step.chapter = m_chapter;
+    return step;
+}
+
+ChapterStep ProjectSession::moveChapter(ChapterMove move, const TextSource& textOf) {
+    ChapterStep step;
+    step.chapter = m_chapter;
+    step.save = save(Field::Chapter, textOf);
+    if (!step.save.ok)
+        return step;
+    const int last = move == ChapterMove::Last ? lastChapter() : 0;
+    const int target = chapterMoveTarget(move, m_chapter, last);
+    if (target == 0) {
+        step.refused = true;
+        return step;
+    }
+    return arriveAt(step, target);
+}
+
+ChapterStep ProjectSession::goToTypedChapter(const QString& typed, const TextSource& textOf) {
+    ChapterStep step;
+    step.chapter = m_chapter;
+    step.save = save(Field::Chapter, textOf);
+    if (!step.save.ok)
+        return step;
+    const int n = chapterFromText(typed);
+    return arriveAt(step, n == 0 ? 1 : n);
+}
+
+} // namespace qs

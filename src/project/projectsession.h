@@ -1,0 +1,140 @@
+#pragma once
+// The project being edited, between the window and the store: the row as it was loaded, which
+// texts the user has changed since they were last stored, the saves and their failures, and the
+// chapter on screen. The window reports edits, hands over its texts (stored form, CR LF) when
+// the session asks for them, and shows what comes back; every write of a project's texts and
+// choices goes through here.
+#include "project/chapters.h"
+#include "store/projectrecord.h"
+#include "store/store.h"
+
+#include <QList>
+#include <QString>
+#include <array>
+#include <functional>
+#include <optional>
+
+namespace qs {
+
+// The texts whose edits are tracked: the twelve Project Info texts, the three long texts with
+// a tab of their own, and the chapter on screen.
+enum class Field {
+    Title,
+    Subtitle,
+    Author,
+    Edition,
+    PublicationDate,
+    Isbn10,
+    Isbn13,
+    Uuid,
+    Copyright,
+    Publisher,
+    PublisherNote,
+    AuthorNote,
+    Header,
+    FrontMatter,
+    EndMatter,
+    Chapter,
+};
+inline constexpr int kFieldCount = int(Field::Chapter) + 1;
+
+bool isProjectInfo(Field field);
+// The Books column of a field; the chapter's column is that of chapter `chapter`.
+QString fieldColumn(Field field, int chapter = 1);
+// The text of a field in a loaded row (stored form).
+QString fieldText(const ProjectRecord& project, Field field, int chapter = 1);
+
+// What a save did. A failed save names what it was saving as the failure message names it
+// ("Project Info", "Header", "chapter 3", ...) and carries the store's error text.
+struct SaveResult {
+    bool ok = true;
+    QString what;
+    QString error;
+};
+
+// What a chapter move did: the chapter being left is saved first, and when that fails nothing
+// moves. A move that leads nowhere is refused (the window beeps).
+struct ChapterStep {
+    SaveResult save;
+    bool refused = false;
+    bool moved = false;
+    int chapter = 1; // the current chapter afterwards
+    QString text;    // its stored text, when moved
+};
+
+class ProjectSession {
+public:
+    // The window's text of a field, in stored form. The session asks only for fields it saves.
+    using TextSource = std::function<QString(Field)>;
+
+    explicit ProjectSession(Store& store);
+
+    // Makes `name` the current project (the store remembers it for the next start) and loads its
+    // row. Loading changes nothing: no field is dirty afterwards, and chapter 1 is current.
+    // Edits still pending are dropped, so the window flushes first. False when there is no such
+    // project: the session then holds none and has nowhere to save edits.
+    bool open(const QString& name);
+    // Forgets the project and its edits (the project was deleted).
+    void close();
+    // Reads the row again after an operation of ours rewrote it (the import): the window shows the
+    // stored texts again, so nothing is dirty. The current chapter stays.
+    void reload();
+
+    bool hasProject() const { return m_loaded.has_value(); }
+    QString projectName() const { return m_loaded ? m_loaded->projectName : QString(); }
+    // The row as read by open() or reload(); the session's own saves are not applied to it. A later
+    // check that refuses to write over a row changed by someone else starts from here.
+    const ProjectRecord* loaded() const { return m_loaded ? &*m_loaded : nullptr; }
+
+    // Edit tracking. Only a real change of a text marks its field: loading a project, showing a
+    // chapter or entering a box does not. Without a project nothing is tracked.
+    void edited(Field field);
+    bool isDirty(Field field) const { return m_dirty[size_t(field)]; }
+    bool hasDirtyFields() const;
+    QList<Field> dirtyFields() const;
+
+    // Saves a field if it is dirty (a Project Info field saves every dirty Project Info field in
+    // one row edit). A field stays dirty until its own save succeeds.
+    SaveResult save(Field field, const TextSource& textOf);
+    SaveResult saveProjectInfo(const TextSource& textOf) { return save(Field::Title, textOf); }
+    // Saves every dirty field: Project Info, Header, Front Matter, End Matter, then the chapter.
+    // The first failure ends the flush (the store that refused one text is likely to refuse the
+    // next, and each try of a locked database waits for the lock's time limit); whatever was not
+    // saved stays dirty. The window flushes before anything that reads the stored project or
+    // replaces the one on screen.
+    SaveResult flush(const TextSource& textOf);
+
+    // The Make Files lists and check boxes, stored at once; a failure is not reported (false
+    // tells tests).
+    bool saveChoice(const QString& column, const QString& text);
+    bool saveCheck(const QString& column, bool checked);
+    // A product file name ("HTML File Name", "PDF File Name"), stored at once.
+    SaveResult saveFileName(const QString& column, const QString& path);
+
+    // Chapter navigation.
+    int currentChapter() const { return m_chapter; }
+    // The stored project's last chapter (see ProjectRecord::lastChapter), at least 1.
+    int lastChapter();
+    // Makes chapter n current and returns its stored text. An unsaved edit of the chapter that
+    // was current is dropped, so the window saves or flushes first.
+    QString showChapter(int n);
+    ChapterStep moveChapter(ChapterMove move, const TextSource& textOf);
+    // The number box: its text names a chapter (see chapterFromText); any other text means 1.
+    ChapterStep goToTypedChapter(const QString& typed, const TextSource& textOf);
+
+private:
+    void clearDirty();
+    // Every write of the session goes through here; a check against the row as loaded will go
+    // here too.
+    bool write(const ColumnValues& values, QString* error);
+    SaveResult saveProjectInfoFields(const TextSource& textOf);
+    SaveResult saveText(Field field, const TextSource& textOf);
+    ChapterStep arriveAt(ChapterStep step, int chapter);
+
+    Store& m_store;
+    std::optional<ProjectRecord> m_loaded;
+    std::array<bool, kFieldCount> m_dirty{};
+    int m_chapter = 1;
+};
+
+} // namespace qs

@@ -1,0 +1,474 @@
+// The project session without the window: loading marks nothing, only edited fields are saved,
+// each field stays dirty until its own save succeeds, a flush saves every dirty field, and chapter
+// navigation saves the chapter being left before it moves.
+#include "support/testenv.h"
+
+#include "project/projectsession.h"
+#include "project/startup.h"
+#include "store/schema.h"
+
+#include <QDir>
+#include <QHash>
+#include <QtTest>
+
+using namespace qs;
+using namespace qs::test;
+
+Q_DECLARE_METATYPE(qs::Field)
+
+namespace {
+
+const QString kName = QStringLiteral("Tale");
+
+// The window's side: the texts on screen, and which of them the session asked for.
+struct Screen {
+    QHash<int, QString> texts;
+    QList<Field> asked;
+
+    void set(Field f, const QString& text) { texts[int(f)] = text; }
+    ProjectSession::TextSource source() {
+        return [this](Field f) {
+            asked << f;
+            return texts.value(int(f));
+        };
+    }
+};
+
+// The book database refuses every write while a folder stands where its journal must go (what
+// a read-only folder does; permissions cannot show it, as the tests may run as root).
+class WriteFault {
+public:
+    explicit WriteFault(const TestEnv& env)
+        : m_journal(readLinkLine(env.paths.linkFile()) + QStringLiteral("-journal")) {
+        m_on = QDir().mkdir(m_journal);
+    }
+    ~WriteFault() { mend(); }
+    bool isOn() const { return m_on; }
+    void mend() {
+        if (m_on)
+            QDir().rmdir(m_journal);
+        m_on = false;
+    }
+
+private:
+    QString m_journal;
+    bool m_on = false;
+};
+
+struct Fixture {
+    TestEnv env;
+    ProjectSession session{*env.store};
+    Screen screen;
+
+    // A project with twelve numbered chapters, opened.
+    explicit Fixture(int chapters = 12) {
+        env.addProject(kName, ProjectType::Epub);
+        ColumnValues values{{QStringLiteral("Title"), QStringLiteral("Stored Title")},
+                            {QStringLiteral("Subtitle"), QStringLiteral("Stored Subtitle")},
+                            {QStringLiteral("Header"), QStringLiteral("<head>\r\n</head>")}};
+        for (int n = 1; n <= chapters; ++n)
+            values.append({schema::chapterColumn(n), QStringLiteral("text %1").arg(n)});
+        if (!env.store->editProjectRow(kName, values))
+            qWarning("could not fill the project");
+        session.open(kName);
+    }
+    QString stored(const QString& column) { return env.store->projectText(kName, column); }
+    void edit(Field f, const QString& text) {
+        screen.set(f, text);
+        session.edited(f);
+    }
+};
+
+} // namespace
+
+class TestProjectSession : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void openLoadsTheProjectAndMarksNothing();
+    void unknownProjectHoldsNothing();
+    void saveWritesTheFieldToItsColumn_data();
+    void saveWritesTheFieldToItsColumn();
+    void onlyEditedFieldsAreWritten();
+    void failedSaveKeepsItsFieldDirty_data();
+    void failedSaveKeepsItsFieldDirty();
+    void flushSavesEveryDirtyField();
+    void flushStopsAtTheFirstFailure();
+    void closeAndReloadLeaveNothingDirty();
+    void choicesAndFileNames();
+    void chapterMoves_data();
+    void chapterMoves();
+    void leavingAnEditedChapterSavesItFirst();
+    void failedChapterSaveKeepsTheChapter();
+    void lastChapter_data();
+    void lastChapter();
+};
+
+void TestProjectSession::openLoadsTheProjectAndMarksNothing() {
+    Fixture f;
+    QVERIFY(f.session.hasProject());
+    QCOMPARE(f.session.projectName(), kName);
+    QCOMPARE(f.env.store->currentProject(), kName);
+    QVERIFY(f.session.loaded());
+    QCOMPARE(f.session.loaded()->title, QStringLiteral("Stored Title"));
+    QCOMPARE(fieldText(*f.session.loaded(), Field::Header), QStringLiteral("<head>\r\n</head>"));
+    QCOMPARE(fieldText(*f.session.loaded(), Field::Chapter, 12), QStringLiteral("text 12"));
+    QCOMPARE(f.session.currentChapter(), 1);
+    QVERIFY(!f.session.hasDirtyFields());
+
+    // Nothing is written after a load: a text changed since by someone else stays, and a store
+    // that refuses every write is not even tried.
+    QVERIFY(f.env.store->editProjectRow(kName, {{QStringLiteral("Title"), QStringLiteral("outside")}}));
+    WriteFault fault(f.env);
+    QVERIFY(fault.isOn());
+    QVERIFY(f.session.saveProjectInfo(f.screen.source()).ok);
+    QVERIFY(f.session.flush(f.screen.source()).ok);
+    QVERIFY(f.screen.asked.isEmpty());
+    fault.mend();
+    QCOMPARE(f.stored(QStringLiteral("Title")), QStringLiteral("outside"));
+
+    // Showing a chapter is no edit either.
+    QCOMPARE(f.session.showChapter(4), QStringLiteral("text 4"));
+    QVERIFY(!f.session.hasDirtyFields());
+}
+
+void TestProjectSession::unknownProjectHoldsNothing() {
+    Fixture f;
+    QVERIFY(!f.session.open(QStringLiteral("Long Gone")));
+    QVERIFY(!f.session.hasProject());
+    QVERIFY(f.session.projectName().isEmpty());
+    QVERIFY(!f.session.loaded());
+    QCOMPARE(f.env.store->currentProject(), QStringLiteral("Long Gone"));
+    // Typing has nowhere to go: nothing is tracked, nothing is asked for, nothing fails.
+    f.edit(Field::Title, QStringLiteral("x"));
+    QVERIFY(!f.session.isDirty(Field::Title));
+    QVERIFY(f.session.flush(f.screen.source()).ok);
+    QVERIFY(f.screen.asked.isEmpty());
+    QVERIFY(f.session.showChapter(2).isEmpty());
+    QCOMPARE(f.session.lastChapter(), 1);
+}
+
+void TestProjectSession::saveWritesTheFieldToItsColumn_data() {
+    QTest::addColumn<Field>("field");
+    QTest::addColumn<QString>("column");
+    QTest::newRow("title") << Field::Title << "Title";
+    QTest::newRow("subtitle") << Field::Subtitle << "Subtitle";
+    QTest::newRow("author") << Field::Author << "Author";
+    QTest::newRow("edition") << Field::Edition << "Edition";
+    QTest::newRow("publication date") << Field::PublicationDate << "Publication Date";
+    QTest::newRow("isbn10") << Field::Isbn10 << "ISBN10";
+    QTest::newRow("isbn13") << Field::Isbn13 << "ISBN13";
+    QTest::newRow("uuid") << Field::Uuid << "UUID";
+    QTest::newRow("copyright") << Field::Copyright << "Copyright";
+    QTest::newRow("publisher") << Field::Publisher << "Publisher";
+    QTest::newRow("publisher note") << Field::PublisherNote << "Publisher Note";
+    QTest::newRow("author note") << Field::AuthorNote << "Author Note";
+    QTest::newRow("header") << Field::Header << "Header";
+    QTest::newRow("front matter") << Field::FrontMatter << "Front Matter";
+    QTest::newRow("end matter") << Field::EndMatter << "End Matter";
+    QTest::newRow("chapter 7") << Field::Chapter << "Chapter7";
+}
+
+void TestProjectSession::saveWritesTheFieldToItsColumn() {
+    QFETCH(Field, field);
+    QFETCH(QString, column);
+    Fixture f;
+    f.session.showChapter(7);
+    QCOMPARE(fieldColumn(field, 7), column);
+    const QString text = QStringLiteral("typed\r\n\u00A0second line");
+    f.edit(field, text);
+    QCOMPARE(f.session.dirtyFields(), QList<Field>{field});
+    const SaveResult r = f.session.save(field, f.screen.source());
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(f.stored(column), text);
+    QCOMPARE(f.screen.asked, QList<Field>{field});
+    QVERIFY(!f.session.hasDirtyFields());
+    // A second save has nothing to do.
+    QVERIFY(f.session.save(field, f.screen.source()).ok);
+    QCOMPARE(f.screen.asked.size(), 1);
+}
+
+void TestProjectSession::onlyEditedFieldsAreWritten() {
+    Fixture f;
+    // Texts changed behind the session's back since the load.
+    QVERIFY(f.env.store->editProjectRow(kName, {{QStringLiteral("Subtitle"), QStringLiteral("outside")},
+                                                {QStringLiteral("Header"), QStringLiteral("outside")}}));
+    f.edit(Field::Title, QStringLiteral("New Title"));
+    f.edit(Field::Publisher, QStringLiteral("Larkmoor\r\nBristol"));
+    f.edit(Field::Header, QStringLiteral("<head/>"));
+    // Any Project Info field saves the dirty ones of them together, and nothing else.
+    QVERIFY(f.session.save(Field::Author, f.screen.source()).ok);
+    QCOMPARE(f.screen.asked, (QList<Field>{Field::Title, Field::Publisher}));
+    QCOMPARE(f.stored(QStringLiteral("Title")), QStringLiteral("New Title"));
+    QCOMPARE(f.stored(QStringLiteral("Publisher")), QStringLiteral("Larkmoor\r\nBristol"));
+    QCOMPARE(f.stored(QStringLiteral("Subtitle")), QStringLiteral("outside"));
+    QCOMPARE(f.stored(QStringLiteral("Header")), QStringLiteral("outside"));
+    QCOMPARE(f.session.dirtyFields(), QList<Field>{Field::Header});
+    // The row as loaded is what the session remembers, not what it wrote since.
+    QCOMPARE(f.session.loaded()->title, QStringLiteral("Stored Title"));
+}
+
+void TestProjectSession::failedSaveKeepsItsFieldDirty_data() {
+    QTest::addColumn<Field>("failed");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("what"); // as the failure message names it
+    QTest::addColumn<Field>("other");  // a field saved later, once the fault has gone
+    QTest::newRow("header, then project info") << Field::Header << "Header"
+                                               << "Header" << Field::Title;
+    QTest::newRow("front matter, then end matter") << Field::FrontMatter << "Front Matter"
+                                                   << "Front Matter" << Field::EndMatter;
+    QTest::newRow("end matter, then chapter") << Field::EndMatter << "End Matter"
+                                              << "End Matter" << Field::Chapter;
+    QTest::newRow("chapter, then header") << Field::Chapter << "Chapter3"
+                                          << "chapter 3" << Field::Header;
+    QTest::newRow("project info, then header") << Field::Copyright << "Copyright"
+                                               << "Project Info" << Field::Header;
+}
+
+// One flag for every field lost the failed save of one tab's text as soon as a save of another
+// tab succeeded; each field now keeps its own state.
+void TestProjectSession::failedSaveKeepsItsFieldDirty() {
+    QFETCH(Field, failed);
+    QFETCH(QString, column);
+    QFETCH(QString, what);
+    QFETCH(Field, other);
+    Fixture f;
+    f.session.showChapter(3);
+    f.edit(failed, QStringLiteral("only on screen"));
+    {
+        WriteFault fault(f.env);
+        QVERIFY(fault.isOn());
+        const SaveResult r = f.session.save(failed, f.screen.source());
+        QVERIFY(!r.ok);
+        QCOMPARE(r.what, what);
+        QVERIFY2(r.error.contains(QLatin1String("disk I/O error"), Qt::CaseInsensitive), qPrintable(r.error));
+        QVERIFY(f.session.isDirty(failed));
+    }
+    QCOMPARE(f.stored(column), fieldText(*f.session.loaded(), failed, 3));
+
+    f.edit(other, QStringLiteral("other text"));
+    QVERIFY(f.session.save(other, f.screen.source()).ok);
+    QVERIFY(!f.session.isDirty(other));
+    QCOMPARE(f.stored(fieldColumn(other, 3)), QStringLiteral("other text"));
+    QCOMPARE(f.session.dirtyFields(), QList<Field>{failed});
+    QCOMPARE(f.stored(column), fieldText(*f.session.loaded(), failed, 3));
+
+    QVERIFY(f.session.flush(f.screen.source()).ok);
+    QCOMPARE(f.stored(column), QStringLiteral("only on screen"));
+    QVERIFY(!f.session.hasDirtyFields());
+}
+
+void TestProjectSession::flushSavesEveryDirtyField() {
+    Fixture f;
+    f.session.showChapter(5);
+    const QList<Field> fields{Field::Title,       Field::AuthorNote, Field::Header,
+                              Field::FrontMatter, Field::EndMatter,  Field::Chapter};
+    for (Field field : fields)
+        f.edit(field, QStringLiteral("flushed %1\r\n").arg(int(field)));
+    const SaveResult r = f.session.flush(f.screen.source());
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(f.screen.asked, fields);
+    for (Field field : fields)
+        QCOMPARE(f.stored(fieldColumn(field, 5)), QStringLiteral("flushed %1\r\n").arg(int(field)));
+    QVERIFY(!f.session.hasDirtyFields());
+    QCOMPARE(f.stored(QStringLiteral("Subtitle")), QStringLiteral("Stored Subtitle"));
+}
+
+void TestProjectSession::flushStopsAtTheFirstFailure() {
+    Fixture f;
+    f.edit(Field::FrontMatter, QStringLiteral("front"));
+    f.edit(Field::Chapter, QStringLiteral("chapter"));
+    {
+        WriteFault fault(f.env);
+        QVERIFY(fault.isOn());
+        const SaveResult r = f.session.flush(f.screen.source());
+        QVERIFY(!r.ok);
+        QCOMPARE(r.what, QStringLiteral("Front Matter"));
+        // The chapter was not tried: a locked database would make each try wait its time limit.
+        QCOMPARE(f.screen.asked, QList<Field>{Field::FrontMatter});
+        QCOMPARE(f.session.dirtyFields(), (QList<Field>{Field::FrontMatter, Field::Chapter}));
+    }
+    QVERIFY(f.session.flush(f.screen.source()).ok);
+    QCOMPARE(f.stored(QStringLiteral("Front Matter")), QStringLiteral("front"));
+    QCOMPARE(f.stored(QStringLiteral("Chapter1")), QStringLiteral("chapter"));
+}
+
+void TestProjectSession::closeAndReloadLeaveNothingDirty() {
+    Fixture f;
+    f.env.addProject(QStringLiteral("Other"), ProjectType::Kindle);
+
+    // Reload after an operation of ours rewrote the row: the new texts, nothing dirty, the
+    // same chapter.
+    f.session.showChapter(4);
+    f.edit(Field::FrontMatter, QStringLiteral("replaced by the import"));
+    QVERIFY(
+        f.env.store->editProjectRow(kName, {{QStringLiteral("Front Matter"), QStringLiteral("imported")}}));
+    f.session.reload();
+    QCOMPARE(f.session.loaded()->frontMatter, QStringLiteral("imported"));
+    QVERIFY(!f.session.hasDirtyFields());
+    QCOMPARE(f.session.currentChapter(), 4);
+
+    // Opening another project drops what was pending (the window flushes first).
+    f.edit(Field::Title, QStringLiteral("never saved"));
+    QVERIFY(f.session.open(QStringLiteral("Other")));
+    QVERIFY(!f.session.hasDirtyFields());
+    QCOMPARE(f.session.currentChapter(), 1);
+
+    // Closing (the project was deleted) forgets it and its edits.
+    f.edit(Field::Header, QStringLiteral("never saved"));
+    f.session.close();
+    QVERIFY(!f.session.hasProject());
+    QVERIFY(!f.session.hasDirtyFields());
+    QVERIFY(f.session.flush(f.screen.source()).ok);
+    QCOMPARE(f.stored(QStringLiteral("Title")), QStringLiteral("Stored Title"));
+    QCOMPARE(f.env.store->projectText(QStringLiteral("Other"), QStringLiteral("Header")), QString());
+}
+
+void TestProjectSession::choicesAndFileNames() {
+    Fixture f;
+    QVERIFY(f.session.saveChoice(QStringLiteral("TrimSize"), QStringLiteral("6\" x 9\"")));
+    QCOMPARE(f.stored(QStringLiteral("TrimSize")), QStringLiteral("6\" x 9\""));
+    QVERIFY(f.session.saveCheck(QStringLiteral("ShowContents"), true));
+    QCOMPARE(f.stored(QStringLiteral("ShowContents")), QStringLiteral("1"));
+    QVERIFY(f.session.saveCheck(QStringLiteral("ShowContents"), false));
+    QCOMPARE(f.stored(QStringLiteral("ShowContents")), QStringLiteral("0"));
+    QVERIFY(f.session.saveFileName(QStringLiteral("PDF File Name"), QStringLiteral("/books/Tale.pdf")).ok);
+    QCOMPARE(f.stored(QStringLiteral("PDF File Name")), QStringLiteral("/books/Tale.pdf"));
+    {
+        WriteFault fault(f.env);
+        QVERIFY(fault.isOn());
+        QVERIFY(!f.session.saveCheck(QStringLiteral("ShowContents"), true));
+        const SaveResult r = f.session.saveFileName(QStringLiteral("HTML File Name"), QStringLiteral("x"));
+        QVERIFY(!r.ok);
+        QCOMPARE(r.what, QStringLiteral("HTML File Name"));
+        QVERIFY(!r.error.isEmpty());
+    }
+    QCOMPARE(f.stored(QStringLiteral("ShowContents")), QStringLiteral("0"));
+    // Without a project there is no row to hold them.
+    f.session.close();
+    QVERIFY(!f.session.saveChoice(QStringLiteral("TrimSize"), QStringLiteral("5\" x 8\"")));
+    QVERIFY(f.session.saveFileName(QStringLiteral("PDF File Name"), QStringLiteral("/elsewhere.pdf")).ok);
+    QCOMPARE(f.stored(QStringLiteral("TrimSize")), QStringLiteral("6\" x 9\""));
+    QCOMPARE(f.stored(QStringLiteral("PDF File Name")), QStringLiteral("/books/Tale.pdf"));
+}
+
+void TestProjectSession::chapterMoves_data() {
+    QTest::addColumn<int>("from");
+    QTest::addColumn<QString>("how"); // a button, or a text typed into the number box
+    QTest::addColumn<int>("to");      // 0: refused
+    QTest::newRow("next") << 3 << "next" << 4;
+    QTest::newRow("next past the last filled") << 12 << "next" << 13;
+    QTest::newRow("next at 99") << 99 << "next" << 0;
+    QTest::newRow("previous") << 3 << "previous" << 2;
+    QTest::newRow("previous at 1") << 1 << "previous" << 0;
+    QTest::newRow("first") << 5 << "first" << 1;
+    QTest::newRow("first at 1") << 1 << "first" << 0;
+    QTest::newRow("last: the stored last chapter") << 1 << "last" << 12;
+    QTest::newRow("last from beyond") << 40 << "last" << 12;
+    QTest::newRow("last at the last") << 12 << "last" << 0;
+    QTest::newRow("typed 7") << 3 << "typed 7" << 7;
+    QTest::newRow("typed the same") << 3 << "typed 3" << 3;
+    QTest::newRow("typed 100 means 1") << 3 << "typed 100" << 1;
+    QTest::newRow("typed leading zero means 1") << 3 << "typed 07" << 1;
+    QTest::newRow("typed nothing means 1") << 3 << "typed " << 1;
+}
+
+void TestProjectSession::chapterMoves() {
+    QFETCH(int, from);
+    QFETCH(QString, how);
+    QFETCH(int, to);
+    Fixture f;
+    f.session.showChapter(from);
+    const QHash<QString, ChapterMove> buttons{{QStringLiteral("next"), ChapterMove::Next},
+                                              {QStringLiteral("previous"), ChapterMove::Previous},
+                                              {QStringLiteral("first"), ChapterMove::First},
+                                              {QStringLiteral("last"), ChapterMove::Last}};
+    const ChapterStep step = how.startsWith(QLatin1String("typed "))
+                                 ? f.session.goToTypedChapter(how.mid(6), f.screen.source())
+                                 : f.session.moveChapter(buttons.value(how), f.screen.source());
+    QVERIFY(step.save.ok);
+    QCOMPARE(step.refused, to == 0);
+    QCOMPARE(step.moved, to != 0);
+    QCOMPARE(step.chapter, to == 0 ? from : to);
+    QCOMPARE(f.session.currentChapter(), step.chapter);
+    QCOMPARE(step.text, to >= 1 && to <= 12 ? QStringLiteral("text %1").arg(to) : QString());
+    QVERIFY(f.screen.asked.isEmpty()); // nothing was edited: nothing to save
+}
+
+void TestProjectSession::leavingAnEditedChapterSavesItFirst() {
+    Fixture f;
+    f.session.showChapter(3);
+    f.edit(Field::Chapter, QStringLiteral("text 3\r\nmore"));
+    ChapterStep step = f.session.moveChapter(ChapterMove::Next, f.screen.source());
+    QVERIFY(step.moved);
+    QCOMPARE(f.stored(QStringLiteral("Chapter3")), QStringLiteral("text 3\r\nmore"));
+    QCOMPARE(step.chapter, 4);
+    QCOMPARE(step.text, QStringLiteral("text 4"));
+    QVERIFY(!f.session.isDirty(Field::Chapter));
+
+    // A refused move saves all the same.
+    f.session.showChapter(1);
+    f.edit(Field::Chapter, QStringLiteral("first"));
+    step = f.session.moveChapter(ChapterMove::Previous, f.screen.source());
+    QVERIFY(step.refused);
+    QCOMPARE(f.stored(QStringLiteral("Chapter1")), QStringLiteral("first"));
+
+    // Last counts the chapters as stored, with the one just saved: emptying chapter 6 ends the
+    // book at chapter 5.
+    f.session.showChapter(6);
+    f.edit(Field::Chapter, QString());
+    step = f.session.moveChapter(ChapterMove::Last, f.screen.source());
+    QCOMPARE(step.chapter, 5);
+}
+
+void TestProjectSession::failedChapterSaveKeepsTheChapter() {
+    Fixture f;
+    f.session.showChapter(3);
+    f.edit(Field::Chapter, QStringLiteral("only on screen"));
+    {
+        WriteFault fault(f.env);
+        QVERIFY(fault.isOn());
+        for (const ChapterStep& step : {f.session.moveChapter(ChapterMove::Next, f.screen.source()),
+                                        f.session.moveChapter(ChapterMove::Last, f.screen.source()),
+                                        f.session.goToTypedChapter(QStringLiteral("5"), f.screen.source())}) {
+            QVERIFY(!step.save.ok);
+            QCOMPARE(step.save.what, QStringLiteral("chapter 3"));
+            QVERIFY(!step.moved);
+            QVERIFY(!step.refused);
+            QCOMPARE(step.chapter, 3);
+        }
+        QCOMPARE(f.session.currentChapter(), 3);
+        QVERIFY(f.session.isDirty(Field::Chapter));
+    }
+    const ChapterStep step = f.session.goToTypedChapter(QStringLiteral("5"), f.screen.source());
+    QVERIFY(step.moved);
+    QCOMPARE(f.stored(QStringLiteral("Chapter3")), QStringLiteral("only on screen"));
+    QCOMPARE(step.text, QStringLiteral("text 5"));
+}
+
+void TestProjectSession::lastChapter_data() {
+    QTest::addColumn<int>("filled");     // chapters 1..filled hold text
+    QTest::addColumn<int>("alsoFilled"); // one more chapter after a gap (0: none)
+    QTest::addColumn<int>("last");
+    QTest::newRow("1 to 12") << 12 << 0 << 12;
+    QTest::newRow("gap is not looked past") << 3 << 5 << 3;
+    QTest::newRow("all 99") << 99 << 0 << 99;
+    QTest::newRow("chapter 1 empty counts as 1") << 0 << 4 << 1;
+}
+
+void TestProjectSession::lastChapter() {
+    QFETCH(int, filled);
+    QFETCH(int, alsoFilled);
+    QFETCH(int, last);
+    Fixture f(0);
+    // The chapters are read from the store when asked, not from the row as loaded.
+    ColumnValues values;
+    for (int n = 1; n <= filled; ++n)
+        values.append({schema::chapterColumn(n), QStringLiteral("text %1").arg(n)});
+    if (alsoFilled)
+        values.append({schema::chapterColumn(alsoFilled), QStringLiteral("after a gap")});
+    QVERIFY(f.env.store->editProjectRow(kName, values));
+    QCOMPARE(f.session.lastChapter(), last);
+}
+
+QTEST_GUILESS_MAIN(TestProjectSession)
+#include "tst_projectsession.moc"

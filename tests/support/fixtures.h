@@ -1,0 +1,18 @@
+#pragma once
+// The files of tests/data, and pictures made on the spot.
+#include <QByteArray>
+#include <QColor>
+#include <QSize>
+#include <QString>
+
+namespace qs::test {
+
+// The path of a file under tests/data, e.g. "import/manuscript.docx".
+QString fixturePath(const QString& relative);
+// Its bytes; a fixture that cannot be read fails the running test.
+QByteArray readFixture(const QString& relative);
+
+// A JPEG picture of one colour.
+QByteArray jpegBytes(const QColor& colour, const QSize& size = QSize(12, 18));
+
+} // namespace qs::test
