@@ -170,7 +170,8 @@ void TestMainWindow::visibilityPerTabAndType_data() {
     QTest::newRow("header epub") << 1 << ProjectType::Epub
                                  << "Header CommandCreateHeader CommandPagePreview CommandFontSize"
                                  << "MARKUP CommandCreateFrontMatter";
-    QTest::newRow("header no type") << 1 << QString() << "Header CommandCreateHeader CommandPagePreview"
+    QTest::newRow("header no type") << 1 << ProjectType::None
+                                    << "Header CommandCreateHeader CommandPagePreview"
                                     << "MARKUP";
     QTest::newRow("front epub")
         << 2 << ProjectType::Epub

@@ -235,7 +235,7 @@ void TestFrontMatter::layouts_data() {
         << ProjectType::Print << dateOnly << "" << QStringList{} << ""
         << QStringLiteral("\r\n\r\n\r\nTide\r\n\r\n\r\n");
 
-    QTest::newRow("no type") << "" << fullFields() << "center" << chapters << ""
+    QTest::newRow("no type") << ProjectType::None << fullFields() << "center" << chapters << ""
                              << "";
 }
 

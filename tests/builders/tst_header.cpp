@@ -117,8 +117,7 @@ void TestHeader::button_data() {
     QTest::newRow("epub, empty header")
         << ProjectType::Epub << "" << int(Answer::No) << "" << true << epubText;
     QTest::newRow("print: nothing") << ProjectType::Print << "old" << int(Answer::Yes) << "" << false << "";
-    QTest::newRow("no type: nothing") << ""
-                                      << "" << int(Answer::Yes) << "" << false << "";
+    QTest::newRow("no type: nothing") << ProjectType::None << "" << int(Answer::Yes) << "" << false << "";
 }
 
 void TestHeader::button() {

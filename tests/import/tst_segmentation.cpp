@@ -144,7 +144,7 @@ void TestSegmentation::segment_data() {
         << kBreak + crlf("<h2 id=\"Afterword\">Afterword</h2>\n") + kindleCredit() << QString();
 
     QTest::newRow("word markers, empty title, consecutive markers")
-        << QString() << false << 0 << 0 << "chapter 5\nText.\n*C*\n*C* Prologue\n*c*not a marker\n"
+        << ProjectType::None << false << 0 << 0 << "chapter 5\nText.\n*C*\n*C* Prologue\n*c*not a marker\n"
         << QString()
         << QStringList{crlf("<h2 id=\"chap1\">chapter 5</h2>\nText.\n"), crlf("<h2 id=\"chap2\"></h2>\n"),
                        crlf("<h2 id=\"chap3\"> Prologue</h2>\n*c*not a marker\n")}
@@ -309,7 +309,7 @@ void TestSegmentation::fileBytesInPiecesGiveTheSameTexts_data() {
     for (int k = 1; k <= 105; ++k)
         many +=
             "*C*Chapter " + QByteArray::number(k) + "\nBody \xE2\x80\x94 " + QByteArray::number(k) + "\n\n";
-    QTest::newRow("more than 99 chapters") << QString() << many;
+    QTest::newRow("more than 99 chapters") << ProjectType::None << many;
 }
 
 void TestSegmentation::fileBytesInPiecesGiveTheSameTexts() {
