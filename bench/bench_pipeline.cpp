@@ -27,10 +27,10 @@ namespace {
 
 // One project at a time (each has its own data folder in the environment); made again only
 // when a benchmark asks for another size, type or state.
-BookFixture& book(benchmark::State& state, const QString& type, bool tagged) {
+BookFixture& book(benchmark::State& state, ProjectType type, bool tagged) {
     static std::unique_ptr<BookFixture> current;
-    static std::tuple<int, QString, bool> key;
-    const std::tuple<int, QString, bool> wanted{int(state.range(0)), type, tagged};
+    static std::tuple<int, ProjectType, bool> key;
+    const std::tuple<int, ProjectType, bool> wanted{int(state.range(0)), type, tagged};
     if (!current || key != wanted) {
         current.reset();
         current = std::make_unique<BookFixture>(int(state.range(0)), type, tagged);
@@ -73,9 +73,9 @@ BENCHMARK(BM_TagAllChapters)
 // The "Build Front Matter" button for each type (argument 1: 0 Kindle, 1 ePUB, 2 Print),
 // reading the chapters from the store and storing the result.
 void BM_FrontMatter(benchmark::State& state) {
-    const QString type = state.range(1) == 0   ? ProjectType::Kindle
-                         : state.range(1) == 1 ? ProjectType::Epub
-                                               : ProjectType::Print;
+    const ProjectType type = state.range(1) == 0   ? ProjectType::Kindle
+                             : state.range(1) == 1 ? ProjectType::Epub
+                                                   : ProjectType::Print;
     BookFixture& b = book(state, type, true);
     for (auto _ : state) {
         if (!b.buildFrontMatter())

@@ -74,8 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString pageHead = in.text();
     const QByteArray bytes = in.rest();
 
-    static const QString types[] = {ProjectType::Kindle, ProjectType::Epub, ProjectType::Print,
-                                    QStringLiteral("Other")};
+    static const ProjectType types[] = {ProjectType::Kindle, ProjectType::Epub, ProjectType::Print,
+                                        ProjectType::None};
     ImportOptions o;
     o.projectType = types[flags & 3];
     o.spaceChapters = flags & 4;
