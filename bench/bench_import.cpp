@@ -20,7 +20,7 @@ const QString kHead =
                    "\r\n<body>\r\n");
 const QDateTime kNow(QDate(2025, 3, 4), QTime(9, 5));
 
-QString typeFor(int64_t code) {
+ProjectType typeFor(int64_t code) {
     return code == 0 ? ProjectType::Kindle : code == 1 ? ProjectType::Epub : ProjectType::Print;
 }
 
