@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDirIterator>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -65,6 +66,8 @@ private Q_SLOTS:
     void listsAndCheckBoxesStoreAtOnce();
     void typeChoiceWithAndWithoutEarlierType();
     void newDuplicateDelete();
+    void unknownStoredTypeRefusesDuplicateAndDelete_data();
+    void unknownStoredTypeRefusesDuplicateAndDelete();
     void coverShownAndChosen();
     void staleCurrentProjectShowsEmptyFields();
     void tableWindowClosedKeepsTheWindowAsItWas();
@@ -481,6 +484,54 @@ void TestMainWindow::typeChoiceWithAndWithoutEarlierType() {
     QVERIFY(QFileInfo(f.env.paths.dataFolder + QStringLiteral("/Print Projects/Fresh")).isDir());
     QVERIFY(!f.get(QStringLiteral("UUID"))->isVisible());
     QCOMPARE(QApplication::focusWidget(), f.get(QStringLiteral("CommandImport")));
+}
+
+void TestMainWindow::unknownStoredTypeRefusesDuplicateAndDelete_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("duplicate, path-like") << "CommandDuplicate"
+                                          << "../../x Book";
+    QTest::newRow("duplicate, other case") << "CommandDuplicate"
+                                           << "print book";
+    QTest::newRow("delete, path-like") << "CommandDelete"
+                                       << "../../x Book";
+    QTest::newRow("delete, other case") << "CommandDelete"
+                                        << "print book";
+}
+
+// The window shows a stored type that names no type as no type, and Duplicate and Delete stop
+// with the message before asking anything: no folder is made or removed, no row changes.
+void TestMainWindow::unknownStoredTypeRefusesDuplicateAndDelete() {
+    QFETCH(QString, button);
+    QFETCH(QString, stored);
+    Fixture f;
+    f.add(QStringLiteral("Keep"), ProjectType::Print);
+    f.env.addProject(QStringLiteral("Odd"), stored);
+    for (ProjectType type : chosenProjectTypes())
+        QVERIFY(QDir().mkpath(projectFolder(f.env.paths, type, QStringLiteral("Keep")) +
+                              QStringLiteral("/../Odd")));
+    QDirIterator it(f.env.root(), QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QStringList before;
+    while (it.hasNext())
+        before << it.next();
+    before.sort();
+    const QStringList names = f.env.store->projectNames();
+    f.open(QStringLiteral("Odd"));
+    QCOMPARE(f.window->projectType(), ProjectType::None);
+    f.env.prompter.clear();
+    f.env.prompter.inputs << QStringLiteral("Copy");
+    f.env.prompter.answers << Answer::Yes;
+    f.click(button);
+    QCOMPARE(f.env.prompter.messageTexts(),
+             QStringList{QStringLiteral("The project 'Odd' has an unknown type '%1'.").arg(stored)});
+    QDirIterator after(f.env.root(), QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QStringList now;
+    while (after.hasNext())
+        now << after.next();
+    now.sort();
+    QCOMPARE(now, before);
+    QCOMPARE(f.env.store->projectNames(), names);
+    QCOMPARE(f.window->projectName(), QStringLiteral("Odd"));
 }
 
 void TestMainWindow::newDuplicateDelete() {
