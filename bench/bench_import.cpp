@@ -20,8 +20,8 @@ const QString kHead =
                    "\r\n<body>\r\n");
 const QDateTime kNow(QDate(2025, 3, 4), QTime(9, 5));
 
-QString typeFor(int64_t code) {
-    return code == 0 ? typeKindle() : code == 1 ? typeEpub() : typePrint();
+ProjectType typeFor(int64_t code) {
+    return code == 0 ? ProjectType::Kindle : code == 1 ? ProjectType::Epub : ProjectType::Print;
 }
 
 void BM_SegmentManuscript(benchmark::State& state) {
@@ -56,7 +56,7 @@ void BM_SegmentFileBytes(benchmark::State& state) {
     const QString text = bench::makeManuscript(state.range(0) * 1024 * 1024);
     const QByteArray bytes = state.range(1) ? bench::toWindows1252Lossy(text) : text.toUtf8();
     ImportOptions options;
-    options.projectType = typeKindle();
+    options.projectType = ProjectType::Kindle;
     for (auto _ : state) {
         const SegmentResult r = state.range(2)
                                     ? SegmentManuscriptFile(bytes, options, kHead, kNow)
@@ -94,9 +94,9 @@ BENCHMARK(BM_DecodeManuscript)
 
 void BM_StoreImportedTexts(benchmark::State& state) {
     test::TestEnv env;
-    const QString name = env.addProject(QStringLiteral("Bench"), typeKindle());
+    const QString name = env.addProject(QStringLiteral("Bench"), ProjectType::Kindle);
     ImportOptions options;
-    options.projectType = typeKindle();
+    options.projectType = ProjectType::Kindle;
     const SegmentResult r =
         SegmentManuscript(bench::makeManuscript(state.range(0) * 1024 * 1024), options, kHead, kNow);
     const ColumnValues columns = r.storedColumns();
@@ -109,7 +109,7 @@ BENCHMARK(BM_StoreImportedTexts)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
 
 void BM_ImportFile(benchmark::State& state) {
     test::TestEnv env;
-    const QString name = env.addProject(QStringLiteral("Bench"), typeKindle());
+    const QString name = env.addProject(QStringLiteral("Bench"), ProjectType::Kindle);
     env.store->runSql(QStringLiteral("UPDATE [Settings] SET [ePUB Content Pages] = ?"),
                       {kHead + QStringLiteral("@@@@@")});
     const QString text = bench::makeManuscript(state.range(0) * 1024 * 1024);
@@ -118,7 +118,7 @@ void BM_ImportFile(benchmark::State& state) {
     test::TestEnv::writeAll(path, bytes);
     ImportRequest request;
     request.projectName = name;
-    request.projectType = typeKindle();
+    request.projectType = ProjectType::Kindle;
     for (auto _ : state) {
         env.prompter.clear();
         env.prompter.files.enqueue(path);

@@ -27,10 +27,10 @@ namespace {
 
 // One project at a time (each has its own data folder in the environment); made again only
 // when a benchmark asks for another size, type or state.
-BookFixture& book(benchmark::State& state, const QString& type, bool tagged) {
+BookFixture& book(benchmark::State& state, ProjectType type, bool tagged) {
     static std::unique_ptr<BookFixture> current;
-    static std::tuple<int, QString, bool> key;
-    const std::tuple<int, QString, bool> wanted{int(state.range(0)), type, tagged};
+    static std::tuple<int, ProjectType, bool> key;
+    const std::tuple<int, ProjectType, bool> wanted{int(state.range(0)), type, tagged};
     if (!current || key != wanted) {
         current.reset();
         current = std::make_unique<BookFixture>(int(state.range(0)), type, tagged);
@@ -48,7 +48,7 @@ void sizeCounter(benchmark::State& state, const BookFixture& b) {
 // The pass alone over the 99 stored chapters (argument 1 = 0), or the whole command as
 // `tag-paragraphs --all` runs it: the row read, every chapter tagged, the texts stored (1).
 void BM_TagAllChapters(benchmark::State& state) {
-    BookFixture& b = book(state, typeEpub(), false);
+    BookFixture& b = book(state, ProjectType::Epub, false);
     const auto project = b.env->store->loadProject(b.name);
     const bool spaced = projectSpaceChapters(*b.env->store, b.name);
     for (auto _ : state) {
@@ -73,7 +73,9 @@ BENCHMARK(BM_TagAllChapters)
 // The "Build Front Matter" button for each type (argument 1: 0 Kindle, 1 ePUB, 2 Print),
 // reading the chapters from the store and storing the result.
 void BM_FrontMatter(benchmark::State& state) {
-    const QString type = state.range(1) == 0 ? typeKindle() : state.range(1) == 1 ? typeEpub() : typePrint();
+    const ProjectType type = state.range(1) == 0   ? ProjectType::Kindle
+                             : state.range(1) == 1 ? ProjectType::Epub
+                                                   : ProjectType::Print;
     BookFixture& b = book(state, type, true);
     for (auto _ : state) {
         if (!b.buildFrontMatter())
@@ -92,7 +94,7 @@ BENCHMARK(BM_FrontMatter)
 
 // The "Build ePUB Title Page" button (the book's size only changes the row it is stored in).
 void BM_TitlePage(benchmark::State& state) {
-    BookFixture& b = book(state, typeEpub(), true);
+    BookFixture& b = book(state, ProjectType::Epub, true);
     for (auto _ : state) {
         if (!b.buildHeader())
             state.SkipWithError("title page failed");
@@ -103,7 +105,7 @@ BENCHMARK(BM_TitlePage)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
 
 // "Make Kindle Upload File": the whole file written, its name stored.
 void BM_KindleUpload(benchmark::State& state) {
-    BookFixture& b = book(state, typeKindle(), true);
+    BookFixture& b = book(state, ProjectType::Kindle, true);
     test::TestEnv& e = *b.env;
     for (auto _ : state) {
         e.prompter.clear();
@@ -117,7 +119,7 @@ BENCHMARK(BM_KindleUpload)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
 // "Make ePUB File Set": the project read from the store, every document written and the .epub
 // packed.
 void BM_EpubBuild(benchmark::State& state) {
-    BookFixture& b = book(state, typeEpub(), true);
+    BookFixture& b = book(state, ProjectType::Epub, true);
     test::TestEnv& e = *b.env;
     for (auto _ : state) {
         e.prompter.clear();
@@ -132,7 +134,7 @@ BENCHMARK(BM_EpubBuild)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
 // "Create Book" of a print project without its PDF: no LibreOffice is found, so neither the
 // front section's page count nor the PDF is made; the document is laid out and saved.
 void BM_PrintDocument(benchmark::State& state) {
-    BookFixture& b = book(state, typePrint(), true);
+    BookFixture& b = book(state, ProjectType::Print, true);
     test::TestEnv& e = *b.env;
     print::PdfOptions noOffice;
     noOffice.officeProgram = QStringLiteral("/nonexistent/soffice");
@@ -149,7 +151,7 @@ BENCHMARK(BM_PrintDocument)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
 // LookupValue of a template from Settings (argument 1 = 0) and of a project's Title from the
 // Books row that holds the book (1).
 void BM_LookupValue(benchmark::State& state) {
-    BookFixture& b = book(state, typeEpub(), true);
+    BookFixture& b = book(state, ProjectType::Epub, true);
     Store& store = *b.env->store;
     for (auto _ : state) {
         const QVariant v =
@@ -172,7 +174,7 @@ BENCHMARK(BM_LookupValue)
 // A project-row edit as a field's autosave makes it: one short field (argument 1 = 0), or one
 // chapter's text, alternating between two versions so that every save changes it (1).
 void BM_EditProjectRow(benchmark::State& state) {
-    BookFixture& b = book(state, typeEpub(), true);
+    BookFixture& b = book(state, ProjectType::Epub, true);
     Store& store = *b.env->store;
     const QString chapter = store.projectText(b.name, QStringLiteral("Chapter50"));
     const QString versions[2] = {chapter, chapter + QStringLiteral("\r\n<p>One more line.</p>")};
@@ -205,7 +207,7 @@ void BM_ImportDocx(benchmark::State& state) {
         state.SkipWithError("no .docx: run bench/make_inputs.sh and set QS_BENCH_INPUTS");
         return;
     }
-    BookFixture& b = book(state, typeEpub(), false);
+    BookFixture& b = book(state, ProjectType::Epub, false);
     for (auto _ : state) {
         if (!b.import(docx))
             state.SkipWithError(

@@ -16,7 +16,7 @@ using namespace qs;
 namespace {
 
 void BM_WindowStartup(benchmark::State& state) {
-    bench::BookFixture b(int(state.range(0)), typeEpub(), true);
+    bench::BookFixture b(int(state.range(0)), ProjectType::Epub, true);
     if (!b.error.isEmpty()) {
         state.SkipWithError(qPrintable(b.error));
         return;

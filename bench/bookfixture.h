@@ -20,11 +20,11 @@ namespace qs::bench {
 struct BookFixture {
     std::unique_ptr<test::TestEnv> env = std::make_unique<test::TestEnv>();
     QString name = QStringLiteral("Harbour Lantern");
-    QString type;
+    ProjectType type;
     QString manuscriptPath;
     QString error; // empty when the project is ready
 
-    BookFixture(int megabytes, const QString& projectType, bool tagged) : type(projectType) {
+    BookFixture(int megabytes, ProjectType projectType, bool tagged) : type(projectType) {
         test::TestEnv& e = *env;
         e.store->insertProject(name);
         if (chooseProjectType(*e.store, e.paths, e.prompter, name, type) != TypeChoice::Stored) {
@@ -34,7 +34,7 @@ struct BookFixture {
         const QString jpeg = e.root() + QStringLiteral("/cover.jpg");
         QImage cover(600, 900, QImage::Format_RGB32);
         cover.fill(QColor(40, 90, 60));
-        if (type != typePrint() &&
+        if (type != ProjectType::Print &&
             (!cover.save(jpeg, "JPG", 85) || !copyCover(e.paths, type, name, jpeg).ok)) {
             error = QStringLiteral("no cover");
             return;
@@ -53,7 +53,7 @@ struct BookFixture {
                                      {{QStringLiteral("Title"), QStringLiteral("The Harbour Lantern")},
                                       {QStringLiteral("Author"), QStringLiteral("A. Writer")},
                                       {QStringLiteral("Publisher"), QStringLiteral("Tide & Rope Press")}}) ||
-            !buildFrontMatter() || (type != typePrint() && !buildHeader()))
+            !buildFrontMatter() || (type != ProjectType::Print && !buildHeader()))
             error = QStringLiteral("the front matter or the header was not built");
         e.prompter.clear();
     }
@@ -81,7 +81,7 @@ struct BookFixture {
         e.prompter.inputs << QStringLiteral("center");
         FrontMatterInputs in;
         in.projectName = name;
-        in.projectType = p->projectType;
+        in.projectType = type;
         in.fields = {p->title,           p->subtitle,      p->author,     p->publisher,
                      p->copyright,       p->publisherNote, p->authorNote, p->edition,
                      p->publicationDate, p->isbn10,        p->isbn13};
@@ -96,7 +96,7 @@ struct BookFixture {
         const auto p = e.store->loadProject(name);
         if (!p)
             return false;
-        const HeaderInputs in{p->projectType, p->header, p->title, p->subtitle, p->author, p->publisher};
+        const HeaderInputs in{type, p->header, p->title, p->subtitle, p->author, p->publisher};
         const BuildOutcome r = createHeader(*e.store, e.prompter, in);
         return r.changed && e.store->editProjectRow(name, {{QStringLiteral("Header"), r.text}});
     }

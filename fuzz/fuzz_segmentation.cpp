@@ -74,7 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString pageHead = in.text();
     const QByteArray bytes = in.rest();
 
-    static const QString types[] = {typeKindle(), typeEpub(), typePrint(), QStringLiteral("Other")};
+    static const ProjectType types[] = {ProjectType::Kindle, ProjectType::Epub, ProjectType::Print,
+                                        ProjectType::None};
     ImportOptions o;
     o.projectType = types[flags & 3];
     o.spaceChapters = flags & 4;
@@ -84,8 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     o.locale = QLocale::c();
     const qsizetype chunk = 1 + ((flags >> 8) & 63);
     const QDateTime now(QDate(2026, 1, 2), QTime(3, 4, 5));
-    const bool epub = o.projectType == typeEpub();
-    const bool print = o.projectType == typePrint();
+    const bool epub = o.projectType == ProjectType::Epub;
+    const bool print = o.projectType == ProjectType::Print;
 
     const QString text = decodeTextFile(bytes);
     const SegmentResult r = SegmentManuscript(text, o, pageHead, now);

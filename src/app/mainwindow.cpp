@@ -81,8 +81,17 @@ bool MainWindow::load() {
 QString MainWindow::projectName() const {
     return m_projectName->text();
 }
-QString MainWindow::projectType() const {
-    return m_projectType->currentText();
+ProjectType MainWindow::projectType() const {
+    // The list holds each type as its item data: its texts are only shown.
+    return m_projectType->currentIndex() < 0 ? ProjectType::None
+                                             : ProjectType(m_projectType->currentData().toInt());
+}
+
+bool MainWindow::refuseUnknownType() {
+    if (m_unknownType.isEmpty() || projectType() != ProjectType::None)
+        return false;
+    m_prompter.message(unknownProjectTypeMessage(projectName(), m_unknownType));
+    return true;
 }
 
 void MainWindow::connectHandlers() {
@@ -260,8 +269,10 @@ void MainWindow::showProject(const ProjectRecord* p) {
                 box->setPlainText(crlf::toWidget(text));
         }
         {
+            const std::optional<ProjectType> stored = parseProjectType(p->projectType);
+            m_unknownType = stored ? QString() : p->projectType;
             const QSignalBlocker block(m_projectType);
-            m_projectType->setCurrentIndex(m_projectType->findText(p->projectType));
+            m_projectType->setCurrentIndex(m_projectType->findData(int(stored.value_or(ProjectType::None))));
         }
         m_header->setPlainText(crlf::toWidget(p->header));
         m_frontMatter->setPlainText(crlf::toWidget(p->frontMatter));
@@ -289,9 +300,9 @@ void MainWindow::showProject(const ProjectRecord* p) {
     }
     m_loading = false;
 
-    const QString type = projectType();
-    m_import->setEnabled(!type.isEmpty());
-    if (!type.isEmpty())
+    const ProjectType type = projectType();
+    m_import->setEnabled(type != ProjectType::None);
+    if (type != ProjectType::None)
         setTypeControls(type);
     showCover();
     showChapter(1);
@@ -299,6 +310,7 @@ void MainWindow::showProject(const ProjectRecord* p) {
 
 void MainWindow::clearProjectFields() {
     m_projectName->clear();
+    m_unknownType.clear();
     for (const TextField& f : kInfoFields) {
         QWidget* w = control(QLatin1String(f.control));
         if (auto* line = qobject_cast<QLineEdit*>(w))
@@ -316,8 +328,8 @@ void MainWindow::clearProjectFields() {
     qobject_cast<QLineEdit*>(control(QStringLiteral("PDF_File_Name")))->clear();
 }
 
-void MainWindow::setTypeControls(const QString& type) {
-    const bool epub = type == typeEpub();
+void MainWindow::setTypeControls(ProjectType type) {
+    const bool epub = type == ProjectType::Epub;
     for (const char* name : {"UUID", "LabelUUID", "CommandUUID"})
         control(QLatin1String(name))->setVisible(epub);
 }
@@ -354,8 +366,9 @@ void MainWindow::SSTab_Click(int previousTab) {
     const int tab = m_tabs->currentIndex();
     if (tab == TabMakeFiles) {
         const QString folder = projectFolder(m_paths, projectType(), projectName());
-        if (projectType().isEmpty() || !QFileInfo(folder).isDir()) {
-            m_prompter.message(missingFolderMessage(projectName(), projectType()));
+        if (projectType() == ProjectType::None || !QFileInfo(folder).isDir()) {
+            if (!refuseUnknownType())
+                m_prompter.message(missingFolderMessage(projectName(), projectType()));
             m_inTabChange = true;
             m_tabs->setCurrentIndex(TabProjectInfo);
             m_shownTab = TabProjectInfo;
@@ -435,7 +448,7 @@ void MainWindow::CommandNew_Click() {
 }
 
 void MainWindow::CommandDuplicate_Click() {
-    if (!flushPendingEdits())
+    if (!flushPendingEdits() || refuseUnknownType())
         return;
     const QString name = projectName();
     const ProjectOutcome r = duplicateProject(
@@ -458,7 +471,7 @@ void MainWindow::CommandDuplicate_Click() {
 }
 
 void MainWindow::CommandDelete_Click() {
-    if (!flushPendingEdits())
+    if (!flushPendingEdits() || refuseUnknownType())
         return;
     deleteProject(m_store, m_paths, m_prompter, projectName(), projectType(), [this](const QString& first) {
         // The project on screen is gone: nothing of it may be saved any more.
@@ -471,11 +484,12 @@ void MainWindow::CommandDelete_Click() {
 }
 
 void MainWindow::ProjectType_Click() {
-    const QString type = m_projectType->currentText();
+    const ProjectType type = projectType();
     const TypeChoice choice = chooseProjectType(m_store, m_paths, m_prompter, projectName(), type,
                                                 [this] { m_import->setFocus(Qt::OtherFocusReason); });
     if (choice != TypeChoice::Stored)
         return;
+    m_unknownType.clear();
     setTypeControls(type);
     m_import->setEnabled(true);
     showCover();
@@ -483,6 +497,8 @@ void MainWindow::ProjectType_Click() {
 }
 
 void MainWindow::Cover_DblClick() {
+    if (refuseUnknownType())
+        return;
     const CoverResult r = qs::Cover_DblClick(m_paths, m_prompter, projectType(), projectName());
     if (r.cancelled || !r.ok)
         return;

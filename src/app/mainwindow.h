@@ -5,6 +5,7 @@
 // what changed and when a field is left, and shows what the saves report.
 #include "project/paths.h"
 #include "project/projectsession.h"
+#include "project/projecttype.h"
 #include "store/clock.h"
 #include "store/store.h"
 
@@ -46,9 +47,10 @@ public:
     Prompter& prompter() { return m_prompter; }
     const Clock& clock() const { return m_clock; }
 
-    // The current project's name (the hidden ProjectName field) and the type shown in ProjectType.
+    // The current project's name (the hidden ProjectName field) and the type shown in ProjectType
+    // (None while it shows none).
     QString projectName() const;
-    QString projectType() const;
+    ProjectType projectType() const;
     int currentChapter() const { return m_session.currentChapter(); }
     // "Chapter", "Front_Matter" or "End_Matter": the long-text box that last lost the focus, which
     // the markup buttons write into.
@@ -149,7 +151,9 @@ private:
     void showProject(const ProjectRecord* project);
     void clearProjectFields();
     void showCover();
-    void setTypeControls(const QString& type);
+    void setTypeControls(ProjectType type);
+    // Shows why an operation that needs the project's type stops when its stored type is unknown.
+    bool refuseUnknownType();
     void fillPrintLists();
 
     // Saves through the session. A failure is reported and gives false.
@@ -196,6 +200,8 @@ private:
     QComboBox* m_projectList = nullptr;
     QLineEdit* m_projectName = nullptr; // hidden
     QComboBox* m_projectType = nullptr;
+    // The loaded project's stored type when it names none of the types (the list then shows none).
+    QString m_unknownType;
     CoverBox* m_cover = nullptr;
     QPlainTextEdit* m_header = nullptr;
     QPlainTextEdit* m_frontMatter = nullptr;

@@ -151,8 +151,8 @@ QWidget* MainWindow::buildProjectInfoTab() {
     auto* copyright = line("Copyright", QStringLiteral("Year and holder, printed after the copyright sign"));
     auto* getUuid = named(new QPushButton(QStringLiteral("&Get a UUID")), QStringLiteral("CommandUUID"));
     m_projectType = named(new QComboBox, QStringLiteral("ProjectType"));
-    m_projectType->addItems(
-        {QStringLiteral("Print Book"), QStringLiteral("ePUB Book"), QStringLiteral("Kindle eBook")});
+    for (const ProjectType t : chosenProjectTypes())
+        m_projectType->addItem(projectTypeText(t), int(t));
     m_projectType->setCurrentIndex(-1);
     m_projectType->setPlaceholderText(QStringLiteral("Choose the kind of book"));
     m_projectType->setMinimumWidth(180);

@@ -1,7 +1,5 @@
 #include "tabviews.h"
 
-#include "store/projectrecord.h"
-
 namespace qs {
 
 bool TabView::shows(const QString& control, bool fallback) const {
@@ -52,13 +50,13 @@ QStringList printControls() {
             QStringLiteral("CommandPreview")};
 }
 
-TabView tabView(int tab, const QString& type) {
+TabView tabView(int tab, ProjectType type) {
     TabView v;
     const auto show = [&v](const QString& name, bool shown = true) { v.visibility.append({name, shown}); };
     for (const QString& name : tabResetHidden())
         show(name, false);
     show(QStringLiteral("Header"));
-    const bool print = type == typePrint();
+    const bool print = type == ProjectType::Print;
     switch (tab) {
     case TabProjectInfo:
         for (const char* n : {"CommandNew", "CommandDuplicate", "CommandDelete", "CommandImport"})
@@ -70,7 +68,7 @@ TabView tabView(int tab, const QString& type) {
         if (print) {
             show(QStringLiteral("Header"), false);
             v.headerLabel = QStringLiteral("This tab is NOT used for Print Book Projects.");
-        } else if (type == typeKindle()) {
+        } else if (type == ProjectType::Kindle) {
             show(QStringLiteral("CommandCreateHeader"));
             v.createHeaderCaption = QStringLiteral("&Build HTML Header");
             v.headerLabel = QStringLiteral(
@@ -124,7 +122,7 @@ TabView tabView(int tab, const QString& type) {
                 show(n, false);
             show(QStringLiteral("CommandOpen"), false);
             show(QStringLiteral("CommandKindlePreviewer"));
-            const bool epub = type == typeEpub();
+            const bool epub = type == ProjectType::Epub;
             show(QStringLiteral("CommandWebBrowser"), !epub);
             show(QStringLiteral("CommandMakeHTML"), !epub);
             show(QStringLiteral("CommandValidate1"), epub);
@@ -142,9 +140,9 @@ TabView tabView(int tab, const QString& type) {
     return v;
 }
 
-QString missingFolderMessage(const QString& projectName, const QString& projectType) {
+QString missingFolderMessage(const QString& projectName, ProjectType type) {
     return QStringLiteral("There is no local folder for the '") + projectName + QStringLiteral("' ") +
-           projectType +
+           projectTypeText(type) +
            QStringLiteral(
                " Project.\r\n\r\nReselect the 'Project Type' from the Project Info Tab to create the "
                "required folder structure.");

@@ -1,6 +1,8 @@
 #pragma once
 // Which controls of the main window are shown on each tab for each project type. The window
 // applies the result; the rules live here so that they read as one table.
+#include "project/projecttype.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -38,9 +40,9 @@ QStringList printControls();
 
 // The view of a tab for a project type. For the Make Files tab this is the view once the
 // project folder has been found; the folder check itself is the caller's.
-TabView tabView(int tab, const QString& projectType);
+TabView tabView(int tab, ProjectType type);
 
 // The message shown when the Make Files tab finds no project folder.
-QString missingFolderMessage(const QString& projectName, const QString& projectType);
+QString missingFolderMessage(const QString& projectName, ProjectType type);
 
 } // namespace qs

@@ -188,12 +188,12 @@ QString publicationMonthYear(const QString& publicationDate, const QLocale& loca
            QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0'));
 }
 
-QString BuildFrontMatter(const QString& projectType, const FrontMatterFields& fields,
-                         const QString& alignment, const ChapterTitles& titles, const QString& endMatterTitle,
+QString BuildFrontMatter(ProjectType type, const FrontMatterFields& fields, const QString& alignment,
+                         const ChapterTitles& titles, const QString& endMatterTitle,
                          const QString& contentPageTemplate, const QLocale& locale) {
-    if (projectType == typeKindle())
+    if (type == ProjectType::Kindle)
         return kindleLayout(fields, alignment, titles, endMatterTitle);
-    if (projectType == typeEpub()) {
+    if (type == ProjectType::Epub) {
         // The front matter page is XHTML: bare "&"s in the typed fields become "&amp;".
         FrontMatterFields x = fields;
         for (QString* v : {&x.title, &x.subtitle, &x.author, &x.publisher, &x.copyright, &x.publisherNote,
@@ -201,14 +201,14 @@ QString BuildFrontMatter(const QString& projectType, const FrontMatterFields& fi
             *v = escapeBareAmpersands(*v);
         return epubLayout(x, alignment, titles, contentPageTemplate);
     }
-    if (projectType == typePrint())
+    if (type == ProjectType::Print)
         return printLayout(fields, locale);
     return {};
 }
 
 BuildOutcome createFrontMatter(Store& store, Prompter& prompter, const FrontMatterInputs& in,
                                const QLocale& locale) {
-    const bool print = in.projectType == typePrint();
+    const bool print = in.projectType == ProjectType::Print;
     QString question = QStringLiteral("This action will replace the currently displayed Front Matter using "
                                       "information from the Project Info Tab");
     if (!print)
@@ -232,11 +232,11 @@ BuildOutcome createFrontMatter(Store& store, Prompter& prompter, const FrontMatt
 
     if (print)
         return {true, BuildFrontMatter(in.projectType, in.fields, alignment, {}, {}, {}, locale)};
-    if (in.projectType != typeKindle() && in.projectType != typeEpub())
+    if (in.projectType != ProjectType::Kindle && in.projectType != ProjectType::Epub)
         return {};
 
     QString templ;
-    if (in.projectType == typeEpub()) {
+    if (in.projectType == ProjectType::Epub) {
         templ = store.lookupText(QStringLiteral("ePUB Content Pages"), QStringLiteral("Settings"));
         if (templ.isEmpty()) {
             prompter.message(QStringLiteral("No ePUB Content Page Template found"));

@@ -3,6 +3,7 @@
 // the front matter document for ePUB, and a plain title and imprint page for print books.
 // The builders are pure; createFrontMatter holds the button's logic without the window.
 #include "outcome.h"
+#include "project/projecttype.h"
 #include "store/projectrecord.h"
 
 #include <QByteArray>
@@ -36,11 +37,11 @@ struct FrontMatterFields {
     QString edition, publicationDate, isbn10, isbn13; // print layout only
 };
 
-// The front matter of the given type ("Kindle eBook", "ePUB Book" or "Print Book"); the empty
-// text for any other type. `alignment` ("center" or "left") is the class of the contents lines;
-// `contentPageTemplate` is used by the ePUB layout; `locale` names the month of the print layout.
-QString BuildFrontMatter(const QString& projectType, const FrontMatterFields& fields,
-                         const QString& alignment, const ChapterTitles& titles, const QString& endMatterTitle,
+// The front matter of the given type; the empty text for None. `alignment` ("center" or "left") is the class
+// of the contents lines; `contentPageTemplate` is used by the ePUB layout; `locale` names the month of the
+// print layout.
+QString BuildFrontMatter(ProjectType type, const FrontMatterFields& fields, const QString& alignment,
+                         const ChapterTitles& titles, const QString& endMatterTitle,
                          const QString& contentPageTemplate, const QLocale& locale = QLocale());
 
 // "March 2025" for a publication date in any of the usual written forms (in the locale's
@@ -50,7 +51,7 @@ QString publicationMonthYear(const QString& publicationDate, const QLocale& loca
 // What the window shows when the button is clicked (texts in their stored CR LF form).
 struct FrontMatterInputs {
     QString projectName; // the chapters are read from this project's stored row
-    QString projectType;
+    ProjectType projectType = ProjectType::None;
     FrontMatterFields fields;
     QString endMatter; // the End Matter box
 };

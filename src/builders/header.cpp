@@ -2,7 +2,6 @@
 
 #include "text/textcodec.h"
 
-#include "store/projectrecord.h"
 #include "store/prompter.h"
 #include "store/store.h"
 #include "text/templatefill.h"
@@ -34,8 +33,8 @@ QString BuildEpubTitlePage(const QString& titlePageTemplate, const QString& titl
 }
 
 BuildOutcome createHeader(Store& store, Prompter& prompter, const HeaderInputs& in) {
-    const bool kindle = in.projectType == typeKindle();
-    const bool epub = in.projectType == typeEpub();
+    const bool kindle = in.projectType == ProjectType::Kindle;
+    const bool epub = in.projectType == ProjectType::Epub;
     if (!kindle && !epub)
         return {};
 

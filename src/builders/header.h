@@ -2,6 +2,7 @@
 // The Header tab's text: the head of a Kindle upload file, or the title page of an ePUB.
 // The builders are pure; createHeader holds the button's logic without the window.
 #include "outcome.h"
+#include "project/projecttype.h"
 
 #include <QString>
 
@@ -20,7 +21,7 @@ QString BuildEpubTitlePage(const QString& titlePageTemplate, const QString& titl
 
 // What the window shows when the button is clicked (texts in their stored CR LF form).
 struct HeaderInputs {
-    QString projectType;
+    ProjectType projectType = ProjectType::None;
     QString currentHeader; // the Header box; a non-empty one is replaced only after a question
     QString title, subtitle, author, publisher;
 };

@@ -48,12 +48,11 @@ QByteArray kindleUploadBytes(const KindleUploadParts& parts, const QDateTime& at
 
 KindleUploadResult makeKindleUpload(Store& store, Prompter& prompter, const Paths& paths, const Clock& clock,
                                     const QString& projectName, const QLocale& locale) {
-    const QString books = QStringLiteral("Books");
-    const QString key = QStringLiteral("ProjectName");
-    const QString type = store.lookupText(QStringLiteral("ProjectType"), books, key, projectName);
-
-    const QString family = familyFolder(paths, type);
-    const QString folder = projectFolder(paths, type, projectName);
+    const std::optional<ProjectType> type = storedProjectType(store, prompter, projectName);
+    if (!type)
+        return {};
+    const QString family = familyFolder(paths, *type);
+    const QString folder = projectFolder(paths, *type, projectName);
     if (family.isEmpty() || !QFileInfo(family).isDir() || !QFileInfo(folder).isDir()) {
         prompter.message(
             QStringLiteral("Necessary Kindle subfolder structure not present.\r\nReselect Kindle as the "

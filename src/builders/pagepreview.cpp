@@ -2,7 +2,6 @@
 
 #include "project/paths.h"
 #include "project/projectpaths.h"
-#include "store/projectrecord.h"
 #include "store/prompter.h"
 #include "store/store.h"
 #include "text/textcodec.h"
@@ -59,14 +58,14 @@ PreviewResult makePagePreview(Store& store, Prompter& prompter, const Paths& pat
     QString page;
     QByteArray bytes;
     QString error;
-    if (in.projectType == typeKindle()) {
+    if (in.projectType == ProjectType::Kindle) {
         if (in.header.isEmpty()) {
             prompter.message(QStringLiteral("No Kindle Style Sheet found in Header Tab."));
             return {};
         }
         page = projectFile(paths, in.projectType, in.projectName, QStringLiteral("KindlePagePreview.html"));
         bytes = kindlePreviewBytes(in.header, in.tabText, writeTab);
-    } else if (in.projectType == typeEpub()) {
+    } else if (in.projectType == ProjectType::Epub) {
         const QString sheet =
             store.lookupText(QStringLiteral("ePUB Style Sheet"), QStringLiteral("Settings"));
         if (sheet.isEmpty()) {

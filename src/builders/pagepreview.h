@@ -1,6 +1,8 @@
 #pragma once
 // The page preview: the current tab's text written as a web page beside the project's
 // files and opened with the desktop's program for HTML files.
+#include "project/projecttype.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -16,7 +18,7 @@ enum class PreviewTab { Other = 0, Header = 1, FrontMatter = 2, Chapters = 3, En
 // What the window shows when the button is clicked (texts in their stored CR LF form).
 struct PreviewInputs {
     QString projectName;
-    QString projectType;
+    ProjectType projectType = ProjectType::None;
     PreviewTab tab = PreviewTab::Other;
     QString header;  // the Header box (the Kindle page starts with it)
     QString tabText; // the current tab's box: Header, Front Matter, the chapter shown (unsaved edits

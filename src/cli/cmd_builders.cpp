@@ -27,13 +27,16 @@ int cmdBuildHeader(Context& ctx, const QStringList& args) {
     const std::optional<ProjectRecord> p = requireProjectRecord(ctx, name, Store::Texts::FieldsOnly);
     if (!p)
         return Exit::Failed;
-    if (p->projectType != typeKindle() && p->projectType != typeEpub()) {
+    const std::optional<ProjectType> type = storedProjectType(*p, ctx.prompter);
+    if (!type)
+        return Exit::Failed;
+    if (*type != ProjectType::Kindle && *type != ProjectType::Epub) {
         ctx.prompter.message(
             QStringLiteral("The project '%1' is not a Kindle or ePUB project; it has no Header to build.")
                 .arg(name));
         return Exit::Failed;
     }
-    const HeaderInputs in{p->projectType, p->header, p->title, p->subtitle, p->author, p->publisher};
+    const HeaderInputs in{*type, p->header, p->title, p->subtitle, p->author, p->publisher};
     return saveText(ctx, name, QStringLiteral("Header"), createHeader(ctx.store, ctx.prompter, in));
 }
 
@@ -47,14 +50,17 @@ int cmdBuildFrontMatter(Context& ctx, QStringList args) {
     const std::optional<ProjectRecord> p = requireProjectRecord(ctx, name, Store::Texts::FieldsOnly);
     if (!p)
         return Exit::Failed;
-    if (p->projectType != typeKindle() && p->projectType != typeEpub() && p->projectType != typePrint()) {
+    const std::optional<ProjectType> type = storedProjectType(*p, ctx.prompter);
+    if (!type)
+        return Exit::Failed;
+    if (*type == ProjectType::None) {
         ctx.prompter.message(QStringLiteral("The project '%1' has no Project Type yet.").arg(name));
         return Exit::Failed;
     }
     ctx.prompter.planInputs({align});
     FrontMatterInputs in;
     in.projectName = name;
-    in.projectType = p->projectType;
+    in.projectType = *type;
     in.fields = {p->title,      p->subtitle, p->author,          p->publisher, p->copyright, p->publisherNote,
                  p->authorNote, p->edition,  p->publicationDate, p->isbn10,    p->isbn13};
     in.endMatter = ctx.store.projectText(name, QStringLiteral("End Matter"));
@@ -78,6 +84,6 @@ int cmdBuildFrontMatterHandler(Context& ctx, const QStringList& args) {
 
 QS_CLI_COMMAND("build-header", "NAME", cmdBuildHeader);
 QS_CLI_COMMAND("build-front-matter", "NAME [--toc-align center|left]", cmdBuildFrontMatterHandler);
-QS_CLI_MAKE("Kindle eBook", makeKindle);
+QS_CLI_MAKE(ProjectType::Kindle, makeKindle);
 
 } // namespace qs::cli

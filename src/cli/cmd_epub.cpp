@@ -17,6 +17,6 @@ int makeEpub(Context& ctx, const QString& projectName) {
 
 } // namespace
 
-QS_CLI_MAKE("ePUB Book", makeEpub);
+QS_CLI_MAKE(ProjectType::Epub, makeEpub);
 
 } // namespace qs::cli

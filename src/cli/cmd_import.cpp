@@ -23,6 +23,9 @@ int cmdImport(Context& ctx, const QStringList& given) {
     const QString& name = args.at(0);
     if (!requireProject(ctx, name))
         return Exit::Failed;
+    const std::optional<ProjectType> type = storedProjectType(ctx.store, ctx.prompter, name);
+    if (!type)
+        return Exit::Failed;
 
     ctx.prompter.planFile(QFileInfo(args.at(1)).absoluteFilePath());
     if (!blankLine.isEmpty())
@@ -32,7 +35,7 @@ int cmdImport(Context& ctx, const QStringList& given) {
 
     ImportRequest request;
     request.projectName = name;
-    request.projectType = ctx.store.projectText(name, QStringLiteral("ProjectType"));
+    request.projectType = *type;
     const ImportOutcome o = importProjectSource(request, ctx.paths, ctx.store, ctx.prompter, ctx.clock);
     if (!o.completed())
         return Exit::Failed;

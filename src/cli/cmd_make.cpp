@@ -1,20 +1,20 @@
 // make NAME: builds the product of the project's stored type.
 #include "commands.h"
 
-#include <QHash>
+#include <array>
 
 namespace qs::cli {
 
-static QHash<QString, MakeHandler>& makers() {
-    static QHash<QString, MakeHandler> m;
+static std::array<MakeHandler, 4>& makers() {
+    static std::array<MakeHandler, 4> m{};
     return m;
 }
 
-void registerMake(const QString& projectType, MakeHandler handler) {
-    makers().insert(projectType, handler);
+void registerMake(ProjectType type, MakeHandler handler) {
+    makers()[std::size_t(type)] = handler;
 }
-MakeHandler makeHandlerFor(const QString& projectType) {
-    return makers().value(projectType, nullptr);
+MakeHandler makeHandlerFor(ProjectType type) {
+    return makers()[std::size_t(type)];
 }
 
 namespace {
@@ -24,12 +24,15 @@ int cmdMake(Context& ctx, const QStringList& args) {
         return usage("make");
     if (!requireProject(ctx, args.first()))
         return Exit::Failed;
-    const QString type = ctx.store.projectText(args.first(), QStringLiteral("ProjectType"));
-    const MakeHandler handler = makeHandlerFor(type);
+    const std::optional<ProjectType> type = storedProjectType(ctx.store, ctx.prompter, args.first());
+    if (!type)
+        return Exit::Failed;
+    const MakeHandler handler = makeHandlerFor(*type);
     if (!handler) {
         ctx.prompter.message(
-            type.isEmpty() ? QStringLiteral("The project '%1' has no Project Type yet.").arg(args.first())
-                           : QStringLiteral("Unknown Project Type '%1'.").arg(type));
+            *type == ProjectType::None
+                ? QStringLiteral("The project '%1' has no Project Type yet.").arg(args.first())
+                : QStringLiteral("Unknown Project Type '%1'.").arg(projectTypeText(*type)));
         return Exit::Failed;
     }
     return handler(ctx, args.first());

@@ -23,6 +23,6 @@ int makePrintBook(Context& ctx, const QString& projectName) {
 
 } // namespace
 
-QS_CLI_MAKE("Print Book", makePrintBook);
+QS_CLI_MAKE(ProjectType::Print, makePrintBook);
 
 } // namespace qs::cli

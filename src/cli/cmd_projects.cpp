@@ -54,6 +54,11 @@ int cmdSet(Context& ctx, const QStringList& args) {
         ctx.prompter.message(QStringLiteral("The column '%1' cannot be set.").arg(args[1]));
         return Exit::Usage;
     }
+    // The type is stored as text, and only a text that names one of the types (or none).
+    if (column == QLatin1String("ProjectType") && !parseProjectType(args[2])) {
+        ctx.prompter.message(projectTypeChoiceMessage());
+        return Exit::Usage;
+    }
     if (!requireProject(ctx, args[0]))
         return Exit::Failed;
     QString error;

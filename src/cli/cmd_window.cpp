@@ -8,21 +8,17 @@
 namespace qs::cli {
 namespace {
 
-QString storedType(Context& ctx, const QString& name) {
-    return ctx.store.projectText(name, QStringLiteral("ProjectType"));
-}
-
 int cmdSetType(Context& ctx, const QStringList& args) {
     if (args.size() != 2)
         return usage("set-type");
-    if (!projectTypes().contains(args[1])) {
-        ctx.prompter.message(QStringLiteral("The Project Type must be one of: '%1'.")
-                                 .arg(projectTypes().join(QStringLiteral("', '"))));
+    const std::optional<ProjectType> type = parseProjectType(args[1]);
+    if (!type || *type == ProjectType::None) {
+        ctx.prompter.message(projectTypeChoiceMessage());
         return Exit::Usage;
     }
     if (!requireProject(ctx, args[0]))
         return Exit::Failed;
-    const TypeChoice r = chooseProjectType(ctx.store, ctx.paths, ctx.prompter, args[0], args[1]);
+    const TypeChoice r = chooseProjectType(ctx.store, ctx.paths, ctx.prompter, args[0], *type);
     return r == TypeChoice::Stored ? Exit::Ok : Exit::Failed;
 }
 
@@ -31,9 +27,11 @@ int cmdDuplicate(Context& ctx, const QStringList& args) {
         return usage("duplicate");
     if (!requireProject(ctx, args[0]))
         return Exit::Failed;
+    const std::optional<ProjectType> type = storedProjectType(ctx.store, ctx.prompter, args[0]);
+    if (!type)
+        return Exit::Failed;
     ctx.prompter.planInputs({args[1]});
-    const ProjectOutcome r =
-        duplicateProject(ctx.store, ctx.paths, ctx.prompter, args[0], storedType(ctx, args[0]));
+    const ProjectOutcome r = duplicateProject(ctx.store, ctx.paths, ctx.prompter, args[0], *type);
     return r.completed ? Exit::Ok : Exit::Failed;
 }
 
@@ -42,8 +40,10 @@ int cmdDelete(Context& ctx, const QStringList& args) {
         return usage("delete");
     if (!requireProject(ctx, args[0]))
         return Exit::Failed;
-    const ProjectOutcome r =
-        deleteProject(ctx.store, ctx.paths, ctx.prompter, args[0], storedType(ctx, args[0]));
+    const std::optional<ProjectType> type = storedProjectType(ctx.store, ctx.prompter, args[0]);
+    if (!type)
+        return Exit::Failed;
+    const ProjectOutcome r = deleteProject(ctx.store, ctx.paths, ctx.prompter, args[0], *type);
     if (r.completed)
         ctx.store.setCurrentProject(r.name); // the window makes the first project current the same way
     return r.completed ? Exit::Ok : Exit::Failed;
@@ -55,8 +55,11 @@ int cmdSetCover(Context& ctx, const QStringList& args) {
     if (!requireProject(ctx, args[0]))
         return Exit::Failed;
     // The pick changes to the data folder first: a relative path means the shell's folder.
+    const std::optional<ProjectType> type = storedProjectType(ctx.store, ctx.prompter, args[0]);
+    if (!type)
+        return Exit::Failed;
     ctx.prompter.planFile(QFileInfo(args[1]).absoluteFilePath());
-    const CoverResult r = Cover_DblClick(ctx.paths, ctx.prompter, storedType(ctx, args[0]), args[0]);
+    const CoverResult r = Cover_DblClick(ctx.paths, ctx.prompter, *type, args[0]);
     if (!r.ok)
         return Exit::Failed;
     if (!r.shown.isEmpty())

@@ -3,6 +3,7 @@
 // QS_CLI_COMMAND; main() finds them by name.
 #include "cliprompter.h"
 #include "project/paths.h"
+#include "project/projecttype.h"
 #include "store/clock.h"
 #include "store/store.h"
 
@@ -38,14 +39,13 @@ struct Registrar {
 };
 
 // `make NAME` builds the product of the project's type; each product registers its builder
-// for its type with QS_CLI_MAKE.
+// for its type with QS_CLI_MAKE. The builders live with the commands, above the core, so the
+// core's table of types cannot name them.
 using MakeHandler = int (*)(Context& ctx, const QString& projectName);
-void registerMake(const QString& projectType, MakeHandler handler);
-MakeHandler makeHandlerFor(const QString& projectType);
+void registerMake(ProjectType type, MakeHandler handler);
+MakeHandler makeHandlerFor(ProjectType type);
 struct MakeRegistrar {
-    MakeRegistrar(const char* projectType, MakeHandler handler) {
-        registerMake(QString::fromUtf8(projectType), handler);
-    }
+    MakeRegistrar(ProjectType type, MakeHandler handler) { registerMake(type, handler); }
 };
 
 // Removes "--flag VALUE" from args and returns VALUE (or `fallback` when absent).
@@ -53,6 +53,8 @@ struct MakeRegistrar {
 QString takeOption(QStringList& args, const QString& flag, const QString& fallback, bool* bad);
 // Removes a bare "--flag" from args; true when it was there.
 bool takeFlag(QStringList& args, const QString& flag);
+// The message refusing a Project Type argument that names none of the types of the list.
+QString projectTypeChoiceMessage();
 // Prints the usage line of a command to stderr and returns Exit::Usage.
 int usage(const char* name);
 
@@ -66,8 +68,8 @@ std::optional<ProjectRecord> requireProjectRecord(Context& ctx, const QString& n
 
 #define QS_CLI_CONCAT2(a, b) a##b
 #define QS_CLI_CONCAT(a, b) QS_CLI_CONCAT2(a, b)
-#define QS_CLI_MAKE(projectType, fn)                                                                         \
-    static const qs::cli::MakeRegistrar QS_CLI_CONCAT(qsCliMakeRegistrar_, __LINE__)(projectType, fn)
+#define QS_CLI_MAKE(type, fn)                                                                                \
+    static const qs::cli::MakeRegistrar QS_CLI_CONCAT(qsCliMakeRegistrar_, __LINE__)(type, fn)
 #define QS_CLI_COMMAND(name, usage, fn)                                                                      \
     static const qs::cli::Registrar QS_CLI_CONCAT(qsCliRegistrar_,                                           \
                                                   __LINE__)(qs::cli::Command{name, usage, fn})

@@ -42,6 +42,13 @@ bool takeFlag(QStringList& args, const QString& flag) {
     return args.removeAll(flag) > 0;
 }
 
+QString projectTypeChoiceMessage() {
+    QStringList texts;
+    for (const ProjectType t : chosenProjectTypes())
+        texts << projectTypeText(t);
+    return QStringLiteral("The Project Type must be one of: '%1'.").arg(texts.join(QStringLiteral("', '")));
+}
+
 int usage(const char* name) {
     for (const Command& c : commands()) {
         if (qstrcmp(c.name, name) == 0) {

@@ -11,10 +11,10 @@
 
 namespace qs {
 
-QString coverFile(const Paths& paths, const QString& projectType, const QString& projectName) {
-    if (projectType.isEmpty() || !staysInFamilyFolder(projectName))
+QString coverFile(const Paths& paths, ProjectType type, const QString& projectName) {
+    if (type == ProjectType::None || !staysInFamilyFolder(projectName))
         return {};
-    const QString path = projectFile(paths, projectType, projectName, projectName + QStringLiteral(".jpg"));
+    const QString path = projectFile(paths, type, projectName, projectName + QStringLiteral(".jpg"));
     return FileExists(path) ? path : QString();
 }
 
@@ -31,17 +31,17 @@ bool sameFolder(const QString& a, const QString& b) {
 
 } // namespace
 
-CoverResult copyCover(const Paths& paths, const QString& projectType, const QString& projectName,
+CoverResult copyCover(const Paths& paths, ProjectType type, const QString& projectName,
                       const QString& chosenFile) {
     CoverResult r;
-    if (projectType.isEmpty() || !staysInFamilyFolder(projectName)) {
+    if (type == ProjectType::None || !staysInFamilyFolder(projectName)) {
         r.error =
             QStringLiteral("Path not found: the project '%1' has no project folder yet. Choose its Project "
                            "Type first.")
                 .arg(projectName);
         return r;
     }
-    const QString folder = projectFolder(paths, projectType, projectName);
+    const QString folder = projectFolder(paths, type, projectName);
     if (!QFileInfo(folder).isDir()) {
         r.error = QStringLiteral("Path not found: '%1'").arg(QDir::toNativeSeparators(folder));
         return r;
@@ -62,11 +62,11 @@ CoverResult copyCover(const Paths& paths, const QString& projectType, const QStr
         }
     }
     r.ok = true;
-    r.shown = coverFile(paths, projectType, projectName);
+    r.shown = coverFile(paths, type, projectName);
     return r;
 }
 
-CoverResult Cover_DblClick(const Paths& paths, Prompter& prompter, const QString& projectType,
+CoverResult Cover_DblClick(const Paths& paths, Prompter& prompter, ProjectType type,
                            const QString& projectName) {
     QDir::setCurrent(paths.dataFolder);
     const QString chosen = prompter.pickFile(QStringLiteral("JPEG Image files (*.jpg)|*.jpg|"));
@@ -74,10 +74,10 @@ CoverResult Cover_DblClick(const Paths& paths, Prompter& prompter, const QString
         CoverResult r;
         r.cancelled = true;
         r.ok = true;
-        r.shown = coverFile(paths, projectType, projectName);
+        r.shown = coverFile(paths, type, projectName);
         return r;
     }
-    CoverResult r = copyCover(paths, projectType, projectName, chosen);
+    CoverResult r = copyCover(paths, type, projectName, chosen);
     if (!r.ok)
         prompter.message(r.error);
     return r;

@@ -1,6 +1,7 @@
 #pragma once
 // The project's cover picture: <project folder>/<project name>.jpg, kept on disk only.
 #include "project/paths.h"
+#include "project/projecttype.h"
 
 #include <QString>
 
@@ -10,7 +11,7 @@ class Prompter;
 
 // The cover file of the project when it exists (found ignoring letter case); empty otherwise,
 // and always empty for a project without a type.
-QString coverFile(const Paths& paths, const QString& projectType, const QString& projectName);
+QString coverFile(const Paths& paths, ProjectType type, const QString& projectName);
 
 struct CoverResult {
     bool cancelled = false; // the user chose no file; nothing changed
@@ -21,12 +22,12 @@ struct CoverResult {
 
 // Copies `chosenFile` to the project's cover, unless the file lies directly in the project
 // folder, in which case nothing is copied. An existing cover is replaced only by a complete copy.
-CoverResult copyCover(const Paths& paths, const QString& projectType, const QString& projectName,
+CoverResult copyCover(const Paths& paths, ProjectType type, const QString& projectName,
                       const QString& chosenFile);
 
 // The cover box's double-click: the folder changes to the data folder, the user picks a JPEG,
 // and copyCover runs. A failure is shown through the prompter.
-CoverResult Cover_DblClick(const Paths& paths, Prompter& prompter, const QString& projectType,
+CoverResult Cover_DblClick(const Paths& paths, Prompter& prompter, ProjectType type,
                            const QString& projectName);
 
 } // namespace qs

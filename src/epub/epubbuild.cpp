@@ -1,6 +1,7 @@
 #include "epubbuild.h"
 
 #include "project/projectpaths.h"
+#include "project/projecttype.h"
 #include "store/clock.h"
 #include "store/prompter.h"
 #include "store/store.h"
@@ -34,9 +35,9 @@ bool isFolder(const QString& path) {
 // false then.
 class EpubBuild {
 public:
-    EpubBuild(const ProjectRecord& in, const Paths& paths, Store& store, Prompter& prompter,
+    EpubBuild(const ProjectRecord& in, ProjectType type, const Paths& paths, Store& store, Prompter& prompter,
               const Clock& clock)
-        : m_in(in), m_paths(paths), m_store(store), m_prompter(prompter), m_clock(clock) {}
+        : m_in(in), m_type(type), m_paths(paths), m_store(store), m_prompter(prompter), m_clock(clock) {}
 
     EpubBuildOutcome run();
 
@@ -90,6 +91,7 @@ private:
     }
 
     const ProjectRecord& m_in;
+    ProjectType m_type; // parsed from the stored row
     const Paths& m_paths;
     Store& m_store;
     Prompter& m_prompter;
@@ -127,8 +129,8 @@ bool EpubBuild::checkShell() {
 
 // 2. Family folder, project folder and OEBPS, in this order.
 bool EpubBuild::findFolders() {
-    const QString family = familyFolder(m_paths, m_in.projectType);
-    m_project = projectFolder(m_paths, m_in.projectType, m_in.projectName);
+    const QString family = familyFolder(m_paths, m_type);
+    m_project = projectFolder(m_paths, m_type, m_in.projectName);
     m_oebps = m_project.isEmpty() ? QString() : entryIgnoringCase(m_project, QStringLiteral("OEBPS"));
     if (!isFolder(family) || !isFolder(m_project) || !isFolder(m_oebps)) {
         stop(QStringLiteral("Necessary ePUB subfolder structure not present.") + kCrLf +
@@ -275,7 +277,7 @@ bool EpubBuild::writePackageDocuments() {
 bool EpubBuild::packAndRecord() {
     const QString& name = m_in.projectName;
     m_prompter.processEvents();
-    const QString folder = projectFolder(m_paths, m_in.projectType, name);
+    const QString folder = projectFolder(m_paths, m_type, name);
     const QString zip = entryIgnoringCase(folder, name + QStringLiteral(".zip"));
     if (ZipFolderInto(zip, entryIgnoringCase(folder, QStringLiteral("OEBPS")), m_prompter) != zipPass())
         return false;
@@ -330,7 +332,12 @@ EpubBuildOutcome CommandMakeEpubFiles_Click(const QString& projectName, const Pa
         prompter.message(QStringLiteral("There is no project named '%1' in the database.").arg(projectName));
         return {};
     }
-    return EpubBuild(*project, paths, store, prompter, clock).run();
+    // A stored type that names none of the types stops here with its message, before it could
+    // name a folder.
+    const std::optional<ProjectType> type = storedProjectType(*project, prompter);
+    if (!type)
+        return {};
+    return EpubBuild(*project, *type, paths, store, prompter, clock).run();
 }
 
 } // namespace qs

@@ -3,6 +3,7 @@
 // project's OEBPS folder and packs it into the project's .epub archive.
 #include "packagedocs.h"
 #include "project/paths.h"
+#include "project/projecttype.h"
 
 #include <QString>
 

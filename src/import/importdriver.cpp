@@ -3,7 +3,6 @@
 #include "docxreader.h"
 #include "project/paths.h"
 #include "store/clock.h"
-#include "store/projectrecord.h"
 #include "store/prompter.h"
 #include "store/store.h"
 
@@ -210,7 +209,7 @@ private:
     // indent and blank lines before chapter titles for print books.
     bool askTypeQuestions() {
         m_options.projectType = m_request.projectType;
-        if (m_request.projectType != typePrint()) {
+        if (m_request.projectType != ProjectType::Print) {
             const Answer a =
                 m_prompter.message(QStringLiteral("Retain/add a blank line between paragraphs after import?"),
                                    Buttons::YesNo, Icon::Question, appTitle());

@@ -36,9 +36,8 @@ struct ImportOutcome {
 
 struct ImportRequest {
     QString projectName;
-    // The type as the window shows it: "ePUB Book", "Kindle eBook", "Print Book", or anything
-    // else (an empty type imports as an e-book without page wrapping).
-    QString projectType;
+    // None imports as an e-book without page wrapping.
+    ProjectType projectType = ProjectType::None;
     ConversionSettings conversion; // how word-processor documents are converted
 };
 

@@ -302,8 +302,9 @@ template <typename Reader> class Segmenter {
 public:
     Segmenter(Reader& in, const ImportOptions& options, const QString& pageHead, const QDateTime& now)
         : m_in(in), m_options(options), m_pageHead(pageHead), m_now(now),
-          m_kindle(options.projectType == typeKindle()), m_epub(options.projectType == typeEpub()),
-          m_print(options.projectType == typePrint()), m_indent(m_print ? options.paragraphIndent : 0),
+          m_kindle(options.projectType == ProjectType::Kindle),
+          m_epub(options.projectType == ProjectType::Epub),
+          m_print(options.projectType == ProjectType::Print), m_indent(m_print ? options.paragraphIndent : 0),
           m_blankLines(qMax(0, options.chapterBlankLines)), m_spaced(!m_print && options.spaceChapters),
           m_blankAfter((m_print && m_indent == 0) || m_spaced ? "\r\n" : "") {}
 

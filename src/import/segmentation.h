@@ -6,6 +6,7 @@
 //
 // Everything here is pure: text and options in, texts out. The import driver reads
 // the file, asks the questions, shows the encoding report and stores the result.
+#include "project/projecttype.h"
 #include "store/store.h"
 #include "text/textcodec.h" // trimBlanks
 
@@ -26,9 +27,8 @@ inline QString compilationCredit() {
 }
 
 struct ImportOptions {
-    // The project type as the window shows it. "Kindle eBook", "ePUB Book" and "Print Book"
-    // are compared exactly; anything else is an e-book without page wrapping.
-    QString projectType;
+    // None is an e-book without page wrapping.
+    ProjectType projectType = ProjectType::None;
     bool spaceChapters = false; // a blank line between paragraphs (not for print books)
     int paragraphIndent = 0;    // spaces before each print paragraph; used only for print books
     int chapterBlankLines = 0;  // empty lines ahead of print chapter titles and matter

@@ -127,7 +127,7 @@ TagTexts insertImageTexts(const TagTexts& row, const MarkupContext& context, con
     const QString folder = context.projectName.isEmpty()
                                ? QString()
                                : projectFolder(paths, context.projectType, context.projectName);
-    if (context.projectType == QLatin1String("ePUB Book")) {
+    if (context.projectType == ProjectType::Epub) {
         const QString oebps =
             folder.isEmpty() ? QString() : entryIgnoringCase(folder, QStringLiteral("OEBPS"));
         imageFolder = isFolder(oebps) ? entryIgnoringCase(oebps, QStringLiteral("images")) : QString();
@@ -137,7 +137,7 @@ TagTexts insertImageTexts(const TagTexts& row, const MarkupContext& context, con
             return {};
         }
         prefix = QStringLiteral("../images/");
-    } else if (context.projectType == QLatin1String("Kindle eBook")) {
+    } else if (context.projectType == ProjectType::Kindle) {
         if (!isFolder(folder)) {
             prompter.message(QStringLiteral("Necessary Kindle eBook subfolder structure not present.") +
                              kCrLf + reselectLine());
@@ -200,7 +200,7 @@ TagTexts hyperlinkTexts(const TagTexts& row, const MarkupContext& context, Promp
         target =
             prompter.input(QStringLiteral("Enter the Complete URL of the Target Webpage, then Click OK >"),
                            QStringLiteral("External Hyperlink"), QStringLiteral("http://"));
-    } else if (context.projectType == QLatin1String("Kindle eBook")) {
+    } else if (context.projectType == ProjectType::Kindle) {
         target =
             prompter.input(QStringLiteral("Enter the 'GoTo' Bookmark Name Preceded by #, then Click OK >"),
                            QStringLiteral("Internal Hyperlink"), QStringLiteral("#"));

@@ -3,6 +3,7 @@
 // four buttons (image, hyperlink, bookmark, comment) first ask the author for the rest.
 // Every function returns empty texts when the button is to insert nothing.
 #include "markup/wrapselection.h"
+#include "project/projecttype.h"
 
 #include <QString>
 
@@ -17,8 +18,8 @@ namespace qs::markup {
 // What the asking buttons read from the window at the moment of the click.
 struct MarkupContext {
     QString projectName;
-    QString projectType;       // the text of the project type box
-    QString chapterNumberText; // the text of the chapter number box (the chapter shown)
+    ProjectType projectType = ProjectType::None; // the project type box
+    QString chapterNumberText;                   // the text of the chapter number box (the chapter shown)
     // Sum of the selection lengths of the Front Matter, chapter and End Matter views.
     int selectedLengthTotal = 0;
 };

@@ -221,8 +221,8 @@ Document buildPrintDocument(const ProjectRecord& project, const PrintLayout& lay
     return out;
 }
 
-QString printDocumentPath(const Paths& paths, const QString& projectType, const QString& projectName) {
-    const QString folder = projectFolder(paths, projectType, projectName);
+QString printDocumentPath(const Paths& paths, ProjectType type, const QString& projectName) {
+    const QString folder = projectFolder(paths, type, projectName);
     if (folder.isEmpty())
         return {};
     return entryIgnoringCase(folder, projectName + QStringLiteral(".doc"));
@@ -327,15 +327,15 @@ Document layOutBook(Store& store, const Paths& paths, Prompter& prompter, const 
 // Writes the document in the project folder (made when missing) and stores its path; false with
 // the reason shown when it cannot be saved.
 bool saveDocument(Store& store, const Paths& paths, Prompter& prompter, const ProjectRecord& project,
-                  const Document& doc, QString* documentPath) {
+                  ProjectType type, const Document& doc, QString* documentPath) {
     const QString& projectName = project.projectName;
     // The family folder is made when missing, and so is the project folder: a book that was
     // laid out is never dropped for want of its folder.
-    const QString family = familyFolder(paths, project.projectType);
-    const QString folder = projectFolder(paths, project.projectType, projectName);
+    const QString family = familyFolder(paths, type);
+    const QString folder = projectFolder(paths, type, projectName);
     if (!family.isEmpty())
         QDir().mkpath(folder);
-    *documentPath = printDocumentPath(paths, project.projectType, projectName);
+    *documentPath = printDocumentPath(paths, type, projectName);
     const QString fileName = projectName + QStringLiteral(".doc");
     if (documentPath->isEmpty()) {
         prompter.message(
@@ -420,10 +420,16 @@ CreateBookResult CreateBook(Store& store, const Paths& paths, Prompter& prompter
         return result;
     }
     const ProjectRecord& project = *loaded;
+    const std::optional<ProjectType> type = parseProjectType(project.projectType);
+    if (!type) {
+        prompter.message(unknownProjectTypeMessage(projectName, project.projectType), Buttons::Ok, Icon::None,
+                         programName());
+        return result;
+    }
 
     Document doc = layOutBook(store, paths, prompter, project, &result.chapters);
     const QString layoutError = evenOutFrontSection(doc, pdfOptions, prompter);
-    if (!saveDocument(store, paths, prompter, project, doc, &result.documentPath))
+    if (!saveDocument(store, paths, prompter, project, *type, doc, &result.documentPath))
         return result;
     result.saved = true;
     makeBookPdf(store, prompter, project, pdfOptions, layoutError, result);

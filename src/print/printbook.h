@@ -6,6 +6,7 @@
 #include "pdfexport.h"
 #include "printdocument.h"
 #include "project/paths.h"
+#include "project/projecttype.h"
 #include "store/projectrecord.h"
 
 #include <QString>
@@ -47,9 +48,9 @@ Document buildPrintDocument(const ProjectRecord& project, const PrintLayout& lay
                             const std::function<void(int chapter, const QString& body)>& onChapterBody = {},
                             const std::function<void(int chapter)>& onTooManyBlankLines = {});
 
-// "<data>/Print Projects/<name>/<name>.doc" for a project of the given type (family by the
-// type's first word), found ignoring letter case where it exists. Empty for an empty type.
-QString printDocumentPath(const Paths& paths, const QString& projectType, const QString& projectName);
+// "<data>/Print Projects/<name>/<name>.doc" for a project of the given type (in the type's family
+// folder), found ignoring letter case where it exists. Empty for None.
+QString printDocumentPath(const Paths& paths, ProjectType type, const QString& projectName);
 
 struct CreateBookResult {
     bool saved = false;   // the document file was written

@@ -43,7 +43,7 @@ FocusAfter startKindlePreviewer(Store& store, Prompter& prompter, const QString&
     return FocusAfter::Browse;
 }
 
-FocusAfter startAdobePreviewer(Store& store, Prompter& prompter, const QString& projectType,
+FocusAfter startAdobePreviewer(Store& store, Prompter& prompter, ProjectType type,
                                const QString& htmlFileName, const QString& pdfFileName) {
     const QString program = store.lookupText(QStringLiteral("Adobe Previewer"), QStringLiteral("Settings"));
     if (!FileExists(program)) {
@@ -52,9 +52,9 @@ FocusAfter startAdobePreviewer(Store& store, Prompter& prompter, const QString& 
             QStringLiteral("Go to Settings Tab to install and/or specify the path to ADE."));
         return FocusAfter::Stay;
     }
-    const bool print = projectType == QLatin1String("Print Book");
+    const bool print = type == ProjectType::Print;
     QString file;
-    if (projectType == QLatin1String("ePUB Book"))
+    if (type == ProjectType::Epub)
         file = htmlFileName;
     else if (print)
         file = pdfFileName;
@@ -98,14 +98,8 @@ bool confirmQuit(Prompter& prompter) {
                             Buttons::OkCancel, Icon::Question) == Answer::Ok;
 }
 
-QString productFileFilter(const QString& projectType) {
-    if (projectType == QLatin1String("Kindle eBook"))
-        return QStringLiteral("HTML Files (*.html)|*.html|");
-    if (projectType == QLatin1String("Print Book"))
-        return QStringLiteral("Word Files (*.doc)|*.doc|");
-    if (projectType == QLatin1String("ePUB Book"))
-        return QStringLiteral("ePUB Files (*.epub)|*.epub|");
-    return {};
+QString productFileFilter(ProjectType type) {
+    return projectTypeTraits(type).productFilter.toString();
 }
 
 QString pdfFileFilter() {
@@ -118,8 +112,8 @@ QString programFileFilter() {
     return QStringLiteral("Windows Programs (*.exe)|*.exe|Program Files (*)|*|");
 }
 
-QString pickProductFile(Prompter& prompter, const QString& projectType) {
-    return prompter.pickFile(productFileFilter(projectType));
+QString pickProductFile(Prompter& prompter, ProjectType type) {
+    return prompter.pickFile(productFileFilter(type));
 }
 
 QString pickPdfFile(Prompter& prompter) {

@@ -5,6 +5,7 @@
 // Each function takes the texts the window shows and reports through the Prompter;
 // the window only moves the focus where the result asks.
 #include "project/paths.h"
+#include "project/projecttype.h"
 
 #include <QList>
 #include <QString>
@@ -27,7 +28,7 @@ FocusAfter startKindlePreviewer(Store& store, Prompter& prompter, const QString&
 
 // Adobe Digital Editions: starts the program of setting "Adobe Previewer" with the .epub of an
 // ePUB project or the PDF of a print project as its one argument; other types do nothing.
-FocusAfter startAdobePreviewer(Store& store, Prompter& prompter, const QString& projectType,
+FocusAfter startAdobePreviewer(Store& store, Prompter& prompter, ProjectType type,
                                const QString& htmlFileName, const QString& pdfFileName);
 
 // Web Browser (Kindle projects): opens the product file with the desktop's program for it.
@@ -40,13 +41,13 @@ void openProductFile(Prompter& prompter, const QString& htmlFileName);
 bool confirmQuit(Prompter& prompter);
 
 // File filters of the browse buttons, in the picker's "Description|pattern|" form.
-QString productFileFilter(const QString& projectType); // CommandBrowse; empty for a project without type
-QString pdfFileFilter();                               // CommandBrowsePDF
-QString programFileFilter();                           // CommandBrowseKindle, CommandBrowseAdobe
+QString productFileFilter(ProjectType type); // CommandBrowse; empty for a project without type
+QString pdfFileFilter();                     // CommandBrowsePDF
+QString programFileFilter();                 // CommandBrowseKindle, CommandBrowseAdobe
 
 // The browse buttons: the picked path, or the empty text when the user cancelled. The window
 // puts the result, the empty text included, into the box beside the button.
-QString pickProductFile(Prompter& prompter, const QString& projectType);
+QString pickProductFile(Prompter& prompter, ProjectType type);
 QString pickPdfFile(Prompter& prompter);
 QString pickProgramFile(Prompter& prompter);
 

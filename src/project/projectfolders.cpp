@@ -1,7 +1,6 @@
 #include "projectfolders.h"
 
 #include "projectpaths.h"
-#include "store/projectrecord.h"
 #include "store/prompter.h"
 
 #include <QDir>
@@ -37,20 +36,19 @@ QString ensureFolder(const QString& dir, const QString& name) {
 } // namespace
 
 bool MakeProjectFolders(const Paths& paths, Prompter& prompter, const QString& projectName,
-                        const QString& projectType) {
-    if (projectType.isEmpty() || !staysInFamilyFolder(projectName))
+                        ProjectType type) {
+    if (type == ProjectType::None || !staysInFamilyFolder(projectName))
         return false;
-    const QString family = ensureFolder(paths.dataFolder, familyName(projectType));
+    const QString family = ensureFolder(paths.dataFolder, familyName(type));
     const QString existing = entryIgnoringCase(family, projectName);
     const bool existed = QFileInfo(existing).isDir();
     const QString folder = ensureFolder(family, projectName);
-    if (existed && projectType == typeKindle())
+    if (existed && type == ProjectType::Kindle)
         return true;
-    if (projectType != typeEpub()) {
-        const QString familyText = projectType == typePrint() ? QStringLiteral("'Print Projects'")
-                                                              : QStringLiteral("'Kindle Projects'");
+    if (type != ProjectType::Epub) {
         prompter.message(QStringLiteral("Subfolder '") + projectName +
-                         QStringLiteral("' now present in the ") + familyText + QStringLiteral(" folder."));
+                         QStringLiteral("' now present in the '") + familyName(type) +
+                         QStringLiteral("' folder."));
         return true;
     }
     const QString oebps = ensureFolder(folder, QStringLiteral("OEBPS"));

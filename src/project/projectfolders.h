@@ -2,6 +2,7 @@
 // Creating a project's folders when its type is chosen, and the rule that keeps every
 // project folder inside its family folder.
 #include "project/paths.h"
+#include "project/projecttype.h"
 
 #include <QString>
 
@@ -21,8 +22,7 @@ QChar pathEscapingCharacter(const QString& projectName);
 // Makes <data>/<family>/<name> and, for ePUB projects, OEBPS, OEBPS/images, OEBPS/content and a
 // copy of the ePUB shell, each only when missing, then tells the user what is present. Failures
 // of single steps are skipped silently (the closing message is still shown). Returns false, and
-// does nothing, for an empty type or a name that would leave the family folder.
-bool MakeProjectFolders(const Paths& paths, Prompter& prompter, const QString& projectName,
-                        const QString& projectType);
+// does nothing, for None or a name that would leave the family folder.
+bool MakeProjectFolders(const Paths& paths, Prompter& prompter, const QString& projectName, ProjectType type);
 
 } // namespace qs

@@ -2,26 +2,23 @@
 
 namespace qs {
 
-QString familyName(const QString& projectType) {
-    if (projectType.isEmpty())
-        return {};
-    const qsizetype blank = projectType.indexOf(QLatin1Char(' '));
-    return (blank < 0 ? projectType : projectType.left(blank)) + QStringLiteral(" Projects");
+QString familyName(ProjectType type) {
+    return projectTypeTraits(type).family.toString();
 }
 
-QString familyFolder(const Paths& paths, const QString& projectType) {
-    const QString family = familyName(projectType);
+QString familyFolder(const Paths& paths, ProjectType type) {
+    const QString family = familyName(type);
     return family.isEmpty() ? QString() : entryIgnoringCase(paths.dataFolder, family);
 }
 
-QString projectFolder(const Paths& paths, const QString& projectType, const QString& projectName) {
-    const QString family = familyFolder(paths, projectType);
+QString projectFolder(const Paths& paths, ProjectType type, const QString& projectName) {
+    const QString family = familyFolder(paths, type);
     return family.isEmpty() ? QString() : entryIgnoringCase(family, projectName);
 }
 
-QString projectFile(const Paths& paths, const QString& projectType, const QString& projectName,
+QString projectFile(const Paths& paths, ProjectType type, const QString& projectName,
                     const QString& relative) {
-    const QString folder = projectFolder(paths, projectType, projectName);
+    const QString folder = projectFolder(paths, type, projectName);
     return folder.isEmpty() ? QString() : resolveIgnoringCase(folder, relative);
 }
 

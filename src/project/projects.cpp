@@ -3,7 +3,6 @@
 #include "project/appinfo.h"
 #include "project/projectfolders.h"
 #include "project/projectpaths.h"
-#include "store/projectrecord.h"
 #include "store/prompter.h"
 #include "store/store.h"
 #include "text/textcodec.h"
@@ -133,10 +132,6 @@ ProjectOutcome newProject(Store& store, Prompter& prompter,
     return {true, name};
 }
 
-QStringList projectTypes() {
-    return {typePrint(), typeEpub(), typeKindle()};
-}
-
 namespace {
 
 // Copies a folder tree, replacing files of the same name. Links are copied as links, never
@@ -222,7 +217,7 @@ void removeFolder(const QString& folder) {
 } // namespace
 
 ProjectOutcome duplicateProject(Store& store, const Paths& paths, Prompter& prompter, const QString& name,
-                                const QString& type, const std::function<void(const QString&)>& added,
+                                ProjectType type, const std::function<void(const QString&)>& added,
                                 const std::function<void(const QString&)>& select) {
     const QString newName = promptProjectName(
         store, prompter, QStringLiteral("Enter a Unique Project Name for the Duplicate Project."),
@@ -237,7 +232,7 @@ ProjectOutcome duplicateProject(Store& store, const Paths& paths, Prompter& prom
     QString error;
     const QString family = familyFolder(paths, type);
     const QString source = projectFolder(paths, type, name);
-    if (type.isEmpty()) {
+    if (type == ProjectType::None) {
         error =
             QStringLiteral("Path not found: the project '%1' has no Project Type and therefore no project "
                            "folder to copy.")
@@ -255,13 +250,9 @@ ProjectOutcome duplicateProject(Store& store, const Paths& paths, Prompter& prom
     }
 
     // The copy's own files take the new name; only the new project folder is looked at.
-    const QString productExt = type == typeEpub()     ? QStringLiteral(".epub")
-                               : type == typeKindle() ? QStringLiteral(".html")
-                               : type == typePrint()  ? QStringLiteral(".doc")
-                                                      : QString();
-    if (!productExt.isEmpty())
-        renameInside(target, name + productExt, newName + productExt, false);
-    if (type == typeKindle())
+    const ProjectTypeTraits& traits = projectTypeTraits(type);
+    renameInside(target, name + traits.productExtension, newName + traits.productExtension, false);
+    if (traits.convertedPages)
         renameInside(target, QStringLiteral("Converted-") + name + QStringLiteral("-html"),
                      QStringLiteral("Converted-") + newName + QStringLiteral("-html"), true);
     renameInside(target, name + QStringLiteral(".jpg"), newName + QStringLiteral(".jpg"), false);
@@ -283,7 +274,7 @@ ProjectOutcome duplicateProject(Store& store, const Paths& paths, Prompter& prom
 }
 
 ProjectOutcome deleteProject(Store& store, const Paths& paths, Prompter& prompter, const QString& name,
-                             const QString& type, const std::function<void(const QString&)>& select) {
+                             ProjectType type, const std::function<void(const QString&)>& select) {
     if (store.projectNames().size() == 1) {
         prompter.message(
             QStringLiteral("You may not delete the last project in the database.\r\n\r\nAdd a new "
@@ -299,7 +290,7 @@ ProjectOutcome deleteProject(Store& store, const Paths& paths, Prompter& prompte
     if (sure != Answer::Yes)
         return {};
     const QString family = familyFolder(paths, type);
-    if (type.isEmpty()) {
+    if (type == ProjectType::None) {
         prompter.message(
             QStringLiteral("Path not found: the project '%1' has no Project Type and therefore no "
                            "project folder.\r\n\r\nChoose its Project Type before deleting it.")
@@ -344,8 +335,8 @@ ProjectOutcome deleteProject(Store& store, const Paths& paths, Prompter& prompte
 }
 
 TypeChoice chooseProjectType(Store& store, const Paths& paths, Prompter& prompter, const QString& name,
-                             const QString& type, const std::function<void()>& confirmed) {
-    if (!projectTypes().contains(type))
+                             ProjectType type, const std::function<void()>& confirmed) {
+    if (type == ProjectType::None)
         return TypeChoice::Invalid;
     // A project whose name can hold no folder (made before names were checked) gets no type that
     // would promise one.
@@ -354,9 +345,11 @@ TypeChoice chooseProjectType(Store& store, const Paths& paths, Prompter& prompte
                              .arg(name, unusable));
         return TypeChoice::Invalid;
     }
-    const QString stored = store.lookupText(QStringLiteral("[ProjectType]"), QStringLiteral("Books"),
-                                            QStringLiteral("ProjectName"), name);
-    if (!stored.isEmpty()) {
+    // A stored text that names none of the types counts as an earlier type: choosing one is how it
+    // is put right, and no folder is ever made from it.
+    const std::optional<ProjectType> stored = parseProjectType(store.lookupText(
+        QStringLiteral("[ProjectType]"), QStringLiteral("Books"), QStringLiteral("ProjectName"), name));
+    if (stored != ProjectType::None) {
         const Answer a =
             prompter.message(QStringLiteral("Your will need to re-import the project source file if you "
                                             "change your original Project Type."),
@@ -370,7 +363,7 @@ TypeChoice chooseProjectType(Store& store, const Paths& paths, Prompter& prompte
     }
     store.runSql(
         QStringLiteral("UPDATE [Books] SET [ProjectType] = ? WHERE [ProjectName] = ? COLLATE BINARY"),
-        {type, name});
+        {projectTypeText(type), name});
     MakeProjectFolders(paths, prompter, name, type);
     return TypeChoice::Stored;
 }

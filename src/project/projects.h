@@ -3,6 +3,7 @@
 // buttons and the headless tool. The window passes callbacks for the steps that
 // touch its own controls (the project list box and the selection of a project).
 #include "project/paths.h"
+#include "project/projecttype.h"
 
 #include <QString>
 #include <QStringList>
@@ -48,23 +49,21 @@ QString unusableFolderNameMessage(const QString& name);
 // name), copies the row and makes it current. `added` runs after the row exists and before the
 // closing message (the window appends the name to its list); `select` runs last.
 ProjectOutcome duplicateProject(Store& store, const Paths& paths, Prompter& prompter, const QString& name,
-                                const QString& type, const std::function<void(const QString&)>& added = {},
+                                ProjectType type, const std::function<void(const QString&)>& added = {},
                                 const std::function<void(const QString&)>& select = {});
 
 // Delete project: refuses the last project, asks, removes the project's folder of `type` and its
 // known sub-folders (never following links and never leaving that folder), deletes the row.
 // `select` runs with the first remaining project name. completed: the row was deleted.
 ProjectOutcome deleteProject(Store& store, const Paths& paths, Prompter& prompter, const QString& name,
-                             const QString& type, const std::function<void(const QString&)>& select = {});
-
-// The three types offered by the Project Type list, in its order.
-QStringList projectTypes();
+                             ProjectType type, const std::function<void(const QString&)>& select = {});
 
 enum class TypeChoice { Stored, Cancelled, Invalid };
 // The Project Type list's choice: asks before replacing an earlier type, stores the type and
-// makes the project folders. `confirmed` runs when the user agreed to replace a type. Invalid: not
-// one of the types (nothing shown), or a name that can hold no folder (the reason is shown).
+// makes the project folders. `confirmed` runs when the user agreed to replace a type. A stored type
+// that names none of the types is replaced like any earlier one (nothing is made from it). Invalid:
+// None (nothing shown), or a name that can hold no folder (the reason is shown).
 TypeChoice chooseProjectType(Store& store, const Paths& paths, Prompter& prompter, const QString& name,
-                             const QString& type, const std::function<void()>& confirmed = {});
+                             ProjectType type, const std::function<void()>& confirmed = {});
 
 } // namespace qs

@@ -8,22 +8,13 @@ namespace qs {
 
 inline constexpr int kMaxChapters = 99;
 
-// The three project types, compared exactly.
-inline QString typeEpub() {
-    return QStringLiteral("ePUB Book");
-}
-inline QString typeKindle() {
-    return QStringLiteral("Kindle eBook");
-}
-inline QString typePrint() {
-    return QStringLiteral("Print Book");
-}
-
 struct ProjectRecord {
     qint64 id = 0; // the table's first column; never copied, never shown
     QString projectName;
     QString title, subtitle, author, edition, publicationDate, isbn10, isbn13, uuid, copyright;
     QString publisher, publisherNote, authorNote;
+    // The type as stored: the store knows no types. Projects parse it when they read a row
+    // (storedProjectType in project/projecttype.h) and refuse a text that names none.
     QString projectType;
     QString header, frontMatter, endMatter;
     std::array<QString, kMaxChapters + 1> chapters; // [1]..[99]; [0] unused

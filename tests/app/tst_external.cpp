@@ -127,7 +127,7 @@ void TestExternal::kindlePreviewerThatCannotStart() {
 
 void TestExternal::adobePreviewer_data() {
     QTest::addColumn<QString>("program");
-    QTest::addColumn<QString>("type");
+    QTest::addColumn<ProjectType>("type");
     QTest::addColumn<QString>("html");
     QTest::addColumn<QString>("pdf");
     QTest::addColumn<QString>("message");
@@ -135,51 +135,39 @@ void TestExternal::adobePreviewer_data() {
     QTest::addColumn<bool>("focusBrowse");
 
     const QString ade = QStringLiteral("<file>bin/digitaleditions");
-    QTest::newRow("no program") << ""
-                                << "ePUB Book"
-                                << "<file>b.epub"
+    QTest::newRow("no program") << "" << ProjectType::Epub << "<file>b.epub"
                                 << "" << kNoAde << "" << false;
-    QTest::newRow("program path names a folder") << "<folder>"
-                                                 << "Print Book"
-                                                 << ""
+    QTest::newRow("program path names a folder") << "<folder>" << ProjectType::Print << ""
                                                  << "<file>b.pdf" << kNoAde << "" << false;
-    QTest::newRow("epub opens the epub") << ade << "ePUB Book"
-                                         << "<file>My Book.epub"
+    QTest::newRow("epub opens the epub") << ade << ProjectType::Epub << "<file>My Book.epub"
                                          << "<file>b.pdf"
                                          << ""
                                          << "My Book.epub" << false;
-    QTest::newRow("print opens the pdf") << ade << "Print Book"
-                                         << "<file>b.doc"
+    QTest::newRow("print opens the pdf") << ade << ProjectType::Print << "<file>b.doc"
                                          << "<file>Proof Copy.pdf"
                                          << ""
                                          << "Proof Copy.pdf" << false;
-    QTest::newRow("kindle does nothing") << ade << "Kindle eBook"
-                                         << "<file>b.html"
+    QTest::newRow("kindle does nothing") << ade << ProjectType::Kindle << "<file>b.html"
                                          << ""
                                          << ""
                                          << "" << false;
-    QTest::newRow("no type does nothing") << ade << ""
-                                          << "<file>b.epub"
+    QTest::newRow("no type does nothing") << ade << ProjectType::None << "<file>b.epub"
                                           << ""
                                           << ""
                                           << "" << false;
-    QTest::newRow("epub without name") << ade << "ePUB Book"
-                                       << ""
+    QTest::newRow("epub without name") << ade << ProjectType::Epub << ""
                                        << "" << kNoName << "" << true;
-    QTest::newRow("epub missing") << ade << "ePUB Book"
-                                  << "<missing>b.epub"
+    QTest::newRow("epub missing") << ade << ProjectType::Epub << "<missing>b.epub"
                                   << "" << kNoEpub << "" << true;
-    QTest::newRow("print without pdf: message only") << ade << "Print Book"
-                                                     << "<file>b.doc"
+    QTest::newRow("print without pdf: message only") << ade << ProjectType::Print << "<file>b.doc"
                                                      << "" << kNoName << "" << false;
-    QTest::newRow("print with missing pdf") << ade << "Print Book"
-                                            << ""
+    QTest::newRow("print with missing pdf") << ade << ProjectType::Print << ""
                                             << "<missing>b.pdf" << kNoEpub << "" << true;
 }
 
 void TestExternal::adobePreviewer() {
     QFETCH(QString, program);
-    QFETCH(QString, type);
+    QFETCH(ProjectType, type);
     QFETCH(QString, html);
     QFETCH(QString, pdf);
     QFETCH(QString, message);
@@ -260,15 +248,15 @@ void TestExternal::browseButtonsPickWithTheirFilters() {
     TestEnv env;
     env.prompter.files << QStringLiteral("/books/a.html") << QString() << QStringLiteral("/books/p.pdf")
                        << QStringLiteral("/opt/kp/kindlepreviewer");
-    QCOMPARE(pickProductFile(env.prompter, QStringLiteral("Kindle eBook")), QStringLiteral("/books/a.html"));
-    QCOMPARE(pickProductFile(env.prompter, QStringLiteral("Print Book")), QString()); // cancelled
+    QCOMPARE(pickProductFile(env.prompter, ProjectType::Kindle), QStringLiteral("/books/a.html"));
+    QCOMPARE(pickProductFile(env.prompter, ProjectType::Print), QString()); // cancelled
     QCOMPARE(pickPdfFile(env.prompter), QStringLiteral("/books/p.pdf"));
     QCOMPARE(pickProgramFile(env.prompter), QStringLiteral("/opt/kp/kindlepreviewer"));
     QCOMPARE(env.prompter.fileFilters,
              (QStringList{"HTML Files (*.html)|*.html|", "Word Files (*.doc)|*.doc|",
                           "PDF Files (*.pdf)|*.pdf|", programFileFilter()}));
-    QCOMPARE(productFileFilter(QStringLiteral("ePUB Book")), QStringLiteral("ePUB Files (*.epub)|*.epub|"));
-    QCOMPARE(productFileFilter(QString()), QString());
+    QCOMPARE(productFileFilter(ProjectType::Epub), QStringLiteral("ePUB Files (*.epub)|*.epub|"));
+    QCOMPARE(productFileFilter(ProjectType::None), QString());
 }
 
 void TestExternal::pickerFiltersBecomeDialogFilters_data() {

@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDirIterator>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -65,6 +66,8 @@ private Q_SLOTS:
     void listsAndCheckBoxesStoreAtOnce();
     void typeChoiceWithAndWithoutEarlierType();
     void newDuplicateDelete();
+    void unknownStoredTypeRefusesDuplicateAndDelete_data();
+    void unknownStoredTypeRefusesDuplicateAndDelete();
     void coverShownAndChosen();
     void staleCurrentProjectShowsEmptyFields();
     void tableWindowClosedKeepsTheWindowAsItWas();
@@ -146,7 +149,7 @@ void TestMainWindow::controlsCarryTheirNamesAndCaptions() {
 
 void TestMainWindow::visibilityPerTabAndType_data() {
     QTest::addColumn<int>("tab");
-    QTest::addColumn<QString>("type");
+    QTest::addColumn<ProjectType>("type");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("hidden");
     const QString print =
@@ -155,70 +158,72 @@ void TestMainWindow::visibilityPerTabAndType_data() {
         "Chapter_Title_FontSize Font_Size LabelFontSize CheckBlankPage CheckTOC CheckHeaderText "
         "CommandPreview";
     QTest::newRow("info epub")
-        << 0 << typeEpub()
+        << 0 << ProjectType::Epub
         << "CommandNew CommandDuplicate CommandDelete CommandImport UUID LabelUUID CommandUUID "
            "CommandQuit HelpButton ComboProjectName"
         << "MARKUP CommandFontSize CommandPagePreview CommandCreateHeader "
            "CommandCreateFrontMatter CommandTagParagraphs";
-    QTest::newRow("info print") << 0 << typePrint() << "CommandNew CommandImport"
+    QTest::newRow("info print") << 0 << ProjectType::Print << "CommandNew CommandImport"
                                 << "UUID LabelUUID CommandUUID MARKUP CommandFontSize";
-    QTest::newRow("header print") << 1 << typePrint() << "HeaderLabel CommandFontSize"
+    QTest::newRow("header print") << 1 << ProjectType::Print << "HeaderLabel CommandFontSize"
                                   << "Header CommandCreateHeader CommandPagePreview MARKUP CommandNew";
-    QTest::newRow("header kindle") << 1 << typeKindle()
+    QTest::newRow("header kindle") << 1 << ProjectType::Kindle
                                    << "Header HeaderLabel CommandCreateHeader CommandFontSize"
                                    << "CommandPagePreview MARKUP CommandNew CommandImport";
-    QTest::newRow("header epub") << 1 << typeEpub()
+    QTest::newRow("header epub") << 1 << ProjectType::Epub
                                  << "Header CommandCreateHeader CommandPagePreview CommandFontSize"
                                  << "MARKUP CommandCreateFrontMatter";
-    QTest::newRow("header no type") << 1 << QString() << "Header CommandCreateHeader CommandPagePreview"
+    QTest::newRow("header no type") << 1 << ProjectType::None
+                                    << "Header CommandCreateHeader CommandPagePreview"
                                     << "MARKUP";
     QTest::newRow("front epub")
-        << 2 << typeEpub()
+        << 2 << ProjectType::Epub
         << "Front_Matter MARKUP CommandFontSize CommandPagePreview CommandCreateFrontMatter"
         << "CommandTagParagraphs CommandCursorNext CommandCreateHeader CommandNew";
-    QTest::newRow("front print") << 2 << typePrint()
+    QTest::newRow("front print") << 2 << ProjectType::Print
                                  << "Front_Matter CommandFontSize CommandCreateFrontMatter"
                                  << "MARKUP CommandPagePreview";
     QTest::newRow("chapters kindle")
-        << 3 << typeKindle()
+        << 3 << ProjectType::Kindle
         << "Chapter ChapterNum CommandFirst CommandPrevious CommandNext CommandLast MARKUP CommandFontSize "
            "CommandPagePreview CommandTagParagraphs CommandCursorNext"
         << "CommandCreateFrontMatter CommandNew";
-    QTest::newRow("chapters print") << 3 << typePrint() << "Chapter CommandCursorNext CommandFontSize"
+    QTest::newRow("chapters print") << 3 << ProjectType::Print << "Chapter CommandCursorNext CommandFontSize"
                                     << "MARKUP CommandPagePreview CommandTagParagraphs";
-    QTest::newRow("end epub") << 4 << typeEpub() << "End_Matter MARKUP CommandFontSize CommandPagePreview"
+    QTest::newRow("end epub") << 4 << ProjectType::Epub
+                              << "End_Matter MARKUP CommandFontSize CommandPagePreview"
                               << "CommandCreateFrontMatter CommandTagParagraphs CommandCursorNext";
-    QTest::newRow("end print") << 4 << typePrint() << "End_Matter CommandFontSize"
+    QTest::newRow("end print") << 4 << ProjectType::Print << "End_Matter CommandFontSize"
                                << "MARKUP CommandPagePreview";
     QTest::newRow("make epub")
-        << 5 << typeEpub()
+        << 5 << ProjectType::Epub
         << "HTML_File_Name CommandBrowse CommandMakeEpubFiles CommandKindlePreviewer "
            "CommandAdobePreviewer CommandValidate1"
         << "CommandMakeHTML CommandWebBrowser CommandOpen PDF_File_Name CommandBrowsePDF "
            "CommandOpenPDF MARKUP CommandFontSize CommandPagePreview " +
                print;
-    QTest::newRow("make kindle") << 5 << typeKindle()
+    QTest::newRow("make kindle") << 5 << ProjectType::Kindle
                                  << "HTML_File_Name CommandBrowse CommandMakeHTML CommandWebBrowser "
                                     "CommandKindlePreviewer"
                                  << "CommandMakeEpubFiles CommandAdobePreviewer CommandValidate1 CommandOpen "
                                     "PDF_File_Name CommandBrowsePDF CommandOpenPDF MARKUP CommandFontSize " +
                                         print;
     QTest::newRow("make print")
-        << 5 << typePrint()
+        << 5 << ProjectType::Print
         << "HTML_File_Name CommandBrowse CommandAdobePreviewer CommandOpen PDF_File_Name "
            "CommandBrowsePDF CommandOpenPDF " +
                print
         << "CommandMakeHTML CommandMakeEpubFiles CommandWebBrowser CommandKindlePreviewer "
            "CommandValidate1 MARKUP CommandFontSize CommandNew";
-    QTest::newRow("settings") << 6 << typeEpub() << "CommandFontSize CommandQuit"
+    QTest::newRow("settings") << 6 << ProjectType::Epub << "CommandFontSize CommandQuit"
                               << "MARKUP CommandNew";
-    QTest::newRow("help") << 7 << typeKindle() << "CommandQuit"
+    QTest::newRow("help") << 7 << ProjectType::Kindle << "CommandQuit"
                           << "MARKUP CommandFontSize CommandPagePreview";
 }
 
 void TestMainWindow::visibilityPerTabAndType() {
     QFETCH(int, tab);
-    QFETCH(QString, type);
+    QFETCH(ProjectType, type);
     QFETCH(QString, shown);
     QFETCH(QString, hidden);
     Fixture f;
@@ -241,9 +246,9 @@ void TestMainWindow::visibilityPerTabAndType() {
     if (tab == TabHeader) {
         const QString label = f.get<QLabel>(QStringLiteral("HeaderLabel"))->text();
         const QString caption = f.get<QPushButton>(QStringLiteral("CommandCreateHeader"))->text();
-        if (type == typePrint()) {
+        if (type == ProjectType::Print) {
             QCOMPARE(label, QStringLiteral("This tab is NOT used for Print Book Projects."));
-        } else if (type == typeKindle()) {
+        } else if (type == ProjectType::Kindle) {
             QCOMPARE(label,
                      QStringLiteral("For Kindle Projects, this tab will contain the HTML header with style "
                                     "sheet for this title."));
@@ -259,8 +264,8 @@ void TestMainWindow::visibilityPerTabAndType() {
 
 void TestMainWindow::headerBoxComesBackAfterPrintProject() {
     Fixture f;
-    f.add(QStringLiteral("Printed"), typePrint());
-    f.add(QStringLiteral("Kindled"), typeKindle());
+    f.add(QStringLiteral("Printed"), ProjectType::Print);
+    f.add(QStringLiteral("Kindled"), ProjectType::Kindle);
     f.open(QStringLiteral("Printed"));
     f.tabs()->setCurrentIndex(TabHeader);
     QVERIFY(!f.get(QStringLiteral("Header"))->isVisible());
@@ -272,7 +277,7 @@ void TestMainWindow::headerBoxComesBackAfterPrintProject() {
 
 void TestMainWindow::makeFilesWithoutFolderReturnsToProjectInfo() {
     Fixture f;
-    f.add(QStringLiteral("Gone Folder"), typeEpub(), false);
+    f.add(QStringLiteral("Gone Folder"), ProjectType::Epub, false);
     f.open(QStringLiteral("Gone Folder"));
     f.tabs()->setCurrentIndex(TabMakeFiles);
     QCOMPARE(f.env.prompter.messageTexts(),
@@ -287,15 +292,15 @@ void TestMainWindow::makeFilesWithoutFolderReturnsToProjectInfo() {
     // Choosing the type again makes the folder; then the tab opens.
     f.env.prompter.clear();
     auto* type = f.get<QComboBox>(QStringLiteral("ProjectType"));
-    Q_EMIT type->activated(type->findText(typeEpub()));
-    QVERIFY(QFileInfo(projectFolder(f.env.paths, typeEpub(), QStringLiteral("Gone Folder"))).isDir());
+    Q_EMIT type->activated(type->findText(QStringLiteral("ePUB Book")));
+    QVERIFY(QFileInfo(projectFolder(f.env.paths, ProjectType::Epub, QStringLiteral("Gone Folder"))).isDir());
     f.tabs()->setCurrentIndex(TabMakeFiles);
     QCOMPARE(f.tabs()->currentIndex(), int(TabMakeFiles));
 }
 
 void TestMainWindow::leavingProjectInfoStoresItBeforeTheNextTab() {
     Fixture f;
-    f.add(QStringLiteral("Tale"), typeEpub());
+    f.add(QStringLiteral("Tale"), ProjectType::Epub);
     f.open(QStringLiteral("Tale"));
     f.get<QLineEdit>(QStringLiteral("Title"))->clear();
     f.type(QStringLiteral("Title"), QStringLiteral("A New Title"));
@@ -319,10 +324,10 @@ void TestMainWindow::leavingProjectInfoStoresItBeforeTheNextTab() {
 // the chapter box marked the chapter changed.)
 void TestMainWindow::loadingOrEnteringABoxIsNoEdit() {
     Fixture f;
-    f.add(QStringLiteral("Tale"), typeKindle(),
+    f.add(QStringLiteral("Tale"), ProjectType::Kindle,
           {{QStringLiteral("Title"), QStringLiteral("Tale")},
            {QStringLiteral("Chapter1"), QStringLiteral("One")}});
-    f.add(QStringLiteral("Other"), typeKindle());
+    f.add(QStringLiteral("Other"), ProjectType::Kindle);
     f.open(QStringLiteral("Tale"));
     QVERIFY(!f.window->session().hasDirtyFields());
     QVERIFY(f.env.store->editProjectRow(QStringLiteral("Tale"),
@@ -344,7 +349,7 @@ void TestMainWindow::loadingOrEnteringABoxIsNoEdit() {
 
 void TestMainWindow::longTextSavedOnFocusLossOnlyWhenChanged() {
     Fixture f;
-    f.add(QStringLiteral("Tale"), typeKindle());
+    f.add(QStringLiteral("Tale"), ProjectType::Kindle);
     f.open(QStringLiteral("Tale"));
     f.tabs()->setCurrentIndex(TabHeader);
     QVERIFY(!f.window->session().hasDirtyFields());
@@ -372,7 +377,7 @@ void TestMainWindow::longTextSavedOnFocusLossOnlyWhenChanged() {
 
 void TestMainWindow::failedSaveKeepsTextAndTells() {
     Fixture f;
-    f.add(QStringLiteral("Tale"), typeEpub());
+    f.add(QStringLiteral("Tale"), ProjectType::Epub);
     f.open(QStringLiteral("Tale"));
     f.tabs()->setCurrentIndex(TabEndMatter);
     f.type(QStringLiteral("End_Matter"), QStringLiteral("The End"));
@@ -394,7 +399,7 @@ void TestMainWindow::failedSaveKeepsTextAndTells() {
 
 void TestMainWindow::editsSavedOnProjectChangeAndClose() {
     Fixture f;
-    f.add(QStringLiteral("Tale"), typeEpub());
+    f.add(QStringLiteral("Tale"), ProjectType::Epub);
     f.open(QStringLiteral("Tale"));
     f.type(QStringLiteral("Author"), QStringLiteral(" Jr."));
     f.select(sampleProjectName());
@@ -410,7 +415,7 @@ void TestMainWindow::editsSavedOnProjectChangeAndClose() {
 
 void TestMainWindow::listsAndCheckBoxesStoreAtOnce() {
     Fixture f;
-    f.add(QStringLiteral("Printed"), typePrint());
+    f.add(QStringLiteral("Printed"), ProjectType::Print);
     f.open(QStringLiteral("Printed"));
     f.tabs()->setCurrentIndex(TabMakeFiles);
     auto* trim = f.get<QComboBox>(QStringLiteral("TrimSize"));
@@ -442,17 +447,17 @@ void TestMainWindow::listsAndCheckBoxesStoreAtOnce() {
 
 void TestMainWindow::typeChoiceWithAndWithoutEarlierType() {
     Fixture f;
-    f.add(QStringLiteral("Fresh"), QString());
+    f.add(QStringLiteral("Fresh"), ProjectType::None);
     f.open(QStringLiteral("Fresh"));
     QVERIFY(!f.get(QStringLiteral("CommandImport"))->isEnabled());
     auto* type = f.get<QComboBox>(QStringLiteral("ProjectType"));
-    type->setCurrentIndex(type->findText(typeEpub()));
+    type->setCurrentIndex(type->findText(QStringLiteral("ePUB Book")));
     Q_EMIT type->activated(type->currentIndex());
     QCOMPARE(f.env.prompter.messageTexts(),
              QStringList{
                  QStringLiteral("Subfolder 'Fresh' and ePUB subfolder\r\nstructure now present in the 'ePUB "
                                 "Projects' folder. ")});
-    QCOMPARE(f.stored(QStringLiteral("Fresh"), QStringLiteral("ProjectType")), typeEpub());
+    QCOMPARE(f.stored(QStringLiteral("Fresh"), QStringLiteral("ProjectType")), QStringLiteral("ePUB Book"));
     QVERIFY(f.get(QStringLiteral("CommandImport"))->isEnabled());
     QVERIFY(f.get(QStringLiteral("UUID"))->isVisible());
     QVERIFY(f.get(QStringLiteral("LabelUUID"))->isVisible());
@@ -461,30 +466,78 @@ void TestMainWindow::typeChoiceWithAndWithoutEarlierType() {
     // Replacing it: the question, then Cancel keeps the stored type and makes no folder.
     f.env.prompter.clear();
     f.env.prompter.answers << Answer::Cancel;
-    type->setCurrentIndex(type->findText(typePrint()));
+    type->setCurrentIndex(type->findText(QStringLiteral("Print Book")));
     Q_EMIT type->activated(type->currentIndex());
     QCOMPARE(
         f.env.prompter.messageTexts(),
         (QStringList{QStringLiteral("Your will need to re-import the project source file if you change your "
                                     "original Project Type."),
                      QStringLiteral("Re-select your original Project Type.")}));
-    QCOMPARE(f.stored(QStringLiteral("Fresh"), QStringLiteral("ProjectType")), typeEpub());
-    QCOMPARE(type->currentText(), typePrint());
+    QCOMPARE(f.stored(QStringLiteral("Fresh"), QStringLiteral("ProjectType")), QStringLiteral("ePUB Book"));
+    QCOMPARE(type->currentText(), QStringLiteral("Print Book"));
     QVERIFY(!QFileInfo::exists(f.env.paths.dataFolder + QStringLiteral("/Print Projects/Fresh")));
 
     // ... and OK stores it, hides the UUID controls and moves the focus to the import button.
     f.env.prompter.clear();
     Q_EMIT type->activated(type->currentIndex());
-    QCOMPARE(f.stored(QStringLiteral("Fresh"), QStringLiteral("ProjectType")), typePrint());
+    QCOMPARE(f.stored(QStringLiteral("Fresh"), QStringLiteral("ProjectType")), QStringLiteral("Print Book"));
     QVERIFY(QFileInfo(f.env.paths.dataFolder + QStringLiteral("/Print Projects/Fresh")).isDir());
     QVERIFY(!f.get(QStringLiteral("UUID"))->isVisible());
     QCOMPARE(QApplication::focusWidget(), f.get(QStringLiteral("CommandImport")));
 }
 
+void TestMainWindow::unknownStoredTypeRefusesDuplicateAndDelete_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("duplicate, path-like") << "CommandDuplicate"
+                                          << "../../x Book";
+    QTest::newRow("duplicate, other case") << "CommandDuplicate"
+                                           << "print book";
+    QTest::newRow("delete, path-like") << "CommandDelete"
+                                       << "../../x Book";
+    QTest::newRow("delete, other case") << "CommandDelete"
+                                        << "print book";
+}
+
+// The window shows a stored type that names no type as no type, and Duplicate and Delete stop
+// with the message before asking anything: no folder is made or removed, no row changes.
+void TestMainWindow::unknownStoredTypeRefusesDuplicateAndDelete() {
+    QFETCH(QString, button);
+    QFETCH(QString, stored);
+    Fixture f;
+    f.add(QStringLiteral("Keep"), ProjectType::Print);
+    f.env.addProject(QStringLiteral("Odd"), stored);
+    for (ProjectType type : chosenProjectTypes())
+        QVERIFY(QDir().mkpath(projectFolder(f.env.paths, type, QStringLiteral("Keep")) +
+                              QStringLiteral("/../Odd")));
+    QDirIterator it(f.env.root(), QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QStringList before;
+    while (it.hasNext())
+        before << it.next();
+    before.sort();
+    const QStringList names = f.env.store->projectNames();
+    f.open(QStringLiteral("Odd"));
+    QCOMPARE(f.window->projectType(), ProjectType::None);
+    f.env.prompter.clear();
+    f.env.prompter.inputs << QStringLiteral("Copy");
+    f.env.prompter.answers << Answer::Yes;
+    f.click(button);
+    QCOMPARE(f.env.prompter.messageTexts(),
+             QStringList{QStringLiteral("The project 'Odd' has an unknown type '%1'.").arg(stored)});
+    QDirIterator after(f.env.root(), QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QStringList now;
+    while (after.hasNext())
+        now << after.next();
+    now.sort();
+    QCOMPARE(now, before);
+    QCOMPARE(f.env.store->projectNames(), names);
+    QCOMPARE(f.window->projectName(), QStringLiteral("Odd"));
+}
+
 void TestMainWindow::newDuplicateDelete() {
     Fixture f;
-    f.add(QStringLiteral("Tale"), typeKindle());
-    const QString folder = projectFolder(f.env.paths, typeKindle(), QStringLiteral("Tale"));
+    f.add(QStringLiteral("Tale"), ProjectType::Kindle);
+    const QString folder = projectFolder(f.env.paths, ProjectType::Kindle, QStringLiteral("Tale"));
     QVERIFY(TestEnv::writeAll(folder + QStringLiteral("/Tale.html"), "upload"));
     QVERIFY(f.env.store->editProjectRow(
         QStringLiteral("Tale"), {{QStringLiteral("HTML File Name"), folder + QStringLiteral("/Tale.html")}}));
@@ -502,7 +555,8 @@ void TestMainWindow::newDuplicateDelete() {
     QCOMPARE(f.env.prompter.messages.last().title, QString());
     QVERIFY(f.env.prompter.lastMessage().startsWith(QStringLiteral("Click OK, then select 'Print Book'")));
     QCOMPARE(QApplication::focusWidget(), f.get(QStringLiteral("ProjectType")));
-    QVERIFY(!QFileInfo::exists(projectFolder(f.env.paths, typeKindle(), QStringLiteral("Fresh Start"))));
+    QVERIFY(
+        !QFileInfo::exists(projectFolder(f.env.paths, ProjectType::Kindle, QStringLiteral("Fresh Start"))));
 
     // Duplicate of the Kindle project: folder copied with renamed product, file names cleared.
     f.select(QStringLiteral("Tale"));
@@ -512,9 +566,9 @@ void TestMainWindow::newDuplicateDelete() {
     f.env.prompter.inputs << QStringLiteral("Tale Copy");
     QTest::mouseClick(f.get(QStringLiteral("CommandDuplicate")), Qt::LeftButton);
     QCOMPARE(f.window->projectName(), QStringLiteral("Tale Copy"));
-    QCOMPARE(f.get<QComboBox>(QStringLiteral("ProjectType"))->currentText(), typeKindle());
+    QCOMPARE(f.get<QComboBox>(QStringLiteral("ProjectType"))->currentText(), QStringLiteral("Kindle eBook"));
     QVERIFY(f.get<QLineEdit>(QStringLiteral("HTML_File_Name"))->text().isEmpty());
-    QVERIFY(FileExists(projectFolder(f.env.paths, typeKindle(), QStringLiteral("Tale Copy")) +
+    QVERIFY(FileExists(projectFolder(f.env.paths, ProjectType::Kindle, QStringLiteral("Tale Copy")) +
                        QStringLiteral("/Tale Copy.html")));
     QCOMPARE(f.env.prompter.lastMessage(),
              QStringLiteral(
@@ -525,7 +579,7 @@ void TestMainWindow::newDuplicateDelete() {
     // Delete of the copy: its folder goes, the first project of the table becomes current.
     f.env.prompter.clear();
     QTest::mouseClick(f.get(QStringLiteral("CommandDelete")), Qt::LeftButton);
-    QVERIFY(!QFileInfo::exists(projectFolder(f.env.paths, typeKindle(), QStringLiteral("Tale Copy"))));
+    QVERIFY(!QFileInfo::exists(projectFolder(f.env.paths, ProjectType::Kindle, QStringLiteral("Tale Copy"))));
     QVERIFY(QFileInfo(folder).isDir());
     QCOMPARE(f.window->projectName(), sampleProjectName());
     QStringList items;
@@ -539,9 +593,9 @@ void TestMainWindow::newDuplicateDelete() {
 
 void TestMainWindow::coverShownAndChosen() {
     Fixture f;
-    f.add(QStringLiteral("Covered"), typeEpub());
-    f.add(QStringLiteral("Bare"), typePrint());
-    QVERIFY(TestEnv::writeAll(projectFolder(f.env.paths, typeEpub(), QStringLiteral("Covered")) +
+    f.add(QStringLiteral("Covered"), ProjectType::Epub);
+    f.add(QStringLiteral("Bare"), ProjectType::Print);
+    QVERIFY(TestEnv::writeAll(projectFolder(f.env.paths, ProjectType::Epub, QStringLiteral("Covered")) +
                                   QStringLiteral("/covered.JPG"),
                               jpeg()));
     f.open(QStringLiteral("Covered"));
@@ -558,7 +612,7 @@ void TestMainWindow::coverShownAndChosen() {
     f.env.prompter.files << picked;
     QTest::mouseDClick(cover, Qt::LeftButton);
     QVERIFY(cover->hasPicture());
-    QCOMPARE(TestEnv::readAll(projectFolder(f.env.paths, typePrint(), QStringLiteral("Bare")) +
+    QCOMPARE(TestEnv::readAll(projectFolder(f.env.paths, ProjectType::Print, QStringLiteral("Bare")) +
                               QStringLiteral("/Bare.jpg")),
              jpeg());
 }
@@ -580,7 +634,7 @@ void TestMainWindow::staleCurrentProjectShowsEmptyFields() {
 
 void TestMainWindow::tableWindowClosedKeepsTheWindowAsItWas() {
     Fixture f;
-    f.add(QStringLiteral("Tale"), typeEpub());
+    f.add(QStringLiteral("Tale"), ProjectType::Epub);
     f.open(QStringLiteral("Tale"));
     f.tabs()->setCurrentIndex(TabChapters);
     f.get<QLineEdit>(QStringLiteral("ChapterNum"))->setText(QStringLiteral("4"));
@@ -599,12 +653,12 @@ void TestMainWindow::tableWindowClosedKeepsTheWindowAsItWas() {
 
 void TestMainWindow::chapterNavigation() {
     Fixture f;
-    f.add(QStringLiteral("Tale"), typeEpub());
+    f.add(QStringLiteral("Tale"), ProjectType::Epub);
     ColumnValues chapters;
     for (int n = 1; n <= 12; ++n)
         chapters.append({schema::chapterColumn(n), QStringLiteral("Chapter %1\r\ntext").arg(n)});
     QVERIFY(f.env.store->editProjectRow(QStringLiteral("Tale"), chapters));
-    f.add(QStringLiteral("Empty"), typeEpub());
+    f.add(QStringLiteral("Empty"), ProjectType::Epub);
     f.open(QStringLiteral("Tale"));
     f.tabs()->setCurrentIndex(TabChapters);
     auto* box = f.get<QPlainTextEdit>(QStringLiteral("Chapter"));
@@ -664,7 +718,7 @@ void TestMainWindow::chapterNavigation() {
 
 void TestMainWindow::chapterEditsSavedWhenLeavingByAnyRoute() {
     Fixture f;
-    f.add(QStringLiteral("Tale"), typeKindle());
+    f.add(QStringLiteral("Tale"), ProjectType::Kindle);
     QVERIFY(f.env.store->editProjectRow(QStringLiteral("Tale"),
                                         {{QStringLiteral("Chapter1"), QStringLiteral("One")},
                                          {QStringLiteral("Chapter2"), QStringLiteral("Two")}}));

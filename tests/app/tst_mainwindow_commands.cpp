@@ -85,7 +85,7 @@ void TestMainWindowCommands::tagButtonWrapsChapterSelection() {
     QFETCH(int, caret);
     Fixture f;
     const QString name = QStringLiteral("Tale");
-    f.add(name, typeKindle(),
+    f.add(name, ProjectType::Kindle,
           {{QStringLiteral("Chapter1"), crlf::toStored(text)},
            {QStringLiteral("Chapter2"), QStringLiteral("Two")}});
     f.open(name);
@@ -112,7 +112,7 @@ void TestMainWindowCommands::tagButtonWrapsChapterSelection() {
 void TestMainWindowCommands::tagButtonTargetsTheViewThatLastHadTheFocus() {
     Fixture f;
     const QString name = QStringLiteral("Tale");
-    f.add(name, typeKindle(),
+    f.add(name, ProjectType::Kindle,
           {{QStringLiteral("Chapter1"), QStringLiteral("One")},
            {QStringLiteral("Front Matter"), QStringLiteral("Title\r\nBy me")}});
     f.open(name);
@@ -145,7 +145,7 @@ void TestMainWindowCommands::tagButtonTargetsTheViewThatLastHadTheFocus() {
 
 void TestMainWindowCommands::fontSizeButtonStepsByClickAndShiftClick() {
     Fixture f;
-    f.add(QStringLiteral("Tale"), typeKindle());
+    f.add(QStringLiteral("Tale"), ProjectType::Kindle);
     f.open(QStringLiteral("Tale"));
     f.tabs()->setCurrentIndex(TabHeader);
     QWidget* button = f.get(QStringLiteral("CommandFontSize"));
@@ -177,7 +177,7 @@ void TestMainWindowCommands::fontSizeButtonStepsByClickAndShiftClick() {
 void TestMainWindowCommands::headerBuildStoredBeforeTheHandlerReturns() {
     Fixture f;
     const QString name = QStringLiteral("Tale");
-    f.add(name, typeKindle(), {{QStringLiteral("Title"), QStringLiteral("Sea & Sky")}});
+    f.add(name, ProjectType::Kindle, {{QStringLiteral("Title"), QStringLiteral("Sea & Sky")}});
     f.open(name);
     f.tabs()->setCurrentIndex(TabHeader);
     const QString expected = BuildKindleHeader(
@@ -209,10 +209,10 @@ void TestMainWindowCommands::headerBuildStoredBeforeTheHandlerReturns() {
 
 void TestMainWindowCommands::frontMatterBuildStoredAndOfferedForPrint() {
     Fixture f;
-    f.add(QStringLiteral("Tale"), typeKindle(),
+    f.add(QStringLiteral("Tale"), ProjectType::Kindle,
           {{QStringLiteral("Title"), QStringLiteral("Tale")},
            {QStringLiteral("Chapter1"), QStringLiteral("<h2 id=\"chap1\">Begin</h2>")}});
-    f.add(QStringLiteral("Stone"), typePrint(),
+    f.add(QStringLiteral("Stone"), ProjectType::Print,
           {{QStringLiteral("Title"), QStringLiteral("Stone")},
            {QStringLiteral("ISBN13"), QStringLiteral("978")}});
     f.open(QStringLiteral("Tale"));
@@ -244,7 +244,7 @@ void TestMainWindowCommands::frontMatterBuildStoredAndOfferedForPrint() {
 void TestMainWindowCommands::pagePreviewWritesTheShownUnsavedChapter() {
     Fixture f;
     const QString name = QStringLiteral("Tale");
-    f.add(name, typeKindle(),
+    f.add(name, ProjectType::Kindle,
           {{QStringLiteral("Header"), QStringLiteral("<head>")},
            {QStringLiteral("Chapter1"), QStringLiteral("Old")}});
     f.open(name);
@@ -263,7 +263,7 @@ void TestMainWindowCommands::pagePreviewWritesTheShownUnsavedChapter() {
 void TestMainWindowCommands::kindleMakeShowsTheFile() {
     Fixture f;
     const QString name = QStringLiteral("Tale");
-    f.add(name, typeKindle(),
+    f.add(name, ProjectType::Kindle,
           {{QStringLiteral("Header"), QStringLiteral("<html><head></head>")},
            {QStringLiteral("Chapter1"), QStringLiteral("<h2 id=\"chap1\">One</h2>")}});
     f.open(name);
@@ -288,7 +288,7 @@ void TestMainWindowCommands::epubMakeEndToEnd() {
     Fixture f;
     const QString name = QStringLiteral("Garden");
     EpubBook book = simpleBook(*f.env.store, name, 2);
-    f.add(name, typeEpub(),
+    f.add(name, ProjectType::Epub,
           {{QStringLiteral("Title"), book.title},
            {QStringLiteral("Author"), book.author},
            {QStringLiteral("Publisher"), book.publisher},
@@ -334,7 +334,7 @@ void TestMainWindowCommands::epubMakeEndToEnd() {
 void TestMainWindowCommands::pdfLinkStoresTheBoxText() {
     Fixture f;
     const QString name = QStringLiteral("Stone");
-    f.add(name, typePrint());
+    f.add(name, ProjectType::Print);
     f.open(name);
     f.tabs()->setCurrentIndex(TabMakeFiles);
     const QString pdf = f.env.root() + QStringLiteral("/book one.pdf");
@@ -363,7 +363,7 @@ void TestMainWindowCommands::printMakeFillsTheFileBoxes() {
     Fixture f;
     const QString name = QStringLiteral("Stone");
     const QString one = QStringLiteral("\r\nThe Quarry\r\n     It was cold.\r\n");
-    f.add(name, typePrint(),
+    f.add(name, ProjectType::Print,
           {{QStringLiteral("Title"), QStringLiteral("Stone")},
            {QStringLiteral("Author"), QStringLiteral("Ann")},
            {QStringLiteral("TrimSize"), QStringLiteral("6x9")},

@@ -36,7 +36,7 @@ using Fixture = WindowFixture;
 
 void TestMainWindowExternal::settingsAndHelpPagesAreFilled() {
     Fixture f;
-    f.open(QStringLiteral("Book"), typeEpub());
+    f.open(QStringLiteral("Book"), ProjectType::Epub);
     auto* tabs = f.get<QTabWidget>(QStringLiteral("SSTab"));
     tabs->setCurrentIndex(6);
     auto* setting = f.get<QPlainTextEdit>(QStringLiteral("Setting"));
@@ -66,7 +66,7 @@ void TestMainWindowExternal::startUpShowsNoMessage() {
 
 void TestMainWindowExternal::quitCancelChangesNothing() {
     Fixture f;
-    MainWindow& w = f.open(QStringLiteral("Book"), typeKindle());
+    MainWindow& w = f.open(QStringLiteral("Book"), ProjectType::Kindle);
     f.env.prompter.answers.enqueue(Answer::Cancel);
     f.click(QStringLiteral("CommandQuit"));
     QCOMPARE(f.env.prompter.messages.size(), 1);
@@ -78,7 +78,7 @@ void TestMainWindowExternal::quitCancelChangesNothing() {
 
 void TestMainWindowExternal::quitSavesWhatIsOnScreen() {
     Fixture f;
-    MainWindow& w = f.open(QStringLiteral("Book"), typeKindle());
+    MainWindow& w = f.open(QStringLiteral("Book"), ProjectType::Kindle);
     f.get<QTabWidget>(QStringLiteral("SSTab"))->setCurrentIndex(4);
     auto* end = f.get<QPlainTextEdit>(QStringLiteral("End_Matter"));
     end->setFocus();
@@ -96,7 +96,7 @@ void TestMainWindowExternal::quitSavesWhatIsOnScreen() {
 
 void TestMainWindowExternal::previewerMessagesAndFocus() {
     Fixture f;
-    f.open(QStringLiteral("Book"), typeKindle());
+    f.open(QStringLiteral("Book"), ProjectType::Kindle);
     f.get<QTabWidget>(QStringLiteral("SSTab"))->setCurrentIndex(5);
     // No previewer path set.
     f.click(QStringLiteral("CommandKindlePreviewer"));
@@ -120,7 +120,7 @@ void TestMainWindowExternal::previewerMessagesAndFocus() {
 
 void TestMainWindowExternal::browseStoresTheChosenFile() {
     Fixture f;
-    f.open(QStringLiteral("Book"), typeEpub());
+    f.open(QStringLiteral("Book"), ProjectType::Epub);
     f.get<QTabWidget>(QStringLiteral("SSTab"))->setCurrentIndex(5);
     f.env.prompter.files.enqueue(QStringLiteral("/books/Book.epub"));
     f.click(QStringLiteral("CommandBrowse"));
@@ -136,7 +136,7 @@ void TestMainWindowExternal::browseStoresTheChosenFile() {
 
 void TestMainWindowExternal::noBreakSpacesSurviveASave() {
     Fixture f;
-    MainWindow& w = f.open(QStringLiteral("Book"), typeKindle());
+    MainWindow& w = f.open(QStringLiteral("Book"), ProjectType::Kindle);
     f.get<QTabWidget>(QStringLiteral("SSTab"))->setCurrentIndex(4);
     auto* end = f.get<QPlainTextEdit>(QStringLiteral("End_Matter"));
     end->setFocus();
@@ -148,7 +148,7 @@ void TestMainWindowExternal::noBreakSpacesSurviveASave() {
 
 void TestMainWindowExternal::tabChangeDoesNotEnterTheNewPagesBox() {
     Fixture f;
-    MainWindow& w = f.open(QStringLiteral("Book"), typeKindle());
+    MainWindow& w = f.open(QStringLiteral("Book"), ProjectType::Kindle);
     auto* tabs = f.get<QTabWidget>(QStringLiteral("SSTab"));
     tabs->setCurrentIndex(2);
     auto* front = f.get<QPlainTextEdit>(QStringLiteral("Front_Matter"));

@@ -36,7 +36,7 @@ const QByteArray kManuscript = "My Book\r\nby Someone\r\n"
 
 void TestMainWindowImport::importShowsAndKeepsTheNewTexts() {
     Fixture f;
-    MainWindow& w = f.open(QStringLiteral("Book"), typeKindle(),
+    MainWindow& w = f.open(QStringLiteral("Book"), ProjectType::Kindle,
                            {{QStringLiteral("Chapter1"), QStringLiteral("old chapter")},
                             {QStringLiteral("Front Matter"), QStringLiteral("old front")}});
     const QString file = f.env.root() + QStringLiteral("/book.txt");
@@ -65,7 +65,7 @@ void TestMainWindowImport::importShowsAndKeepsTheNewTexts() {
 
 void TestMainWindowImport::tagParagraphsThenNavigationStoresTheChapter() {
     Fixture f;
-    f.open(QStringLiteral("Book"), typeKindle(),
+    f.open(QStringLiteral("Book"), ProjectType::Kindle,
            {{QStringLiteral("Chapter1"),
              QStringLiteral("<h2 id=\"chap1\">One</h2>\r\nFirst para.\r\nSecond para.")},
             {QStringLiteral("Chapter2"), QStringLiteral("two")},
@@ -84,7 +84,7 @@ void TestMainWindowImport::tagParagraphsThenNavigationStoresTheChapter() {
 
 void TestMainWindowImport::cursorNextStepsThroughParagraphs() {
     Fixture f;
-    f.open(QStringLiteral("Book"), typeEpub(),
+    f.open(QStringLiteral("Book"), ProjectType::Epub,
            {{QStringLiteral("Chapter1"), QStringLiteral("ab\r\n\r\ncd\r\n\r\nef")}});
     f.get<QTabWidget>(QStringLiteral("SSTab"))->setCurrentIndex(3);
     auto* chapter = f.get<QPlainTextEdit>(QStringLiteral("Chapter"));

@@ -22,16 +22,16 @@ private Q_SLOTS:
 void TestWindowCli::typeDuplicateCoverDelete() {
     TestEnv env;
     const QString name = sampleProjectName();
-    ProgramRun r = runCli({QStringLiteral("set-type"), name, typeEpub()});
+    ProgramRun r = runCli({QStringLiteral("set-type"), name, QStringLiteral("ePUB Book")});
     QCOMPARE(r.status, 0);
     QVERIFY(r.errText().contains(QStringLiteral("structure now present in the 'ePUB Projects' folder.")));
-    const QString folder = projectFolder(env.paths, typeEpub(), name);
+    const QString folder = projectFolder(env.paths, ProjectType::Epub, name);
     QVERIFY(QFileInfo(folder + QStringLiteral("/OEBPS/images")).isDir());
 
     // Replacing the type asks; --no declines it.
-    r = runCli({QStringLiteral("--no"), QStringLiteral("set-type"), name, typeKindle()});
+    r = runCli({QStringLiteral("--no"), QStringLiteral("set-type"), name, QStringLiteral("Kindle eBook")});
     QCOMPARE(r.status, 1);
-    QCOMPARE(env.store->projectText(name, QStringLiteral("ProjectType")), typeEpub());
+    QCOMPARE(env.store->projectText(name, QStringLiteral("ProjectType")), QStringLiteral("ePUB Book"));
 
     const QString picture = env.root() + QStringLiteral("/cover.jpg");
     QVERIFY(TestEnv::writeAll(picture, "jpeg bytes"));
@@ -51,7 +51,7 @@ void TestWindowCli::typeDuplicateCoverDelete() {
 
     r = runCli({QStringLiteral("duplicate"), name, QStringLiteral("Second")});
     QCOMPARE(r.status, 0);
-    QCOMPARE(TestEnv::readAll(projectFolder(env.paths, typeEpub(), QStringLiteral("Second")) +
+    QCOMPARE(TestEnv::readAll(projectFolder(env.paths, ProjectType::Epub, QStringLiteral("Second")) +
                               QStringLiteral("/Second.jpg")),
              QByteArray("jpeg bytes"));
     QCOMPARE(env.store->projectNames(), (QStringList{name, QStringLiteral("Second")}));
@@ -67,9 +67,11 @@ void TestWindowCli::refusals() {
     TestEnv env;
     const QString name = sampleProjectName();
     QCOMPARE(runCli({QStringLiteral("set-type"), name, QStringLiteral("Comic Book")}).status, 2);
-    QCOMPARE(runCli({QStringLiteral("set-type"), QStringLiteral("Nobody"), typeEpub()}).status, 1);
+    QCOMPARE(
+        runCli({QStringLiteral("set-type"), QStringLiteral("Nobody"), QStringLiteral("ePUB Book")}).status,
+        1);
     QCOMPARE(runCli({QStringLiteral("delete"), name}).status, 1); // the last project
-    QCOMPARE(runCli({QStringLiteral("set-type"), name, typePrint()}).status, 0);
+    QCOMPARE(runCli({QStringLiteral("set-type"), name, QStringLiteral("Print Book")}).status, 0);
     const ProgramRun r = runCli({QStringLiteral("duplicate"), name, QStringLiteral("..")});
     QCOMPARE(r.status, 1);
     QVERIFY(r.errText().contains(QStringLiteral("This character:   .")));

@@ -31,7 +31,7 @@ namespace {
 const QString kName = QStringLiteral("Tale");
 
 struct Fixture : WindowFixture {
-    explicit Fixture(const QString& type) {
+    explicit Fixture(ProjectType type) {
         add(kName, type);
         open(kName);
     }
@@ -109,7 +109,7 @@ private Q_SLOTS:
 };
 
 void TestWindowFaults::pendingEditIsStoredFirst_data() {
-    QTest::addColumn<QString>("type");
+    QTest::addColumn<ProjectType>("type");
     QTest::addColumn<int>("tab");
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("column");
@@ -131,18 +131,20 @@ void TestWindowFaults::pendingEditIsStoredFirst_data() {
                                             {"delete refused", Way::Delete}};
     for (const Box& b : boxes) {
         for (const auto& [wayName, way] : ways)
-            QTest::addRow("%s, %s", b.box, wayName) << typeKindle() << b.tab << b.box << b.column << way;
+            QTest::addRow("%s, %s", b.box, wayName)
+                << ProjectType::Kindle << b.tab << b.box << b.column << way;
         QTest::addRow("%s, kindle build", b.box)
-            << typeKindle() << b.tab << b.box << b.column << Way::KindleBuild;
-        QTest::addRow("%s, epub build", b.box) << typeEpub() << b.tab << b.box << b.column << Way::EpubBuild;
+            << ProjectType::Kindle << b.tab << b.box << b.column << Way::KindleBuild;
+        QTest::addRow("%s, epub build", b.box)
+            << ProjectType::Epub << b.tab << b.box << b.column << Way::EpubBuild;
         if (b.tab != TabHeader) // a print project has no Header box to type into
             QTest::addRow("%s, print build", b.box)
-                << typePrint() << b.tab << b.box << b.column << Way::PrintBuild;
+                << ProjectType::Print << b.tab << b.box << b.column << Way::PrintBuild;
     }
 }
 
 void TestWindowFaults::pendingEditIsStoredFirst() {
-    QFETCH(QString, type);
+    QFETCH(ProjectType, type);
     QFETCH(int, tab);
     QFETCH(QString, box);
     QFETCH(QString, column);
@@ -182,7 +184,7 @@ void TestWindowFaults::failedSaveKeepsTheTextAndStops_data() {
 void TestWindowFaults::failedSaveKeepsTheTextAndStops() {
     QFETCH(QString, fault);
     QFETCH(Way, way);
-    Fixture f(typeEpub());
+    Fixture f(ProjectType::Epub);
     f.showTab(TabChapters);
     f.type(QStringLiteral("Chapter"), QStringLiteral("Only on screen"));
     const QString typed = f.onScreen(QStringLiteral("Chapter"));
@@ -247,7 +249,7 @@ void TestWindowFaults::failedSaveKeepsTheTextAndStops() {
 // flush, after the Project Info has been saved in between. (One flag served every field, so the
 // Project Info save cleared it and the Header was lost at close.)
 void TestWindowFaults::failedSaveOfOneTabOutlivesASaveOfAnother() {
-    Fixture f(typeKindle());
+    Fixture f(ProjectType::Kindle);
     f.showTab(TabHeader);
     f.type(QStringLiteral("Header"), QStringLiteral("<head>"));
     const QString journal = f.booksPath() + QStringLiteral("-journal");
@@ -271,7 +273,7 @@ void TestWindowFaults::failedSaveOfOneTabOutlivesASaveOfAnother() {
 }
 
 void TestWindowFaults::coverThatIsNoPicture() {
-    Fixture f(typeEpub());
+    Fixture f(ProjectType::Epub);
     auto* cover = f.get<CoverBox>(QStringLiteral("Cover"));
     QVERIFY(cover);
     QVERIFY(!cover->hasPicture());

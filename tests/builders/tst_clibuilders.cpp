@@ -20,7 +20,7 @@ private Q_SLOTS:
 static const QString kName = QStringLiteral("Tide");
 
 static void kindleProject(test::TestEnv& env) {
-    env.addProject(kName, typeKindle());
+    env.addProject(kName, ProjectType::Kindle);
     QDir().mkpath(env.paths.dataFolder + QStringLiteral("/Kindle Projects/") + kName);
     QVERIFY(env.store->editProjectRow(
         kName, {{QStringLiteral("Title"), QStringLiteral("Tide — “Turn”")},
@@ -88,7 +88,7 @@ void TestCliBuilders::declinedAndBadUsage() {
     QFETCH(QStringList, args);
     QFETCH(int, status);
     test::TestEnv env;
-    env.addProject(kName, typeKindle());
+    env.addProject(kName, ProjectType::Kindle);
     QVERIFY(
         env.store->editProjectRow(kName, {{QStringLiteral("Header"), QStringLiteral("old header")},
                                           {QStringLiteral("Front Matter"), QStringLiteral("old front")}}));
@@ -101,7 +101,7 @@ void TestCliBuilders::declinedAndBadUsage() {
 
 void TestCliBuilders::printFrontMatter() {
     test::TestEnv env;
-    env.addProject(kName, typePrint());
+    env.addProject(kName, ProjectType::Print);
     QVERIFY(env.store->editProjectRow(kName, {{QStringLiteral("Author"), QStringLiteral("Ann Lee")},
                                               {QStringLiteral("ISBN13"), QStringLiteral("978-0123456786")}}));
     env.store->close();

@@ -136,7 +136,7 @@ static const QString kTemplate =
     QStringLiteral("<html>\r\n<head><title>#####</title></head>\r\n<body>\r\n@@@@@\r\n</body>");
 
 void TestFrontMatter::layouts_data() {
-    QTest::addColumn<QString>("type");
+    QTest::addColumn<ProjectType>("type");
     QTest::addColumn<FrontMatterFields>("fields");
     QTest::addColumn<QString>("align");
     QTest::addColumn<QStringList>("chapters");
@@ -152,7 +152,7 @@ void TestFrontMatter::layouts_data() {
         "\r\n\r\n<!--contents page-->\r\n");
 
     QTest::newRow("kindle, every field, center")
-        << "Kindle eBook" << fullFields() << "center" << chapters << "About the Author"
+        << ProjectType::Kindle << fullFields() << "center" << chapters << "About the Author"
         << kindleOpen +
                "<p class=\"large\" id=\"start\">Tide & Time</p>\r\n"
                "<p class=\"medium\">A Novel</p>\r\n"
@@ -170,7 +170,7 @@ void TestFrontMatter::layouts_data() {
 
     FrontMatterFields noAuthor = minimalFields();
     QTest::newRow("kindle, no optional fields, empty author, left")
-        << "Kindle eBook" << noAuthor << "left" << QStringList{"<h2 id=\"chap1\">Arrival</h2>"} << ""
+        << ProjectType::Kindle << noAuthor << "left" << QStringList{"<h2 id=\"chap1\">Arrival</h2>"} << ""
         << kindleOpen +
                "<p class=\"large\" id=\"start\">Tide</p>\r\n"
                "<p class=\"small\"></p>\r\n\r\n\r\n" +
@@ -179,14 +179,14 @@ void TestFrontMatter::layouts_data() {
                "<p class=\"left\"><a href='#chap1'>Arrival</a></p>\r\n";
 
     QTest::newRow("kindle, end matter title without blank")
-        << "Kindle eBook" << minimalFields() << "center" << QStringList{} << "Epilogue"
+        << ProjectType::Kindle << minimalFields() << "center" << QStringList{} << "Epilogue"
         << kindleOpen + "<p class=\"large\" id=\"start\">Tide</p>\r\n<p class=\"small\"></p>\r\n\r\n\r\n" +
                kindleBreak +
                "<p class=\"center\">CONTENTS</p>\r\n"
                "<p class=\"center\"><a href='#Epilogue'>Epilogue</a></p>\r\n";
 
     QTest::newRow("epub, every field, left")
-        << "ePUB Book" << fullFields() << "left" << chapters << "ignored"
+        << ProjectType::Epub << fullFields() << "left" << chapters << "ignored"
         << QStringLiteral("<html>\r\n<head><title>Front Matter</title></head>\r\n<body>\r\n\r\n"
                           "<p class=\"center\">Copyright&copy; 2025 Ann Lee</p>\r\n\r\n"
                           "<p class=\"center\">First published 2025.</p>\r\n\r\n"
@@ -201,7 +201,7 @@ void TestFrontMatter::layouts_data() {
                           "</body>\r\n</html>");
 
     QTest::newRow("epub, no optional fields, center")
-        << "ePUB Book" << minimalFields() << "center" << QStringList{} << ""
+        << ProjectType::Epub << minimalFields() << "center" << QStringList{} << ""
         << QStringLiteral("<html>\r\n<head><title>Front Matter</title></head>\r\n<body>\r\n\r\n"
                           "<p class=\"breakhere\"></p>\r\n\r\n"
                           "\r\n\r\n\r\n   <!--contents page-->\r\n\r\n"
@@ -210,7 +210,7 @@ void TestFrontMatter::layouts_data() {
                           "</body>\r\n</html>");
 
     QTest::newRow("print, every field")
-        << "Print Book" << fullFields() << "" << chapters << "About"
+        << ProjectType::Print << fullFields() << "" << chapters << "About"
         << QStringLiteral("\r\n\r\n\r\nTide & Time\r\nA Novel\r\nAnn Lee\r\n\r\n"
                           "First Edition (March 2025)\r\n\r\n"
                           "Larkmoor Press\r\n\r\n"
@@ -225,22 +225,22 @@ void TestFrontMatter::layouts_data() {
     editionOnly.edition = QStringLiteral("Second Edition");
     editionOnly.isbn13 = QStringLiteral("978-0123456786");
     QTest::newRow("print, edition without date")
-        << "Print Book" << editionOnly << "" << QStringList{} << ""
+        << ProjectType::Print << editionOnly << "" << QStringList{} << ""
         << QStringLiteral(
                "\r\n\r\n\r\nTide\r\nAnn Lee\r\n\r\nSecond Edition\r\n\r\nISBN13: 978-0123456786\r\n");
 
     FrontMatterFields dateOnly = minimalFields();
     dateOnly.publicationDate = QStringLiteral("2025-03-05");
     QTest::newRow("print, date without edition, empty author")
-        << "Print Book" << dateOnly << "" << QStringList{} << ""
+        << ProjectType::Print << dateOnly << "" << QStringList{} << ""
         << QStringLiteral("\r\n\r\n\r\nTide\r\n\r\n\r\n");
 
-    QTest::newRow("no type") << "" << fullFields() << "center" << chapters << ""
+    QTest::newRow("no type") << ProjectType::None << fullFields() << "center" << chapters << ""
                              << "";
 }
 
 void TestFrontMatter::layouts() {
-    QFETCH(QString, type);
+    QFETCH(ProjectType, type);
     QFETCH(FrontMatterFields, fields);
     QFETCH(QString, align);
     QFETCH(QStringList, chapters);
@@ -265,8 +265,8 @@ void TestFrontMatter::epubTemplateForms_data() {
 void TestFrontMatter::epubTemplateForms() {
     QFETCH(QString, templ);
     QFETCH(QString, head);
-    const QString got = BuildFrontMatter(QStringLiteral("ePUB Book"), minimalFields(),
-                                         QStringLiteral("center"), titlesOf({}), {}, templ);
+    const QString got = BuildFrontMatter(ProjectType::Epub, minimalFields(), QStringLiteral("center"),
+                                         titlesOf({}), {}, templ);
     const QString expected = head + QStringLiteral("<p class=\"breakhere\"></p>\r\n");
     QCOMPARE(got.left(expected.size()), expected);
 }
@@ -297,30 +297,31 @@ void TestFrontMatter::monthYear() {
 }
 
 void TestFrontMatter::button_data() {
-    QTest::addColumn<QString>("type");
+    QTest::addColumn<ProjectType>("type");
     QTest::addColumn<QStringList>("inputs");
     QTest::addColumn<bool>("changed");
     QTest::addColumn<int>("prompts");   // alignment prompts shown
     QTest::addColumn<QString>("probe"); // a piece the result must hold
-    QTest::newRow("kindle, center") << "Kindle eBook" << QStringList{"center"} << true << 1
+    QTest::newRow("kindle, center") << ProjectType::Kindle << QStringList{"center"} << true << 1
                                     << "<p class=\"center\"><a href='#chap2'>The Storm</a></p>\r\n"
                                        "<p class=\"center\"><a href='#About'>About the Author</a></p>\r\n";
     QTest::newRow("kindle, Center asked again, then left")
-        << "Kindle eBook" << QStringList{"Center", "LEFT", "left"} << true << 3
+        << ProjectType::Kindle << QStringList{"Center", "LEFT", "left"} << true << 3
         << "<p class=\"left\">CONTENTS</p>\r\n<p class=\"left\"><a href='#chap1'>Arrival</a></p>\r\n"
            "<p class=\"left\"><a href='#chap2'>The Storm</a></p>\r\n"
            "<p class=\"left\"><a href='#About'>About the Author</a></p>\r\n";
-    QTest::newRow("kindle, cancel") << "Kindle eBook" << QStringList{} << false << 1 << "";
-    QTest::newRow("epub") << "ePUB Book" << QStringList{"left"} << true << 1
+    QTest::newRow("kindle, cancel") << ProjectType::Kindle << QStringList{} << false << 1 << "";
+    QTest::newRow("epub") << ProjectType::Epub << QStringList{"left"} << true << 1
                           << "   <p class=\"left\"><a href=\"chap2.xhtml\">The Storm</a></p>\r\n"
                              "   <p class=\"left\"><a href=\"end_matter.xhtml\">End Matter</a></p>\r\n";
     QTest::newRow("print: no prompt")
-        << "Print Book" << QStringList{} << true << 0 << "\r\n\r\n\r\nTide\r\nAnn Lee\r\n\r\n";
-    QTest::newRow("no type: ends after the prompts") << "" << QStringList{"center"} << false << 1 << "";
+        << ProjectType::Print << QStringList{} << true << 0 << "\r\n\r\n\r\nTide\r\nAnn Lee\r\n\r\n";
+    QTest::newRow("no type: ends after the prompts")
+        << ProjectType::None << QStringList{"center"} << false << 1 << "";
 }
 
 void TestFrontMatter::button() {
-    QFETCH(QString, type);
+    QFETCH(ProjectType, type);
     QFETCH(QStringList, inputs);
     QFETCH(bool, changed);
     QFETCH(int, prompts);
@@ -344,7 +345,7 @@ void TestFrontMatter::button() {
     const BuildOutcome r = createFrontMatter(*env.store, env.prompter, in);
 
     const QString question =
-        type == QLatin1String("Print Book")
+        type == ProjectType::Print
             ? QStringLiteral("This action will replace the currently displayed Front Matter using "
                              "information from the Project Info Tab.\r\n\r\nContinue?")
             : QStringLiteral("This action will replace the currently displayed Front Matter using "
@@ -371,11 +372,11 @@ void TestFrontMatter::button() {
 void TestFrontMatter::epubWithoutTemplate() {
     test::TestEnv env;
     QVERIFY(env.store->runSql(QStringLiteral("UPDATE [Settings] SET [ePUB Content Pages] = ''")));
-    env.addProject(QStringLiteral("Tide"), QStringLiteral("ePUB Book"));
+    env.addProject(QStringLiteral("Tide"), ProjectType::Epub);
     env.prompter.inputs.enqueue(QStringLiteral("center"));
     FrontMatterInputs in;
     in.projectName = QStringLiteral("Tide");
-    in.projectType = QStringLiteral("ePUB Book");
+    in.projectType = ProjectType::Epub;
     const BuildOutcome r = createFrontMatter(*env.store, env.prompter, in);
     QVERIFY(!r.changed);
     QCOMPARE(env.prompter.inputPrompts.size(), 1);
@@ -389,14 +390,14 @@ void TestFrontMatter::bareAmpersandsInEpubOnly() {
     f.copyright = QStringLiteral("2025 Smith & Sons");
     f.publisherNote = QStringLiteral("Printed by A&amp;B &copy; <i>Press</i>");
     const QLocale en(QLocale::English, QLocale::UnitedStates);
-    const QString epub =
-        BuildFrontMatter(typeEpub(), f, QStringLiteral("center"), titlesOf({}), QString(), kTemplate, en);
+    const QString epub = BuildFrontMatter(ProjectType::Epub, f, QStringLiteral("center"), titlesOf({}),
+                                          QString(), kTemplate, en);
     QVERIFY2(epub.contains(QStringLiteral("2025 Smith &amp; Sons")), qPrintable(epub));
     QVERIFY(!epub.contains(QStringLiteral("Smith & Sons")));
     QVERIFY(epub.contains(QStringLiteral("Printed by A&amp;B &copy; <i>Press</i>")));
     // HTML allows a bare "&": the Kindle layout keeps what was typed.
-    const QString kindle =
-        BuildFrontMatter(typeKindle(), f, QStringLiteral("center"), titlesOf({}), QString(), kTemplate, en);
+    const QString kindle = BuildFrontMatter(ProjectType::Kindle, f, QStringLiteral("center"), titlesOf({}),
+                                            QString(), kTemplate, en);
     QVERIFY(kindle.contains(QStringLiteral("2025 Smith & Sons")));
 }
 

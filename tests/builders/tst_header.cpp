@@ -90,7 +90,7 @@ void TestHeader::epubTitlePage() {
 }
 
 void TestHeader::button_data() {
-    QTest::addColumn<QString>("type");
+    QTest::addColumn<ProjectType>("type");
     QTest::addColumn<QString>("current");
     QTest::addColumn<int>("answer"); // planned answer to the question
     QTest::addColumn<QString>("question");
@@ -107,24 +107,21 @@ void TestHeader::button_data() {
         QStringLiteral("<!DOCTYPE html>\r\n<html>\r\n<head>\r\n\r\n<title>Tide</title>\r\n\r\n"
                        "<style>p{}</style>\r\n</head>");
     const QString epubText = QStringLiteral("<html>\r\n<h1>Tide</h1><!--tit-->\r\n");
-    QTest::newRow("kindle, empty header: no question") << "Kindle eBook"
-                                                       << "" << int(Answer::No) << "" << true << kindleText;
-    QTest::newRow("kindle, yes") << "Kindle eBook"
-                                 << "old" << int(Answer::Yes) << kindleQ << true << kindleText;
-    QTest::newRow("kindle, no keeps") << "Kindle eBook"
-                                      << "old" << int(Answer::No) << kindleQ << false << "";
-    QTest::newRow("epub, yes") << "ePUB Book"
-                               << "old" << int(Answer::Yes) << epubQ << true << epubText;
-    QTest::newRow("epub, empty header") << "ePUB Book"
-                                        << "" << int(Answer::No) << "" << true << epubText;
-    QTest::newRow("print: nothing") << "Print Book"
-                                    << "old" << int(Answer::Yes) << "" << false << "";
-    QTest::newRow("no type: nothing") << ""
-                                      << "" << int(Answer::Yes) << "" << false << "";
+    QTest::newRow("kindle, empty header: no question")
+        << ProjectType::Kindle << "" << int(Answer::No) << "" << true << kindleText;
+    QTest::newRow("kindle, yes") << ProjectType::Kindle << "old" << int(Answer::Yes) << kindleQ << true
+                                 << kindleText;
+    QTest::newRow("kindle, no keeps")
+        << ProjectType::Kindle << "old" << int(Answer::No) << kindleQ << false << "";
+    QTest::newRow("epub, yes") << ProjectType::Epub << "old" << int(Answer::Yes) << epubQ << true << epubText;
+    QTest::newRow("epub, empty header")
+        << ProjectType::Epub << "" << int(Answer::No) << "" << true << epubText;
+    QTest::newRow("print: nothing") << ProjectType::Print << "old" << int(Answer::Yes) << "" << false << "";
+    QTest::newRow("no type: nothing") << ProjectType::None << "" << int(Answer::Yes) << "" << false << "";
 }
 
 void TestHeader::button() {
-    QFETCH(QString, type);
+    QFETCH(ProjectType, type);
     QFETCH(QString, current);
     QFETCH(int, answer);
     QFETCH(QString, question);
@@ -153,7 +150,8 @@ void TestHeader::epubWithoutTemplate() {
     // The question comes first; the missing template is reported after it and nothing changes.
     test::TestEnv env;
     QVERIFY(env.store->runSql(QStringLiteral("UPDATE [Settings] SET [ePUB Title Page] = NULL")));
-    const BuildOutcome r = createHeader(*env.store, env.prompter, {"ePUB Book", "old page", "T", "", "", ""});
+    const BuildOutcome r =
+        createHeader(*env.store, env.prompter, {ProjectType::Epub, "old page", "T", "", "", ""});
     QVERIFY(!r.changed);
     QCOMPARE(env.prompter.messages.size(), 2);
     QCOMPARE(env.prompter.messages[0].buttons, Buttons::YesNo);

@@ -103,7 +103,7 @@ void TestKindleUpload::layout() {
 
 void TestKindleUpload::importedBook() {
     test::TestEnv env;
-    env.addProject(kName, typeKindle());
+    env.addProject(kName, ProjectType::Kindle);
     const QString folder = makeFolders(env, kName);
     QVERIFY(env.store->editProjectRow(
         kName, {{QStringLiteral("Title"), QStringLiteral("Zażółć — “Tide’s” Turn")},
@@ -119,13 +119,13 @@ void TestKindleUpload::importedBook() {
 
     // The header and front matter as the buttons build them, with the installed style sheet.
     const BuildOutcome header = createHeader(
-        *env.store, env.prompter, {p->projectType, {}, p->title, p->subtitle, p->author, p->publisher});
+        *env.store, env.prompter, {ProjectType::Kindle, {}, p->title, p->subtitle, p->author, p->publisher});
     QVERIFY(header.changed);
     QVERIFY(header.text.contains(QLatin1String("charset=windows-1252")));
     env.prompter.inputs.enqueue(QStringLiteral("center"));
     FrontMatterInputs fm;
     fm.projectName = kName;
-    fm.projectType = p->projectType;
+    fm.projectType = ProjectType::Kindle;
     fm.fields.title = p->title;
     fm.fields.author = p->author;
     fm.fields.copyright = p->copyright;
@@ -178,18 +178,15 @@ void TestKindleUpload::importedBook() {
 }
 
 void TestKindleUpload::refusals_data() {
-    QTest::addColumn<QString>("type");
+    QTest::addColumn<ProjectType>("type");
     QTest::addColumn<QString>("folder"); // relative to the data folder; empty: none made
-    QTest::newRow("no type") << ""
-                             << "";
-    QTest::newRow("no family folder") << "Kindle eBook"
-                                      << "";
-    QTest::newRow("no project folder") << "Kindle eBook"
-                                       << "Kindle Projects/Other";
+    QTest::newRow("no type") << ProjectType::None << "";
+    QTest::newRow("no family folder") << ProjectType::Kindle << "";
+    QTest::newRow("no project folder") << ProjectType::Kindle << "Kindle Projects/Other";
 }
 
 void TestKindleUpload::refusals() {
-    QFETCH(QString, type);
+    QFETCH(ProjectType, type);
     QFETCH(QString, folder);
     test::TestEnv env;
     env.addProject(kName, type);
@@ -215,7 +212,7 @@ void TestKindleUpload::overwrite_data() {
 void TestKindleUpload::overwrite() {
     QFETCH(int, answer);
     test::TestEnv env;
-    env.addProject(kName, typeKindle());
+    env.addProject(kName, ProjectType::Kindle);
     // Folder names inside the data folder are matched ignoring letter case.
     const QString folder = env.paths.dataFolder + QStringLiteral("/kindle projects/") + kName;
     QDir().mkpath(folder);
@@ -250,7 +247,7 @@ void TestKindleUpload::overwrite() {
 void TestKindleUpload::writeFailure() {
     // A file that cannot be written is reported, not announced as ready.
     test::TestEnv env;
-    env.addProject(kName, typeKindle());
+    env.addProject(kName, ProjectType::Kindle);
     const QString folder = makeFolders(env, kName);
     QVERIFY(QDir().mkpath(folder + QStringLiteral("/") + kName + QStringLiteral(".html")));
     QVERIFY(env.store->editProjectRow(kName,

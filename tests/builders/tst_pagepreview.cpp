@@ -50,9 +50,8 @@ void TestPagePreview::kindle() {
     test::TestEnv env;
     const QString folder = env.paths.dataFolder + QStringLiteral("/Kindle Projects/") + kName;
     QDir().mkpath(folder);
-    const PreviewResult r =
-        makePagePreview(*env.store, env.prompter, env.paths,
-                        {kName, QStringLiteral("Kindle eBook"), PreviewTab(tab), kHeader, text});
+    const PreviewResult r = makePagePreview(*env.store, env.prompter, env.paths,
+                                            {kName, ProjectType::Kindle, PreviewTab(tab), kHeader, text});
     const QString page = folder + QStringLiteral("/KindlePagePreview.html");
     QVERIFY(r.opened);
     QCOMPARE(r.path, page);
@@ -91,7 +90,7 @@ void TestPagePreview::epub() {
     QVERIFY(env.store->runSql(QStringLiteral("UPDATE [Settings] SET [ePUB Style Sheet] = ?"),
                               {QStringLiteral("p { quotes: \"“\" \"”\"; }")}));
     const PreviewResult r = makePagePreview(*env.store, env.prompter, env.paths,
-                                            {kName, QStringLiteral("ePUB Book"), PreviewTab(tab), {}, text});
+                                            {kName, ProjectType::Epub, PreviewTab(tab), {}, text});
     const QString page = oebps + QStringLiteral("/content/EPubPagePreview.html");
     QVERIFY(r.opened);
     QCOMPARE(env.prompter.shellOpened, QStringList{page});
@@ -102,25 +101,21 @@ void TestPagePreview::epub() {
 }
 
 void TestPagePreview::refusals_data() {
-    QTest::addColumn<QString>("type");
+    QTest::addColumn<ProjectType>("type");
     QTest::addColumn<QString>("header");
     QTest::addColumn<QString>("message");
-    QTest::newRow("kindle, empty header") << "Kindle eBook"
-                                          << ""
+    QTest::newRow("kindle, empty header") << ProjectType::Kindle << ""
                                           << "No Kindle Style Sheet found in Header Tab.";
-    QTest::newRow("epub, no style sheet") << "ePUB Book"
-                                          << ""
+    QTest::newRow("epub, no style sheet") << ProjectType::Epub << ""
                                           << "No 'ePUB Style Sheet' Template found.";
-    QTest::newRow("print") << "Print Book"
-                           << "x"
+    QTest::newRow("print") << ProjectType::Print << "x"
                            << "";
-    QTest::newRow("no type") << ""
-                             << "x"
+    QTest::newRow("no type") << ProjectType::None << "x"
                              << "";
 }
 
 void TestPagePreview::refusals() {
-    QFETCH(QString, type);
+    QFETCH(ProjectType, type);
     QFETCH(QString, header);
     QFETCH(QString, message);
     test::TestEnv env;
@@ -145,9 +140,8 @@ void TestPagePreview::refusals() {
 void TestPagePreview::unwritablePage() {
     // Without its project folder the page cannot be written; an old page is not opened instead.
     test::TestEnv env;
-    const PreviewResult r =
-        makePagePreview(*env.store, env.prompter, env.paths,
-                        {kName, QStringLiteral("Kindle eBook"), PreviewTab::Chapters, kHeader, "x"});
+    const PreviewResult r = makePagePreview(*env.store, env.prompter, env.paths,
+                                            {kName, ProjectType::Kindle, PreviewTab::Chapters, kHeader, "x"});
     QVERIFY(!r.opened);
     QVERIFY(env.prompter.shellOpened.isEmpty());
     QVERIFY(env.prompter.lastMessage().startsWith(QStringLiteral("The preview could not be written:")));

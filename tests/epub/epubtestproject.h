@@ -46,7 +46,7 @@ inline QString pageHead(Store& store, const QString& title) {
 // The texts of an ePUB project that its build reads from the project's row.
 struct EpubBook {
     QString projectName;
-    QString projectType;
+    ProjectType projectType = ProjectType::None;
     QString header;      // the title page document (Header tab)
     QString frontMatter; // Front Matter tab
     QString endMatter;   // End Matter tab, without its closing tags
@@ -59,7 +59,7 @@ struct EpubBook {
 
 // Puts the book's texts into its project's row (which must exist), every chapter field included.
 inline bool storeBook(Store& store, const EpubBook& book) {
-    ColumnValues values{{QStringLiteral("ProjectType"), book.projectType},
+    ColumnValues values{{QStringLiteral("ProjectType"), projectTypeText(book.projectType)},
                         {QStringLiteral("Title"), book.title},
                         {QStringLiteral("Author"), book.author},
                         {QStringLiteral("Publisher"), book.publisher},
@@ -87,7 +87,7 @@ inline EpubBuildOutcome buildBook(const TestEnv& env, Store& store, Prompter& pr
 inline EpubBook simpleBook(Store& store, const QString& name, int chapters = 3) {
     EpubBook in;
     in.projectName = name;
-    in.projectType = typeEpub();
+    in.projectType = ProjectType::Epub;
     in.title = QStringLiteral("The Garden");
     in.author = QStringLiteral("Ann Author");
     in.publisher = QStringLiteral("Vine Press");

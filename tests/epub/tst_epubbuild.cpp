@@ -31,7 +31,7 @@ struct Project {
     QString images;
 
     explicit Project(bool withCover = true) {
-        env.addProject(kName, typeEpub());
+        env.addProject(kName, ProjectType::Epub);
         folder = epubProjectFolder(env, kName);
         oebps = folder + QStringLiteral("/OEBPS");
         content = oebps + QStringLiteral("/content");
@@ -519,7 +519,7 @@ void TestEpubBuild::stops() {
     else if (setup == QLatin1String("oebps"))
         QVERIFY(QDir(p.oebps).removeRecursively());
     else if (setup == QLatin1String("type"))
-        in.projectType = typeKindle();
+        in.projectType = ProjectType::Kindle;
     else if (setup == QLatin1String("header"))
         in.header.clear();
     else if (setup == QLatin1String("front"))

@@ -137,7 +137,7 @@ EpubBook bookFromManuscript(Store& store) {
     const Manuscript m = readManuscript(QStringLiteral("epub/manuscript.txt"));
     EpubBook in;
     in.projectName = kName;
-    in.projectType = typeEpub();
+    in.projectType = ProjectType::Epub;
     in.title = QStringLiteral("Roses & Rain: \u201cThe Quiet Garden\u201d");
     in.author = QStringLiteral("Ann O'Hara");
     in.publisher = QStringLiteral("Bramble & Vine Press") + kCrLf + QStringLiteral("Portland, Oregon");
@@ -177,7 +177,7 @@ private Q_SLOTS:
 
 void TestEpubCheck::bookFromManuscriptPassesEpubCheck() {
     TestEnv env;
-    env.addProject(kName, typeEpub());
+    env.addProject(kName, ProjectType::Epub);
     QVERIFY(makeEpubProjectOnDisk(env, kName));
     // A picture the author inserted, whose name is no XML id as it stands (spaces in file
     // names are left to the author: EPUBCheck warns about them whatever the package says).
@@ -228,7 +228,7 @@ void TestEpubCheck::bookFromManuscriptPassesEpubCheck() {
 
 void TestEpubCheck::headlessMakePrintsTheBook() {
     TestEnv env;
-    env.addProject(kName, typeEpub());
+    env.addProject(kName, ProjectType::Epub);
     QVERIFY(makeEpubProjectOnDisk(env, kName));
     const EpubBook in = bookFromManuscript(*env.store);
     QVERIFY(storeBook(*env.store, in));

@@ -37,7 +37,7 @@ struct Project {
     QString folder;
 
     Project() {
-        env.addProject(kName, typeEpub());
+        env.addProject(kName, ProjectType::Epub);
         env.store->editProjectRow(kName, {{QStringLiteral("HTML File Name"), kOldPath}});
         folder = epubProjectFolder(env, kName);
         makeEpubProjectOnDisk(env, kName, true);

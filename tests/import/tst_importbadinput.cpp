@@ -21,7 +21,7 @@ const QString kBlankLineQuestion = QStringLiteral("Retain/add a blank line betwe
 const QString kComplete = QStringLiteral("Import Complete.");
 
 struct Env : test::TestEnv {
-    explicit Env(const QString& type = typeKindle()) {
+    explicit Env(ProjectType type = ProjectType::Kindle) {
         addProject(kBook, type);
         store->editProjectRow(kBook, {{QStringLiteral("Front Matter"), QStringLiteral("old front")},
                                       {QStringLiteral("Chapter1"), QStringLiteral("old one")},

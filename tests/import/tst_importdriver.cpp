@@ -24,7 +24,7 @@ const QString kComplete = QStringLiteral("Import Complete.");
 const QString kBreak = QStringLiteral("<p class=\"breakhere\"></p>\r\n");
 
 struct Env : test::TestEnv {
-    explicit Env(const QString& type, const QString& contentPages = kTemplate) {
+    explicit Env(ProjectType type, const QString& contentPages = kTemplate) {
         addProject(kBook, type);
         store->runSql(QStringLiteral("UPDATE [Settings] SET [ePUB Content Pages] = ?"), {contentPages});
         // Texts of an earlier import, to see what is replaced.
@@ -110,20 +110,21 @@ void TestImportDriver::initTestCase() {
 }
 
 void TestImportDriver::cancelling_data() {
-    QTest::addColumn<QString>("type");
+    QTest::addColumn<ProjectType>("type");
     QTest::addColumn<bool>("pickFile");
     QTest::addColumn<bool>("confirm");
     QTest::addColumn<QStringList>("inputs");
     QTest::addColumn<int>("messages");
     QTest::addColumn<int>("questions");
-    QTest::newRow("file dialog") << typeKindle() << false << true << QStringList{} << 0 << 0;
-    QTest::newRow("confirmation") << typeKindle() << true << false << QStringList{} << 1 << 0;
-    QTest::newRow("first print question") << typePrint() << true << true << QStringList{} << 1 << 1;
-    QTest::newRow("second print question") << typePrint() << true << true << QStringList{"6"} << 1 << 2;
+    QTest::newRow("file dialog") << ProjectType::Kindle << false << true << QStringList{} << 0 << 0;
+    QTest::newRow("confirmation") << ProjectType::Kindle << true << false << QStringList{} << 1 << 0;
+    QTest::newRow("first print question") << ProjectType::Print << true << true << QStringList{} << 1 << 1;
+    QTest::newRow("second print question")
+        << ProjectType::Print << true << true << QStringList{"6"} << 1 << 2;
 }
 
 void TestImportDriver::cancelling() {
-    QFETCH(QString, type);
+    QFETCH(ProjectType, type);
     QFETCH(bool, pickFile);
     QFETCH(bool, confirm);
     QFETCH(QStringList, inputs);
@@ -143,7 +144,7 @@ void TestImportDriver::cancelling() {
 }
 
 void TestImportDriver::kindleImportReplacesEveryText() {
-    Env env(typeKindle());
+    Env env(ProjectType::Kindle);
     env.store->runSql(QStringLiteral("UPDATE [Books] SET [SpaceChapters] = ?"), {true});
     env.prompter.answers << Answer::Ok << Answer::No;
     const ImportOutcome o = env.run(env.file(QStringLiteral("m.txt"), kManuscript));
@@ -187,7 +188,7 @@ void TestImportDriver::windows1252AndUtf8GiveTheSameTexts() {
     for (const auto& [label, bytes] :
          {std::pair{QStringLiteral("1252"), cp1252}, std::pair{QStringLiteral("utf8"), text.toUtf8()},
           std::pair{QStringLiteral("bom"), QByteArray(QByteArray("\xEF\xBB\xBF") + text.toUtf8())}}) {
-        Env env(typeKindle());
+        Env env(ProjectType::Kindle);
         env.prompter.answers << Answer::Ok << Answer::No;
         QVERIFY(env.run(env.file(QStringLiteral("m.txt"), bytes)).completed());
         results.insert(label, env.project());
@@ -206,7 +207,7 @@ void TestImportDriver::windows1252AndUtf8GiveTheSameTexts() {
     }
 
     // UTF-8 keeps characters that Windows-1252 lacks.
-    Env env(typeKindle());
+    Env env(ProjectType::Kindle);
     env.prompter.answers << Answer::Ok << Answer::No;
     QVERIFY(
         env.run(env.file(QStringLiteral("m.txt"), QStringLiteral("*C*\u0141\u00F3d\u017A\r\n\u03B1 \u2260 "
@@ -219,7 +220,7 @@ void TestImportDriver::windows1252AndUtf8GiveTheSameTexts() {
 }
 
 void TestImportDriver::missingSourceFile() {
-    Env env(typeKindle());
+    Env env(ProjectType::Kindle);
     const QString path = env.root() + QStringLiteral("/nowhere.txt");
     const ImportOutcome o = env.run(path);
     QCOMPARE(o.status, ImportOutcome::Status::Failed);
@@ -231,13 +232,13 @@ void TestImportDriver::missingSourceFile() {
 }
 
 void TestImportDriver::templateWithoutMarkerFailsBeforeAnyQuestion_data() {
-    QTest::addColumn<QString>("type");
-    QTest::newRow("kindle") << typeKindle();
-    QTest::newRow("print") << typePrint();
+    QTest::addColumn<ProjectType>("type");
+    QTest::newRow("kindle") << ProjectType::Kindle;
+    QTest::newRow("print") << ProjectType::Print;
 }
 
 void TestImportDriver::templateWithoutMarkerFailsBeforeAnyQuestion() {
-    QFETCH(QString, type);
+    QFETCH(ProjectType, type);
     Env env(type, QStringLiteral("<html><title>#####</title><body>"));
     const ImportOutcome o = env.run(env.file(QStringLiteral("m.txt"), kManuscript));
     QCOMPARE(o.status, ImportOutcome::Status::Failed);
@@ -248,7 +249,7 @@ void TestImportDriver::templateWithoutMarkerFailsBeforeAnyQuestion() {
 }
 
 void TestImportDriver::epubWithoutTitlePositionFailsAfterStoringTheAnswer() {
-    Env env(typeEpub(), QString());
+    Env env(ProjectType::Epub, QString());
     env.store->runSql(QStringLiteral("UPDATE [Books] SET [SpaceChapters] = ?"), {true});
     env.prompter.answers << Answer::Ok << Answer::No;
     const ImportOutcome o = env.run(env.file(QStringLiteral("m.txt"), kManuscript));
@@ -260,7 +261,7 @@ void TestImportDriver::epubWithoutTitlePositionFailsAfterStoringTheAnswer() {
 }
 
 void TestImportDriver::printImport() {
-    Env env(typePrint());
+    Env env(ProjectType::Print);
     env.prompter.inputs << QStringLiteral("5") << QStringLiteral("2");
     const ImportOutcome o = env.run(env.file(QStringLiteral("m.txt"), kManuscript));
     QVERIFY(o.completed());
@@ -285,7 +286,7 @@ void TestImportDriver::printImport() {
 }
 
 void TestImportDriver::printAnswerThatIsNoNumber() {
-    Env env(typePrint());
+    Env env(ProjectType::Print);
     env.prompter.inputs << QStringLiteral("six") << QStringLiteral("3");
     const ImportOutcome o = env.run(env.file(QStringLiteral("m.txt"), kManuscript));
     QCOMPARE(o.status, ImportOutcome::Status::Failed);
@@ -295,7 +296,7 @@ void TestImportDriver::printAnswerThatIsNoNumber() {
 }
 
 void TestImportDriver::encodingReport() {
-    Env env(typeKindle());
+    Env env(ProjectType::Kindle);
     const ImportOutcome o = env.run(env.file(
         QStringLiteral("m.txt"), "*C*One\r\nLost ?? here.\r\n*C*Two\r\nFine.\r\n*C*Three\r\n??\r\n"));
     QVERIFY(o.completed());
@@ -313,7 +314,7 @@ void TestImportDriver::encodingReport() {
 }
 
 void TestImportDriver::emptyTypeImportsAsPlainEbook() {
-    Env env{QString()};
+    Env env{ProjectType::None};
     env.prompter.answers << Answer::Ok << Answer::Yes;
     QVERIFY(env.run(env.file(QStringLiteral("m.txt"), kManuscript)).completed());
     QCOMPARE(env.prompter.messageTexts(), (QStringList{kConfirm, kBlankLineQuestion, kComplete}));
@@ -342,7 +343,7 @@ void TestImportDriver::conversionChoice() {
 }
 
 void TestImportDriver::docxImportsThroughTheBuiltInReader() {
-    Env env(typeEpub());
+    Env env(ProjectType::Epub);
     env.prompter.answers << Answer::Ok << Answer::No;
     const ImportOutcome o = env.run(
         env.file(QStringLiteral("Draft.docx"), test::readFixture(QStringLiteral("import/manuscript.docx"))));
@@ -368,7 +369,7 @@ void TestImportDriver::docxImportsThroughTheBuiltInReader() {
 }
 
 void TestImportDriver::upperCaseDocxIsReadAsText() {
-    Env env(typeKindle());
+    Env env(ProjectType::Kindle);
     env.prompter.answers << Answer::Ok << Answer::No;
     QVERIFY(env.run(env.file(QStringLiteral("Chapter.DOCX"), "*C*One\r\nPlain text.\r\n")).completed());
     QVERIFY(!FileExists(convertedTextPath(env.paths, kBook)));
@@ -377,7 +378,7 @@ void TestImportDriver::upperCaseDocxIsReadAsText() {
 }
 
 void TestImportDriver::damagedDocumentEndsWithTheConversionMessage() {
-    Env env(typeKindle());
+    Env env(ProjectType::Kindle);
     // Text of an earlier conversion must not be imported in its place.
     QVERIFY(test::TestEnv::writeAll(convertedTextPath(env.paths, kBook), "*C*Stale\r\nOld text.\r\n"));
     const ImportOutcome o = env.run(env.file(QStringLiteral("Draft.docx"), "PK\x03\x04 damaged"));
@@ -391,7 +392,7 @@ void TestImportDriver::damagedDocumentEndsWithTheConversionMessage() {
 
 void TestImportDriver::docImportsThroughLibreOffice() {
     QS_REQUIRE_LIBREOFFICE();
-    Env env(typeKindle());
+    Env env(ProjectType::Kindle);
     env.request.conversion = {};
     env.prompter.answers << Answer::Ok << Answer::No;
     QVERIFY(env.run(env.file(QStringLiteral("Draft.doc"),
@@ -407,28 +408,29 @@ void TestImportDriver::docImportsThroughLibreOffice() {
 }
 
 void TestImportDriver::cliImport_data() {
-    QTest::addColumn<QString>("type");
+    QTest::addColumn<ProjectType>("type");
     QTest::addColumn<QStringList>("flags");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("chapter1");
     QTest::newRow("kindle, no blank line")
-        << typeKindle() << QStringList{"--blank-line", "no"} << 0
+        << ProjectType::Kindle << QStringList{"--blank-line", "no"} << 0
         << kBreak + QStringLiteral("<h2 id=\"chap1\">One</h2>\r\nFirst &amp; second.\r\n");
     QTest::newRow("kindle, blank line")
-        << typeKindle() << QStringList{"--blank-line", "yes"} << 0
+        << ProjectType::Kindle << QStringList{"--blank-line", "yes"} << 0
         << kBreak + QStringLiteral("<h2 id=\"chap1\">One</h2>\r\n\r\nFirst &amp; second.\r\n\r\n");
-    QTest::newRow("print answers") << typePrint() << QStringList{"--indent", "2", "--blank-lines", "1"} << 0
-                                   << QStringLiteral("\r\nOne\r\n\r\n  First & second.\r\n");
+    QTest::newRow("print answers") << ProjectType::Print << QStringList{"--indent", "2", "--blank-lines", "1"}
+                                   << 0 << QStringLiteral("\r\nOne\r\n\r\n  First & second.\r\n");
     QTest::newRow("print, bad number")
-        << typePrint() << QStringList{"--indent", "x"} << 1 << QStringLiteral("old one");
-    QTest::newRow("declined") << typeKindle() << QStringList{"--no"} << 1 << QStringLiteral("old one");
-    QTest::newRow("bad flag value") << typeKindle() << QStringList{"--blank-line", "maybe"} << 2
+        << ProjectType::Print << QStringList{"--indent", "x"} << 1 << QStringLiteral("old one");
+    QTest::newRow("declined") << ProjectType::Kindle << QStringList{"--no"} << 1 << QStringLiteral("old one");
+    QTest::newRow("bad flag value") << ProjectType::Kindle << QStringList{"--blank-line", "maybe"} << 2
                                     << QStringLiteral("old one");
-    QTest::newRow("missing file") << typeKindle() << QStringList{"MISSING"} << 1 << QStringLiteral("old one");
+    QTest::newRow("missing file") << ProjectType::Kindle << QStringList{"MISSING"} << 1
+                                  << QStringLiteral("old one");
 }
 
 void TestImportDriver::cliImport() {
-    QFETCH(QString, type);
+    QFETCH(ProjectType, type);
     QFETCH(QStringList, flags);
     QFETCH(int, exitCode);
     QFETCH(QString, chapter1);
@@ -482,7 +484,7 @@ void TestImportDriver::cliTagParagraphs() {
     QFETCH(int, exitCode);
     QFETCH(QStringList, texts);
     QS_REQUIRE_CLI();
-    Env env(typeKindle());
+    Env env(ProjectType::Kindle);
     env.prompter.answers << Answer::Ok << Answer::No;
     QVERIFY(env.run(env.file(QStringLiteral("m.txt"), kManuscript)).completed());
     env.store->editProjectRow(

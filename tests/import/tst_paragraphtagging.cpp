@@ -163,7 +163,7 @@ void TestParagraphTagging::commandAsksForTheStyle() {
     QFETCH(QString, tag);
 
     test::TestEnv env;
-    env.addProject(QStringLiteral("Book"), typeKindle());
+    env.addProject(QStringLiteral("Book"), ProjectType::Kindle);
     QVERIFY(env.store->runSql(QStringLiteral("UPDATE [HTML Tags] SET [Tag] = ? WHERE [Control Name] = ?"),
                               {kIndent, QStringLiteral("CmdIndentParagraph")}));
     QVERIFY(env.store->runSql(QStringLiteral("UPDATE [HTML Tags] SET [Tag] = ? WHERE [Control Name] = ?"),

@@ -36,7 +36,7 @@ QString printCredit() {
 const QString kBreak = QStringLiteral("<p class=\"breakhere\"></p>\r\n");
 const QString kHead = QStringLiteral("<html><head><title>#####</title></head>\r\n<body>");
 
-ImportOptions options(const QString& type, bool space, int indent = 0, int blankLines = 0) {
+ImportOptions options(ProjectType type, bool space, int indent = 0, int blankLines = 0) {
     ImportOptions o;
     o.projectType = type;
     o.spaceChapters = space;
@@ -107,7 +107,7 @@ void TestSegmentation::lineTests() {
 }
 
 void TestSegmentation::segment_data() {
-    QTest::addColumn<QString>("type");
+    QTest::addColumn<ProjectType>("type");
     QTest::addColumn<bool>("space");
     QTest::addColumn<int>("indent");
     QTest::addColumn<int>("blankLines");
@@ -117,7 +117,7 @@ void TestSegmentation::segment_data() {
     QTest::addColumn<QString>("end");
     QTest::addColumn<QString>("flagged");
 
-    const QString kindle = typeKindle(), epub = typeEpub(), print = typePrint();
+    const ProjectType kindle = ProjectType::Kindle, epub = ProjectType::Epub, print = ProjectType::Print;
 
     QTest::newRow("kindle chapter example")
         << kindle << true << 0 << 0
@@ -144,7 +144,7 @@ void TestSegmentation::segment_data() {
         << kBreak + crlf("<h2 id=\"Afterword\">Afterword</h2>\n") + kindleCredit() << QString();
 
     QTest::newRow("word markers, empty title, consecutive markers")
-        << QString() << false << 0 << 0 << "chapter 5\nText.\n*C*\n*C* Prologue\n*c*not a marker\n"
+        << ProjectType::None << false << 0 << 0 << "chapter 5\nText.\n*C*\n*C* Prologue\n*c*not a marker\n"
         << QString()
         << QStringList{crlf("<h2 id=\"chap1\">chapter 5</h2>\nText.\n"), crlf("<h2 id=\"chap2\"></h2>\n"),
                        crlf("<h2 id=\"chap3\"> Prologue</h2>\n*c*not a marker\n")}
@@ -257,7 +257,7 @@ void TestSegmentation::segment_data() {
 }
 
 void TestSegmentation::segment() {
-    QFETCH(QString, type);
+    QFETCH(ProjectType, type);
     QFETCH(bool, space);
     QFETCH(int, indent);
     QFETCH(int, blankLines);
@@ -283,7 +283,7 @@ void TestSegmentation::segment() {
 }
 
 void TestSegmentation::fileBytesInPiecesGiveTheSameTexts_data() {
-    QTest::addColumn<QString>("type");
+    QTest::addColumn<ProjectType>("type");
     QTest::addColumn<QByteArray>("bytes");
     const QString text =
         QStringLiteral("Front \u201Cquoted\u201D\r\n*C*One & \u00C9t\u00E9\r\nT\r\nhe storm \u2014 "
@@ -291,28 +291,29 @@ void TestSegmentation::fileBytesInPiecesGiveTheSameTexts_data() {
                        "\u2260\r\n*E*About & Co\r\nA note.\r\n");
     const QByteArray utf8 = text.toUtf8();
     QByteArray cp1252 = encodeWindows1252(text);
-    QTest::newRow("utf-8") << typeKindle() << utf8;
-    QTest::newRow("utf-8 with bom, epub") << typeEpub() << QByteArray("\xEF\xBB\xBF" + utf8);
-    QTest::newRow("windows-1252, print") << typePrint() << cp1252;
-    QTest::newRow("lone CR only") << typeKindle() << QByteArray("Front\r*C*One\rText one\rX\r*E*End\rLast");
-    QTest::newRow("ends with CR") << typeKindle() << QByteArray("*C*One\r\nText\r");
-    QTest::newRow("empty") << typeKindle() << QByteArray();
-    QTest::newRow("bom only") << typeKindle() << QByteArray("\xEF\xBB\xBF");
+    QTest::newRow("utf-8") << ProjectType::Kindle << utf8;
+    QTest::newRow("utf-8 with bom, epub") << ProjectType::Epub << QByteArray("\xEF\xBB\xBF" + utf8);
+    QTest::newRow("windows-1252, print") << ProjectType::Print << cp1252;
+    QTest::newRow("lone CR only") << ProjectType::Kindle
+                                  << QByteArray("Front\r*C*One\rText one\rX\r*E*End\rLast");
+    QTest::newRow("ends with CR") << ProjectType::Kindle << QByteArray("*C*One\r\nText\r");
+    QTest::newRow("empty") << ProjectType::Kindle << QByteArray();
+    QTest::newRow("bom only") << ProjectType::Kindle << QByteArray("\xEF\xBB\xBF");
     // A line that starts with U+FEFF may start a piece too: it keeps the character (found by
     // fuzz_segmentation).
-    QTest::newRow("no-break space at a line start") << typePrint() << QByteArray("\n\xEF\xBB\xBF");
+    QTest::newRow("no-break space at a line start") << ProjectType::Print << QByteArray("\n\xEF\xBB\xBF");
     QTest::newRow("no-break space opens a paragraph")
-        << typeKindle()
+        << ProjectType::Kindle
         << QByteArray("\xEF\xBB\xBF*C*One\r\n\xEF\xBB\xBFText\r\n\xEF\xBB\xBF\xEF\xBB\xBFMore\r\n");
     QByteArray many;
     for (int k = 1; k <= 105; ++k)
         many +=
             "*C*Chapter " + QByteArray::number(k) + "\nBody \xE2\x80\x94 " + QByteArray::number(k) + "\n\n";
-    QTest::newRow("more than 99 chapters") << QString() << many;
+    QTest::newRow("more than 99 chapters") << ProjectType::None << many;
 }
 
 void TestSegmentation::fileBytesInPiecesGiveTheSameTexts() {
-    QFETCH(QString, type);
+    QFETCH(ProjectType, type);
     QFETCH(QByteArray, bytes);
     const ImportOptions o = options(type, true, 2, 1);
     const SegmentResult whole = SegmentManuscript(decodeTextFile(bytes), o, kHead, kNow);
@@ -336,7 +337,7 @@ void TestSegmentation::hundredthMarkerOpensTheEndMatter() {
     for (int k = 1; k <= 101; ++k)
         text += QStringLiteral("Chapter %1\nbody %1\n").arg(k);
     text += QStringLiteral("*E*End\nlast\n");
-    const SegmentResult r = SegmentManuscript(text, options(typeKindle(), false), kHead, kNow);
+    const SegmentResult r = SegmentManuscript(text, options(ProjectType::Kindle, false), kHead, kNow);
     QVERIFY(r.ok);
     QCOMPARE(r.chapterCount, 99);
     QCOMPARE(r.chapters[99], kBreak + crlf("<h2 id=\"chap99\">Chapter 99</h2>\nbody 99\n"));
@@ -349,15 +350,17 @@ void TestSegmentation::hundredthMarkerOpensTheEndMatter() {
 
 void TestSegmentation::epubWithoutTitlePositionFails() {
     const QString withChapter = QStringLiteral("*C*One\nText.\n");
-    QVERIFY(!SegmentManuscript(withChapter, options(typeEpub(), false), QString(), kNow).ok);
-    QVERIFY(
-        !SegmentManuscript(withChapter, options(typeEpub(), false), QStringLiteral("<html><body>"), kNow).ok);
+    QVERIFY(!SegmentManuscript(withChapter, options(ProjectType::Epub, false), QString(), kNow).ok);
+    QVERIFY(!SegmentManuscript(withChapter, options(ProjectType::Epub, false), QStringLiteral("<html><body>"),
+                               kNow)
+                 .ok);
     // Without chapters there is no chapter page to make; other types never need the head.
     QVERIFY(
-        SegmentManuscript(QStringLiteral("Only front.\n"), options(typeEpub(), false), QString(), kNow).ok);
-    QVERIFY(SegmentManuscript(withChapter, options(typeKindle(), false), QString(), kNow).ok);
+        SegmentManuscript(QStringLiteral("Only front.\n"), options(ProjectType::Epub, false), QString(), kNow)
+            .ok);
+    QVERIFY(SegmentManuscript(withChapter, options(ProjectType::Kindle, false), QString(), kNow).ok);
     // A negative print indent cannot be laid out.
-    QVERIFY(!SegmentManuscript(withChapter, options(typePrint(), false, -1), QString(), kNow).ok);
+    QVERIFY(!SegmentManuscript(withChapter, options(ProjectType::Print, false, -1), QString(), kNow).ok);
 }
 
 void TestSegmentation::escapingMatchesTheStepByStepRules_data() {
@@ -447,7 +450,7 @@ void TestSegmentation::escapingAgreesWithReplacementsOneAfterTheOther() {
 
 void TestSegmentation::storedColumnsAreTrimmedAndComplete() {
     const SegmentResult r = SegmentManuscript(QStringLiteral("*C*  Spaced  \nxy\n*E*Notes\n  indented  \n"),
-                                              options(typePrint(), false, 3, 0), QString(), kNow);
+                                              options(ProjectType::Print, false, 3, 0), QString(), kNow);
     QVERIFY(r.ok);
     QCOMPARE(r.chapters[1], crlf("  Spaced\n\n   xy\n"));
     const ColumnValues v = r.storedColumns();
@@ -467,7 +470,7 @@ void TestSegmentation::storedColumnsAreTrimmedAndComplete() {
 void TestSegmentation::everyCharacterSurvives() {
     const QString text = QStringLiteral(
         "*C*\u201CQuoted\u201D\n\u2018Single\u2019 caf\u00E9 \u2014 \u20AC5 \u0141\u00F3d\u017A\n");
-    const SegmentResult r = SegmentManuscript(text, options(typeKindle(), false), QString(), kNow);
+    const SegmentResult r = SegmentManuscript(text, options(ProjectType::Kindle, false), QString(), kNow);
     QCOMPARE(r.chapters[1],
              kBreak + QStringLiteral("<h2 id=\"chap1\">\u201CQuoted\u201D</h2>\r\n\u2018Single\u2019 "
                                      "caf\u00E9 &mdash; \u20AC5 \u0141\u00F3d\u017A\r\n"));

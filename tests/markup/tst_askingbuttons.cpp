@@ -13,9 +13,9 @@ using namespace qs::test;
 
 namespace {
 
-const QString kEpub = QStringLiteral("ePUB Book");
-const QString kKindle = QStringLiteral("Kindle eBook");
-const QString kPrint = QStringLiteral("Print Book");
+const ProjectType kEpub = ProjectType::Epub;
+const ProjectType kKindle = ProjectType::Kindle;
+const ProjectType kPrint = ProjectType::Print;
 
 const QString kLocationQuestion = QStringLiteral(
     "Before the link to your previously set Bookmark can be established, Quillstead needs to first "
@@ -25,7 +25,7 @@ const QString kLocationQuestion = QStringLiteral(
     "e for 'End Matter'\r\n\r\n"
     "Then click 'OK'.");
 
-MarkupContext context(const QString& type, const QString& chapter = QStringLiteral("1"), int selected = 5) {
+MarkupContext context(ProjectType type, const QString& chapter = QStringLiteral("1"), int selected = 5) {
     return {QStringLiteral("My Book"), type, chapter, selected};
 }
 
@@ -53,7 +53,7 @@ private Q_SLOTS:
 };
 
 void TestAskingButtons::hyperlink_data() {
-    QTest::addColumn<QString>("type");
+    QTest::addColumn<ProjectType>("type");
     QTest::addColumn<QString>("chapterShown");
     QTest::addColumn<int>("selected");
     QTest::addColumn<QStringList>("answers");
@@ -109,7 +109,7 @@ void TestAskingButtons::hyperlink_data() {
 }
 
 void TestAskingButtons::hyperlink() {
-    QFETCH(QString, type);
+    QFETCH(ProjectType, type);
     QFETCH(QString, chapterShown);
     QFETCH(int, selected);
     QFETCH(QStringList, answers);
@@ -314,7 +314,7 @@ void TestAskingButtons::imageInKindleProject() {
 }
 
 void TestAskingButtons::imageFolderMissing_data() {
-    QTest::addColumn<QString>("type");
+    QTest::addColumn<ProjectType>("type");
     QTest::addColumn<QString>("folderMade");
     QTest::addColumn<QString>("message");
     const QString epubMessage =
@@ -331,7 +331,7 @@ void TestAskingButtons::imageFolderMissing_data() {
 }
 
 void TestAskingButtons::imageFolderMissing() {
-    QFETCH(QString, type);
+    QFETCH(ProjectType, type);
     QFETCH(QString, folderMade);
     QFETCH(QString, message);
     TestEnv env;
@@ -350,7 +350,7 @@ void TestAskingButtons::imageInPrintProjectDoesNothing() {
     TestEnv env;
     makeFolder(env.paths.dataFolder + QStringLiteral("/Print Projects/My Book"));
     env.prompter.files << env.root() + QStringLiteral("/x.jpg");
-    for (const QString& type : {kPrint, QString()}) {
+    for (const ProjectType type : {kPrint, ProjectType::None}) {
         const TagTexts texts =
             InsertTag(QStringLiteral("CmdInsertImage"), context(type), env.paths, *env.store, env.prompter);
         QVERIFY(texts.isEmpty());

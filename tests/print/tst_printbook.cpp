@@ -26,7 +26,7 @@ QString chapter(const QString& title, const QStringList& body, int blankLines = 
 ProjectRecord project() {
     ProjectRecord p;
     p.projectName = QStringLiteral("Winter");
-    p.projectType = typePrint();
+    p.projectType = QStringLiteral("Print Book");
     p.title = QStringLiteral("Winter Tales");
     p.subtitle = QStringLiteral("Stories");
     p.author = QStringLiteral("Ann Northway"); // 12 characters

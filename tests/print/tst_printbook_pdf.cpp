@@ -46,7 +46,7 @@ private Q_SLOTS:
 
     void sixByNineBookWithContentsAndRunningHeads() {
         TestEnv env;
-        const QString name = env.addProject(QStringLiteral("Lighthouse"), typePrint());
+        const QString name = env.addProject(QStringLiteral("Lighthouse"), ProjectType::Print);
         const PrintImport imported = printImport(
             QString::fromUtf8(readFixture(QStringLiteral("print/manuscript.txt"))), 5, 2, env.clock.now());
         QCOMPARE(imported.chapters.size(), 3);

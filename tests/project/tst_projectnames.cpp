@@ -110,8 +110,8 @@ void TestProjectNames::duplicateRefuses() {
     QFETCH(QString, name);
     QFETCH(QString, message);
     TestEnv env;
-    env.addProject(QStringLiteral("Tale"), typeKindle());
-    QVERIFY(MakeProjectFolders(env.paths, env.prompter, QStringLiteral("Tale"), typeKindle()));
+    env.addProject(QStringLiteral("Tale"), ProjectType::Kindle);
+    QVERIFY(MakeProjectFolders(env.paths, env.prompter, QStringLiteral("Tale"), ProjectType::Kindle));
     QVERIFY(
         TestEnv::writeAll(env.paths.dataFolder + QStringLiteral("/Kindle Projects/Tale/Tale.html"), "book"));
     env.prompter.clear();
@@ -119,7 +119,7 @@ void TestProjectNames::duplicateRefuses() {
     const QStringList filesBefore = entriesUnder(env.paths.dataFolder);
     env.prompter.inputs << name << QString();
     const ProjectOutcome r =
-        duplicateProject(*env.store, env.paths, env.prompter, QStringLiteral("Tale"), typeKindle());
+        duplicateProject(*env.store, env.paths, env.prompter, QStringLiteral("Tale"), ProjectType::Kindle);
     QVERIFY(!r.completed);
     QCOMPARE(env.prompter.messageTexts(), QStringList{message});
     QCOMPARE(env.store->projectNames(), rowsBefore);
@@ -133,7 +133,7 @@ void TestProjectNames::typeChoiceRefusesStoredUnusableName() {
     // A row that holds such a name already (an older database, or one edited by hand).
     QVERIFY(env.store->insertProject(name));
     const QStringList filesBefore = entriesUnder(env.paths.dataFolder);
-    const TypeChoice r = chooseProjectType(*env.store, env.paths, env.prompter, name, typeEpub());
+    const TypeChoice r = chooseProjectType(*env.store, env.paths, env.prompter, name, ProjectType::Epub);
     QCOMPARE(r, TypeChoice::Invalid);
     QCOMPARE(env.prompter.messageTexts(),
              QStringList{QStringLiteral("No project folder can be made for the project '") + name +
@@ -150,7 +150,8 @@ void TestProjectNames::nameAtTheLimitWorksThroughout() {
     TestEnv env;
     env.prompter.inputs << name;
     QVERIFY(newProject(*env.store, env.prompter).completed);
-    QCOMPARE(chooseProjectType(*env.store, env.paths, env.prompter, name, typeKindle()), TypeChoice::Stored);
+    QCOMPARE(chooseProjectType(*env.store, env.paths, env.prompter, name, ProjectType::Kindle),
+             TypeChoice::Stored);
     const QString family = env.paths.dataFolder + QStringLiteral("/Kindle Projects/");
     QVERIFY(QFileInfo(family + name).isDir());
     QVERIFY(TestEnv::writeAll(family + name + QLatin1Char('/') + name + QStringLiteral(".html"), "book"));
@@ -159,7 +160,7 @@ void TestProjectNames::nameAtTheLimitWorksThroughout() {
         family + name + QStringLiteral("/Converted-") + name + QStringLiteral("-html/a.txt"), "page"));
     env.prompter.clear();
     env.prompter.inputs << copy;
-    QVERIFY(duplicateProject(*env.store, env.paths, env.prompter, name, typeKindle()).completed);
+    QVERIFY(duplicateProject(*env.store, env.paths, env.prompter, name, ProjectType::Kindle).completed);
     QCOMPARE(TestEnv::readAll(family + copy + QLatin1Char('/') + copy + QStringLiteral(".html")),
              QByteArray("book"));
     QCOMPARE(TestEnv::readAll(family + copy + QLatin1Char('/') + copy + QStringLiteral(".jpg")),

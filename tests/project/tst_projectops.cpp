@@ -18,7 +18,7 @@ using namespace qs::test;
 
 namespace {
 
-QString folderOf(const TestEnv& env, const QString& type, const QString& name) {
+QString folderOf(const TestEnv& env, ProjectType type, const QString& name) {
     return env.paths.dataFolder + QLatin1Char('/') + familyName(type) + QLatin1Char('/') + name;
 }
 
@@ -59,26 +59,28 @@ private Q_SLOTS:
 };
 
 void TestProjectOps::makeProjectFolders_data() {
-    QTest::addColumn<QString>("type");
+    QTest::addColumn<ProjectType>("type");
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("folderExisted");
     QTest::addColumn<QString>("message"); // empty: no message
     const QString epubMsg =
         QStringLiteral("Subfolder '%1' and ePUB subfolder\r\nstructure now present in the 'ePUB "
                        "Projects' folder. ");
-    QTest::newRow("epub first") << typeEpub() << "Tale" << false << epubMsg.arg("Tale");
-    QTest::newRow("epub dotted name") << typeEpub() << "My Book 2.0" << false << epubMsg.arg("My Book 2.0");
-    QTest::newRow("kindle first") << typeKindle() << "Tale" << false
+    QTest::newRow("epub first") << ProjectType::Epub << "Tale" << false << epubMsg.arg("Tale");
+    QTest::newRow("epub dotted name")
+        << ProjectType::Epub << "My Book 2.0" << false << epubMsg.arg("My Book 2.0");
+    QTest::newRow("kindle first") << ProjectType::Kindle << "Tale" << false
                                   << "Subfolder 'Tale' now present in the 'Kindle Projects' folder.";
-    QTest::newRow("kindle again: silent") << typeKindle() << "Tale" << true << "";
-    QTest::newRow("print first") << typePrint() << "Tale" << false
+    QTest::newRow("kindle again: silent") << ProjectType::Kindle << "Tale" << true << "";
+    QTest::newRow("print first") << ProjectType::Print << "Tale" << false
                                  << "Subfolder 'Tale' now present in the 'Print Projects' folder.";
     QTest::newRow("print again: told again")
-        << typePrint() << "Tale" << true << "Subfolder 'Tale' now present in the 'Print Projects' folder.";
+        << ProjectType::Print << "Tale" << true
+        << "Subfolder 'Tale' now present in the 'Print Projects' folder.";
 }
 
 void TestProjectOps::makeProjectFolders() {
-    QFETCH(QString, type);
+    QFETCH(ProjectType, type);
     QFETCH(QString, name);
     QFETCH(bool, folderExisted);
     QFETCH(QString, message);
@@ -89,7 +91,7 @@ void TestProjectOps::makeProjectFolders() {
     QVERIFY(MakeProjectFolders(env.paths, env.prompter, name, type));
     QVERIFY(isDir(folder));
     QCOMPARE(env.prompter.messageTexts(), message.isEmpty() ? QStringList() : QStringList{message});
-    const bool epub = type == typeEpub();
+    const bool epub = type == ProjectType::Epub;
     for (const char* sub : {"OEBPS", "OEBPS/images", "OEBPS/content"})
         QCOMPARE(isDir(folder + QLatin1Char('/') + QLatin1String(sub)), epub);
     const QString zip = folder + QLatin1Char('/') + name + QStringLiteral(".zip");
@@ -100,9 +102,9 @@ void TestProjectOps::makeProjectFolders() {
 
 void TestProjectOps::makeProjectFoldersKeepsExistingZipAndRefreshesAfterBuild() {
     TestEnv env;
-    const QString folder = folderOf(env, typeEpub(), QStringLiteral("Tale"));
+    const QString folder = folderOf(env, ProjectType::Epub, QStringLiteral("Tale"));
     QVERIFY(TestEnv::writeAll(folder + QStringLiteral("/tale.ZIP"), "being assembled"));
-    QVERIFY(MakeProjectFolders(env.paths, env.prompter, QStringLiteral("Tale"), typeEpub()));
+    QVERIFY(MakeProjectFolders(env.paths, env.prompter, QStringLiteral("Tale"), ProjectType::Epub));
     // The zip is found whatever its letter case and left alone.
     QCOMPARE(TestEnv::readAll(folder + QStringLiteral("/tale.ZIP")), QByteArray("being assembled"));
     QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/Tale.zip")));
@@ -110,7 +112,7 @@ void TestProjectOps::makeProjectFoldersKeepsExistingZipAndRefreshesAfterBuild() 
     // After a build only the .epub is there: a fresh shell copy goes beside it.
     QVERIFY(QFile::remove(folder + QStringLiteral("/tale.ZIP")));
     QVERIFY(TestEnv::writeAll(folder + QStringLiteral("/Tale.epub"), "book"));
-    QVERIFY(MakeProjectFolders(env.paths, env.prompter, QStringLiteral("Tale"), typeEpub()));
+    QVERIFY(MakeProjectFolders(env.paths, env.prompter, QStringLiteral("Tale"), ProjectType::Epub));
     QCOMPARE(TestEnv::readAll(folder + QStringLiteral("/Tale.zip")), TestEnv::readAll(env.paths.epubShell()));
     QCOMPARE(TestEnv::readAll(folder + QStringLiteral("/Tale.epub")), QByteArray("book"));
 }
@@ -118,8 +120,8 @@ void TestProjectOps::makeProjectFoldersKeepsExistingZipAndRefreshesAfterBuild() 
 void TestProjectOps::makeProjectFoldersWithoutShell() {
     TestEnv env;
     QVERIFY(QFile::remove(env.paths.epubShell()));
-    QVERIFY(MakeProjectFolders(env.paths, env.prompter, QStringLiteral("Tale"), typeEpub()));
-    const QString folder = folderOf(env, typeEpub(), QStringLiteral("Tale"));
+    QVERIFY(MakeProjectFolders(env.paths, env.prompter, QStringLiteral("Tale"), ProjectType::Epub));
+    const QString folder = folderOf(env, ProjectType::Epub, QStringLiteral("Tale"));
     QVERIFY(isDir(folder + QStringLiteral("/OEBPS/content")));
     QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/Tale.zip")));
     QCOMPARE(env.prompter.messages.size(), 1);
@@ -128,7 +130,7 @@ void TestProjectOps::makeProjectFoldersWithoutShell() {
     env.prompter.clear();
     for (const QString& bad :
          {QStringLiteral(".."), QStringLiteral("."), QStringLiteral("../Evil"), QStringLiteral("a/b")}) {
-        QVERIFY(!MakeProjectFolders(env.paths, env.prompter, bad, typeEpub()));
+        QVERIFY(!MakeProjectFolders(env.paths, env.prompter, bad, ProjectType::Epub));
     }
     QVERIFY(!QFileInfo::exists(env.paths.dataFolder + QStringLiteral("/OEBPS")));
     QVERIFY(!QFileInfo::exists(env.paths.dataFolder + QStringLiteral("/Evil")));
@@ -136,22 +138,29 @@ void TestProjectOps::makeProjectFoldersWithoutShell() {
 }
 
 void TestProjectOps::typeChoiceAsksOnlyWhenReplacing_data() {
-    QTest::addColumn<QString>("stored");
-    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("stored"); // the text in the row before the choice
+    QTest::addColumn<ProjectType>("chosen");
     QTest::addColumn<int>("answer"); // Answer to the question, if one is asked
     QTest::addColumn<QString>("expectedType");
     QTest::addColumn<bool>("folderMade");
-    QTest::newRow("new project: no question") << "" << typeEpub() << int(Answer::Ok) << typeEpub() << true;
+    QTest::newRow("new project: no question")
+        << "" << ProjectType::Epub << int(Answer::Ok) << "ePUB Book" << true;
     QTest::newRow("replace, cancelled")
-        << typeEpub() << typePrint() << int(Answer::Cancel) << typeEpub() << false;
+        << "ePUB Book" << ProjectType::Print << int(Answer::Cancel) << "ePUB Book" << false;
     QTest::newRow("replace, confirmed")
-        << typeEpub() << typeKindle() << int(Answer::Ok) << typeKindle() << true;
-    QTest::newRow("same type again") << typePrint() << typePrint() << int(Answer::Ok) << typePrint() << true;
+        << "ePUB Book" << ProjectType::Kindle << int(Answer::Ok) << "Kindle eBook" << true;
+    QTest::newRow("same type again") << "Print Book" << ProjectType::Print << int(Answer::Ok) << "Print Book"
+                                     << true;
+    // A stored text that names no type is replaced like any earlier type, and nothing is made from it.
+    QTest::newRow("unknown type, cancelled")
+        << "../../x Book" << ProjectType::Epub << int(Answer::Cancel) << "../../x Book" << false;
+    QTest::newRow("unknown type, replaced")
+        << "../../x Book" << ProjectType::Kindle << int(Answer::Ok) << "Kindle eBook" << true;
 }
 
 void TestProjectOps::typeChoiceAsksOnlyWhenReplacing() {
     QFETCH(QString, stored);
-    QFETCH(QString, chosen);
+    QFETCH(ProjectType, chosen);
     QFETCH(int, answer);
     QFETCH(QString, expectedType);
     QFETCH(bool, folderMade);
@@ -179,9 +188,14 @@ void TestProjectOps::typeChoiceAsksOnlyWhenReplacing() {
         QCOMPARE(r, TypeChoice::Stored);
         QCOMPARE(confirmed, !stored.isEmpty());
     }
-    QCOMPARE(chooseProjectType(*env.store, env.paths, env.prompter, QStringLiteral("Tale"),
-                               QStringLiteral("Comic")),
-             TypeChoice::Invalid);
+    QCOMPARE(
+        chooseProjectType(*env.store, env.paths, env.prompter, QStringLiteral("Tale"), ProjectType::None),
+        TypeChoice::Invalid);
+    // Only the chosen type's family folder is ever made.
+    QCOMPARE(QDir(env.paths.dataFolder).entryList({QStringLiteral("* Projects")}, QDir::Dirs),
+             folderMade ? QStringList{familyName(chosen)} : QStringList{});
+    QVERIFY(!QFileInfo::exists(env.paths.dataFolder + QStringLiteral("/../../x Projects")));
+    QVERIFY(!QFileInfo::exists(env.paths.dataFolder + QStringLiteral("/../../x Book")));
 }
 
 void TestProjectOps::newProjectRefusesNames_data() {
@@ -218,13 +232,13 @@ void TestProjectOps::newProjectRefusesNames() {
 
 void TestProjectOps::duplicateKindleProjectRenamesItsFiles() {
     TestEnv env;
-    env.addProject(QStringLiteral("Tale"), typeKindle());
+    env.addProject(QStringLiteral("Tale"), ProjectType::Kindle);
     env.store->editProjectRow(QStringLiteral("Tale"),
                               {{QStringLiteral("Chapter3"), QStringLiteral("Three\r\n")},
                                {QStringLiteral("HTML File Name"), QStringLiteral("/x/Tale.html")},
                                {QStringLiteral("PDF File Name"), QStringLiteral("/x/Tale.pdf")},
                                {QStringLiteral("FontSize"), 11}});
-    const QString from = folderOf(env, typeKindle(), QStringLiteral("Tale"));
+    const QString from = folderOf(env, ProjectType::Kindle, QStringLiteral("Tale"));
     QVERIFY(TestEnv::writeAll(from + QStringLiteral("/Tale.html"), "upload"));
     QVERIFY(TestEnv::writeAll(from + QStringLiteral("/Tale.jpg"), "cover"));
     QVERIFY(TestEnv::writeAll(from + QStringLiteral("/pic.png"), "picture"));
@@ -232,7 +246,7 @@ void TestProjectOps::duplicateKindleProjectRenamesItsFiles() {
     env.prompter.inputs << QStringLiteral("tale") << QStringLiteral(" Tale Two ");
     QString added, selected;
     const ProjectOutcome r = duplicateProject(
-        *env.store, env.paths, env.prompter, QStringLiteral("Tale"), typeKindle(),
+        *env.store, env.paths, env.prompter, QStringLiteral("Tale"), ProjectType::Kindle,
         [&](const QString& n) { added = n; }, [&](const QString& n) { selected = n; });
     QVERIFY(r.completed);
     QCOMPARE(added, QStringLiteral("Tale Two"));
@@ -244,7 +258,7 @@ void TestProjectOps::duplicateKindleProjectRenamesItsFiles() {
                                 "different Project Name."),
                  QStringLiteral("Project 'Tale Two' has been added to the database and 'Tale' project folder "
                                 "structure and contents copied to the new project location.")}));
-    const QString to = folderOf(env, typeKindle(), QStringLiteral("Tale Two"));
+    const QString to = folderOf(env, ProjectType::Kindle, QStringLiteral("Tale Two"));
     QCOMPARE(TestEnv::readAll(to + QStringLiteral("/Tale Two.html")), QByteArray("upload"));
     QCOMPARE(TestEnv::readAll(to + QStringLiteral("/Tale Two.jpg")), QByteArray("cover"));
     QCOMPARE(TestEnv::readAll(to + QStringLiteral("/pic.png")), QByteArray("picture"));
@@ -259,7 +273,7 @@ void TestProjectOps::duplicateKindleProjectRenamesItsFiles() {
     QVERIFY(a && b);
     QVERIFY(a->id != b->id);
     QCOMPARE(b->chapters[3], QStringLiteral("Three\r\n"));
-    QCOMPARE(b->projectType, typeKindle());
+    QCOMPARE(b->projectType, QStringLiteral("Kindle eBook"));
     QCOMPARE(b->fontSize.toInt(), 11);
     QCOMPARE(b->title, QStringLiteral("Tale"));
     QVERIFY(b->htmlFileName.isEmpty() && b->pdfFileName.isEmpty());
@@ -268,12 +282,12 @@ void TestProjectOps::duplicateKindleProjectRenamesItsFiles() {
 
 void TestProjectOps::duplicateRefusesEscapingNamesAndUntypedProjects() {
     TestEnv env;
-    env.addProject(QStringLiteral("Tale"), typeEpub());
-    QVERIFY(MakeProjectFolders(env.paths, env.prompter, QStringLiteral("Tale"), typeEpub()));
+    env.addProject(QStringLiteral("Tale"), ProjectType::Epub);
+    QVERIFY(MakeProjectFolders(env.paths, env.prompter, QStringLiteral("Tale"), ProjectType::Epub));
     env.prompter.clear();
     env.prompter.inputs << QStringLiteral("..") << QStringLiteral("../../Escaped") << QString();
     const ProjectOutcome r =
-        duplicateProject(*env.store, env.paths, env.prompter, QStringLiteral("Tale"), typeEpub());
+        duplicateProject(*env.store, env.paths, env.prompter, QStringLiteral("Tale"), ProjectType::Epub);
     QVERIFY(!r.completed);
     QCOMPARE(env.prompter.messageTexts(), (QStringList{forbiddenMessage("."), forbiddenMessage("/")}));
     QCOMPARE(env.store->projectNames().size(), 2);
@@ -284,7 +298,7 @@ void TestProjectOps::duplicateRefusesEscapingNamesAndUntypedProjects() {
     env.prompter.clear();
     env.prompter.inputs << QStringLiteral("Copy");
     const ProjectOutcome untyped =
-        duplicateProject(*env.store, env.paths, env.prompter, sampleProjectName(), QString());
+        duplicateProject(*env.store, env.paths, env.prompter, sampleProjectName(), ProjectType::None);
     QVERIFY(!untyped.completed);
     QCOMPARE(env.prompter.messages.size(), 1);
     QVERIFY(env.prompter.lastMessage().startsWith(QStringLiteral("Path not found")));
@@ -293,11 +307,11 @@ void TestProjectOps::duplicateRefusesEscapingNamesAndUntypedProjects() {
 
 void TestProjectOps::deleteRemovesOnlyTheProjectFolder() {
     TestEnv env;
-    env.addProject(QStringLiteral("Tale"), typeEpub());
-    env.addProject(QStringLiteral("Tale Two"), typeEpub());
-    QVERIFY(MakeProjectFolders(env.paths, env.prompter, QStringLiteral("Tale"), typeEpub()));
-    QVERIFY(MakeProjectFolders(env.paths, env.prompter, QStringLiteral("Tale Two"), typeEpub()));
-    const QString folder = folderOf(env, typeEpub(), QStringLiteral("Tale"));
+    env.addProject(QStringLiteral("Tale"), ProjectType::Epub);
+    env.addProject(QStringLiteral("Tale Two"), ProjectType::Epub);
+    QVERIFY(MakeProjectFolders(env.paths, env.prompter, QStringLiteral("Tale"), ProjectType::Epub));
+    QVERIFY(MakeProjectFolders(env.paths, env.prompter, QStringLiteral("Tale Two"), ProjectType::Epub));
+    const QString folder = folderOf(env, ProjectType::Epub, QStringLiteral("Tale"));
     for (const char* f : {"OEBPS/content/chap1.xhtml", "OEBPS/images/cover.jpg", "OEBPS/content.opf",
                           "META-INF/container.xml", "converted-Tale-epub/x.txt", "Converted-TALE-html/y.txt",
                           "Tale.epub", "Tale.jpg"})
@@ -312,7 +326,7 @@ void TestProjectOps::deleteRemovesOnlyTheProjectFolder() {
     env.prompter.clear();
     QString selected;
     const ProjectOutcome r = deleteProject(*env.store, env.paths, env.prompter, QStringLiteral("Tale"),
-                                           typeEpub(), [&](const QString& n) { selected = n; });
+                                           ProjectType::Epub, [&](const QString& n) { selected = n; });
     QVERIFY(r.completed);
     QCOMPARE(env.prompter.messages.size(), 1);
     const Shown& q = env.prompter.messages.first();
@@ -325,7 +339,7 @@ void TestProjectOps::deleteRemovesOnlyTheProjectFolder() {
     QCOMPARE(q.title, QStringLiteral("Bramblecote Quillstead"));
     QVERIFY(!QFileInfo::exists(folder));
     QCOMPARE(TestEnv::readAll(outside.path() + QStringLiteral("/keep.txt")), QByteArray("keep"));
-    QVERIFY(isDir(folderOf(env, typeEpub(), QStringLiteral("Tale Two")) + QStringLiteral("/OEBPS")));
+    QVERIFY(isDir(folderOf(env, ProjectType::Epub, QStringLiteral("Tale Two")) + QStringLiteral("/OEBPS")));
     QCOMPARE(env.store->projectNames(), (QStringList{sampleProjectName(), QStringLiteral("Tale Two")}));
     QCOMPARE(selected, sampleProjectName());
 }
@@ -333,23 +347,25 @@ void TestProjectOps::deleteRemovesOnlyTheProjectFolder() {
 void TestProjectOps::deleteRefusals() {
     TestEnv env;
     // The last project.
-    QVERIFY(!deleteProject(*env.store, env.paths, env.prompter, sampleProjectName(), QString()).completed);
+    QVERIFY(!deleteProject(*env.store, env.paths, env.prompter, sampleProjectName(), ProjectType::None)
+                 .completed);
     QCOMPARE(env.prompter.lastMessage(),
              QStringLiteral("You may not delete the last project in the "
                             "database.\r\n\r\nAdd a new project before deleting this one."));
-    env.addProject(QStringLiteral("Tale"), typeKindle());
-    QVERIFY(MakeProjectFolders(env.paths, env.prompter, QStringLiteral("Tale"), typeKindle()));
-    const QString folder = folderOf(env, typeKindle(), QStringLiteral("Tale"));
+    env.addProject(QStringLiteral("Tale"), ProjectType::Kindle);
+    QVERIFY(MakeProjectFolders(env.paths, env.prompter, QStringLiteral("Tale"), ProjectType::Kindle));
+    const QString folder = folderOf(env, ProjectType::Kindle, QStringLiteral("Tale"));
     // "No".
     env.prompter.clear();
     env.prompter.answers << Answer::No;
-    QVERIFY(
-        !deleteProject(*env.store, env.paths, env.prompter, QStringLiteral("Tale"), typeKindle()).completed);
+    QVERIFY(!deleteProject(*env.store, env.paths, env.prompter, QStringLiteral("Tale"), ProjectType::Kindle)
+                 .completed);
     QVERIFY(isDir(folder));
     QCOMPARE(env.store->projectNames().size(), 2);
     // No type: the failure is shown and the project stays.
     env.prompter.clear();
-    QVERIFY(!deleteProject(*env.store, env.paths, env.prompter, sampleProjectName(), QString()).completed);
+    QVERIFY(!deleteProject(*env.store, env.paths, env.prompter, sampleProjectName(), ProjectType::None)
+                 .completed);
     QCOMPARE(env.prompter.messages.size(), 2);
     QVERIFY(env.prompter.lastMessage().startsWith(QStringLiteral("Path not found")));
     QCOMPARE(env.store->projectNames().size(), 2);
@@ -357,8 +373,8 @@ void TestProjectOps::deleteRefusals() {
     QVERIFY(TestEnv::writeAll(folder + QStringLiteral("/drafts/old.txt"), "draft"));
     QVERIFY(TestEnv::writeAll(folder + QStringLiteral("/Tale.html"), "upload"));
     env.prompter.clear();
-    QVERIFY(
-        deleteProject(*env.store, env.paths, env.prompter, QStringLiteral("Tale"), typeKindle()).completed);
+    QVERIFY(deleteProject(*env.store, env.paths, env.prompter, QStringLiteral("Tale"), ProjectType::Kindle)
+                .completed);
     QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/Tale.html")));
     QCOMPARE(TestEnv::readAll(folder + QStringLiteral("/drafts/old.txt")), QByteArray("draft"));
     QCOMPARE(env.store->projectNames(), QStringList{sampleProjectName()});
@@ -367,11 +383,12 @@ void TestProjectOps::deleteRefusals() {
 void TestProjectOps::deleteOfEscapingNameTouchesNoFiles() {
     // A row whose name climbs out of its family folder (made by hand, not by this program).
     TestEnv env;
-    env.addProject(QStringLiteral(".."), typePrint());
+    env.addProject(QStringLiteral(".."), ProjectType::Print);
     QVERIFY(QDir().mkpath(env.paths.dataFolder + QStringLiteral("/Print Projects")));
     const QByteArray database = TestEnv::readAll(env.paths.localDatabase());
     QVERIFY(!database.isEmpty());
-    QVERIFY(deleteProject(*env.store, env.paths, env.prompter, QStringLiteral(".."), typePrint()).completed);
+    QVERIFY(deleteProject(*env.store, env.paths, env.prompter, QStringLiteral(".."), ProjectType::Print)
+                .completed);
     QVERIFY(FileExists(env.paths.localDatabase()));
     QVERIFY(FileExists(env.paths.epubShell()));
     QVERIFY(isDir(env.paths.dataFolder + QStringLiteral("/Print Projects")));
@@ -380,23 +397,23 @@ void TestProjectOps::deleteOfEscapingNameTouchesNoFiles() {
 
 void TestProjectOps::coverCopy() {
     TestEnv env;
-    env.addProject(QStringLiteral("Tale"), typePrint());
-    QVERIFY(MakeProjectFolders(env.paths, env.prompter, QStringLiteral("Tale"), typePrint()));
-    const QString folder = folderOf(env, typePrint(), QStringLiteral("Tale"));
+    env.addProject(QStringLiteral("Tale"), ProjectType::Print);
+    QVERIFY(MakeProjectFolders(env.paths, env.prompter, QStringLiteral("Tale"), ProjectType::Print));
+    const QString folder = folderOf(env, ProjectType::Print, QStringLiteral("Tale"));
     const QByteArray red = jpegBytes(Qt::red), blue = jpegBytes(Qt::blue);
     const QString elsewhere = env.root() + QStringLiteral("/pictures/front.jpg");
     QVERIFY(TestEnv::writeAll(elsewhere, red));
 
     // Cancel changes nothing.
     env.prompter.clear();
-    CoverResult r = Cover_DblClick(env.paths, env.prompter, typePrint(), QStringLiteral("Tale"));
+    CoverResult r = Cover_DblClick(env.paths, env.prompter, ProjectType::Print, QStringLiteral("Tale"));
     QVERIFY(r.cancelled);
     QCOMPARE(env.prompter.fileFilters, QStringList{QStringLiteral("JPEG Image files (*.jpg)|*.jpg|")});
     QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/Tale.jpg")));
 
     // A file from elsewhere is copied under the project's name.
     env.prompter.files << elsewhere;
-    r = Cover_DblClick(env.paths, env.prompter, typePrint(), QStringLiteral("Tale"));
+    r = Cover_DblClick(env.paths, env.prompter, ProjectType::Print, QStringLiteral("Tale"));
     QVERIFY(r.ok);
     QCOMPARE(r.shown, folder + QStringLiteral("/Tale.jpg"));
     QCOMPARE(TestEnv::readAll(r.shown), red);
@@ -404,26 +421,27 @@ void TestProjectOps::coverCopy() {
     // Another JPEG lying in the project folder is not copied; the cover stays and is shown.
     QVERIFY(TestEnv::writeAll(folder + QStringLiteral("/other.jpg"), blue));
     env.prompter.files << folder + QStringLiteral("/other.jpg");
-    r = Cover_DblClick(env.paths, env.prompter, typePrint(), QStringLiteral("Tale"));
+    r = Cover_DblClick(env.paths, env.prompter, ProjectType::Print, QStringLiteral("Tale"));
     QVERIFY(r.ok);
     QCOMPARE(TestEnv::readAll(folder + QStringLiteral("/Tale.jpg")), red);
     QCOMPARE(r.shown, folder + QStringLiteral("/Tale.jpg"));
 
     // A cover whose name differs in letter case is found and replaced in place.
     QVERIFY(QFile::rename(folder + QStringLiteral("/Tale.jpg"), folder + QStringLiteral("/TALE.JPG")));
-    QCOMPARE(coverFile(env.paths, typePrint(), QStringLiteral("Tale")), folder + QStringLiteral("/TALE.JPG"));
+    QCOMPARE(coverFile(env.paths, ProjectType::Print, QStringLiteral("Tale")),
+             folder + QStringLiteral("/TALE.JPG"));
     QVERIFY(TestEnv::writeAll(elsewhere, blue));
     env.prompter.files << elsewhere;
-    r = Cover_DblClick(env.paths, env.prompter, typePrint(), QStringLiteral("Tale"));
+    r = Cover_DblClick(env.paths, env.prompter, ProjectType::Print, QStringLiteral("Tale"));
     QCOMPARE(r.shown, folder + QStringLiteral("/TALE.JPG"));
     QCOMPARE(TestEnv::readAll(r.shown), blue);
     QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/Tale.jpg")));
 
     // After a change of type the cover is looked for in the new family, and there is no folder yet.
-    QVERIFY(coverFile(env.paths, typeKindle(), QStringLiteral("Tale")).isEmpty());
+    QVERIFY(coverFile(env.paths, ProjectType::Kindle, QStringLiteral("Tale")).isEmpty());
     env.prompter.clear();
     env.prompter.files << elsewhere;
-    r = Cover_DblClick(env.paths, env.prompter, typeKindle(), QStringLiteral("Tale"));
+    r = Cover_DblClick(env.paths, env.prompter, ProjectType::Kindle, QStringLiteral("Tale"));
     QVERIFY(!r.ok);
     QCOMPARE(env.prompter.messages.size(), 1);
     QVERIFY(env.prompter.lastMessage().startsWith(QStringLiteral("Path not found")));

@@ -62,7 +62,7 @@ struct Fixture {
 
     // A project with twelve numbered chapters, opened.
     explicit Fixture(int chapters = 12) {
-        env.addProject(kName, typeEpub());
+        env.addProject(kName, ProjectType::Epub);
         ColumnValues values{{QStringLiteral("Title"), QStringLiteral("Stored Title")},
                             {QStringLiteral("Subtitle"), QStringLiteral("Stored Subtitle")},
                             {QStringLiteral("Header"), QStringLiteral("<head>\r\n</head>")}};
@@ -294,7 +294,7 @@ void TestProjectSession::flushStopsAtTheFirstFailure() {
 
 void TestProjectSession::closeAndReloadLeaveNothingDirty() {
     Fixture f;
-    f.env.addProject(QStringLiteral("Other"), typeKindle());
+    f.env.addProject(QStringLiteral("Other"), ProjectType::Kindle);
 
     // Reload after an operation of ours rewrote the row: the new texts, nothing dirty, the
     // same chapter.

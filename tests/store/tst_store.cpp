@@ -105,7 +105,7 @@ void TestStore::lookupOfMissingColumnShowsError() {
 void TestStore::namesWithApostrophesAreBoundNotSpliced() {
     TestEnv env;
     const QString name = QStringLiteral("O'Brien's \"Best\" Book; --");
-    env.addProject(name, typeKindle());
+    env.addProject(name, ProjectType::Kindle);
     QVERIFY(env.store->runSql(QStringLiteral("UPDATE Books SET [Subtitle] = ? WHERE ProjectName = ?"),
                               {QStringLiteral("It's here"), name}));
     QCOMPARE(env.store->lookupText(QStringLiteral("Subtitle"), QStringLiteral("Books"),
@@ -115,7 +115,7 @@ void TestStore::namesWithApostrophesAreBoundNotSpliced() {
     const auto rec = env.store->loadProject(name);
     QVERIFY(rec.has_value());
     QCOMPARE(rec->header, QStringLiteral("a\r\nb"));
-    QCOMPARE(rec->projectType, typeKindle());
+    QCOMPARE(rec->projectType, QStringLiteral("Kindle eBook"));
 }
 
 void TestStore::countProjectsNamedIgnoresCase() {

@@ -165,7 +165,7 @@ void TestStoreFaults::saveFailsAndStoredTextStays() {
     QFETCH(QString, fault);
     QFETCH(QString, error);
     TestEnv env;
-    env.addProject(kName, typeEpub());
+    env.addProject(kName, ProjectType::Epub);
     QVERIFY(saveChapter(*env.store, kName, 3, kOld));
     const QString books = booksPath(env);
     QVERIFY(FileExists(books));
@@ -207,7 +207,7 @@ void TestStoreFaults::saveFailsAndStoredTextStays() {
 
 void TestStoreFaults::deletedBookDatabaseIsReportedAtTheNextStart() {
     TestEnv env;
-    env.addProject(kName, typeEpub());
+    env.addProject(kName, ProjectType::Epub);
     const QString books = booksPath(env);
     QVERIFY(QFile::remove(books));
     // The running program finds out at its next save: nothing is written anywhere.
@@ -243,7 +243,7 @@ void TestStoreFaults::killedWhileSavingKeepsOldOrNewText() {
     QS_REQUIRE_CLI();
     const QString cli = cliPath();
     TestEnv env;
-    env.addProject(kName, typeEpub());
+    env.addProject(kName, ProjectType::Epub);
     // As large as one argument may be (128 KiB on Linux), so the write takes its time.
     const auto book = [](char fill, const char* tag) {
         return QStringLiteral("<h2 id=\"chap3\">%1</h2>\r\n").arg(QLatin1String(tag)) +

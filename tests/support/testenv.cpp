@@ -39,12 +39,17 @@ bool TestEnv::open() {
     return startSession(paths, *store, prompter);
 }
 
-QString TestEnv::addProject(const QString& name, const QString& type) {
+QString TestEnv::addProject(const QString& name, ProjectType type) {
+    return addProject(name, projectTypeText(type));
+}
+
+QString TestEnv::addProject(const QString& name, const QString& storedType) {
     QString error;
     if (!store->insertProject(name, &error))
         QTest::qFail(qPrintable(QStringLiteral("could not add project %1: %2").arg(name, error)), __FILE__,
                      __LINE__);
-    else if (!type.isEmpty() && !store->editProjectRow(name, {{QStringLiteral("ProjectType"), type}}))
+    else if (!storedType.isEmpty() &&
+             !store->editProjectRow(name, {{QStringLiteral("ProjectType"), storedType}}))
         QTest::qFail(qPrintable(QStringLiteral("could not set the type of project ") + name), __FILE__,
                      __LINE__);
     return name;

@@ -3,6 +3,7 @@
 // point into a temporary folder, the data is installed there and a store is opened. Set-up
 // that does not succeed fails the running test (QTest::qFail): a constructor cannot QVERIFY.
 #include "project/paths.h"
+#include "project/projecttype.h"
 #include "scriptedprompter.h"
 #include "store/clock.h"
 #include "store/store.h"
@@ -28,7 +29,10 @@ public:
     // Opens (or reopens) the store on the installed data, as start-up does.
     bool open();
     // Adds a project row with a type and returns its name; a refused row fails the test.
-    QString addProject(const QString& name, const QString& type = {});
+    QString addProject(const QString& name, ProjectType type = ProjectType::None);
+    // The same with the type's stored text as given: a text that names no type stands for a
+    // database written by someone else.
+    QString addProject(const QString& name, const QString& storedType);
     // The whole text of a file.
     static QByteArray readAll(const QString& path);
     static bool writeAll(const QString& path, const QByteArray& bytes);

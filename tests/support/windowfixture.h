@@ -26,12 +26,13 @@ struct WindowFixture {
     static void setUpFailed(const QString& why) { QTest::qFail(qPrintable(why), __FILE__, __LINE__); }
 
     // A project row; with a type, its folders as choosing the type makes them (unless withFolder is false).
-    void add(const QString& name, const QString& type, bool withFolder = true) {
+    void add(const QString& name, ProjectType type, bool withFolder = true) {
         env.addProject(name, type);
-        if (!type.isEmpty() && withFolder && !MakeProjectFolders(env.paths, env.prompter, name, type))
+        if (type != ProjectType::None && withFolder &&
+            !MakeProjectFolders(env.paths, env.prompter, name, type))
             setUpFailed(QStringLiteral("could not make the folders of project ") + name);
     }
-    void add(const QString& name, const QString& type, const ColumnValues& values) {
+    void add(const QString& name, ProjectType type, const ColumnValues& values) {
         add(name, type);
         if (!values.isEmpty() && !env.store->editProjectRow(name, values))
             setUpFailed(QStringLiteral("could not fill project ") + name);
@@ -53,7 +54,7 @@ struct WindowFixture {
         return *window;
     }
     // Adds the project and starts the window with it as the current project.
-    MainWindow& open(const QString& name, const QString& type, const ColumnValues& values = {}) {
+    MainWindow& open(const QString& name, ProjectType type, const ColumnValues& values = {}) {
         add(name, type, values);
         return open(name);
     }
