@@ -1,5 +1,5 @@
 #include "coverbox.h"
-#include "project/appinfo.h"
+#include "store/appinfo.h"
 
 #include <QImageReader>
 #include <QMouseEvent>

@@ -2,8 +2,8 @@
 #include "app/mainwindow.h"
 #include "app/qtprompter.h"
 #include "app/splash.h"
-#include "project/appinfo.h"
 #include "project/paths.h"
+#include "store/appinfo.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

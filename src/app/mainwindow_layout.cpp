@@ -5,7 +5,7 @@
 #include "mainwindow.h"
 
 #include "editorfont.h"
-#include "project/appinfo.h"
+#include "store/appinfo.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "splash.h"
 
-#include "project/appinfo.h"
 #include "project/paths.h"
+#include "store/appinfo.h"
 
 #include <QIcon>
 #include <QLabel>

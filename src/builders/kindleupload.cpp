@@ -1,8 +1,8 @@
 #include "kindleupload.h"
 
-#include "project/appinfo.h"
 #include "project/paths.h"
 #include "project/projectpaths.h"
+#include "store/appinfo.h"
 #include "store/clock.h"
 #include "store/prompter.h"
 #include "store/schema.h"

@@ -1,8 +1,8 @@
 // quillstead-cli: the program's operations without the window, for scripts.
 // Exit status: 0 the operation completed, 1 it ended with an error message, 2 bad usage.
 #include "commands.h"
-#include "project/appinfo.h"
 #include "project/startup.h"
+#include "store/appinfo.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

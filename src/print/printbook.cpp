@@ -1,9 +1,9 @@
 #include "printbook.h"
 
-#include "project/appinfo.h"
 #include "project/projectpaths.h"
 #include "quotes.h"
 #include "rtfwriter.h"
+#include "store/appinfo.h"
 #include "store/prompter.h"
 #include "store/store.h"
 

@@ -1,5 +1,5 @@
 #include "paths.h"
-#include "project/appinfo.h"
+#include "store/appinfo.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,8 +1,8 @@
 #include "projects.h"
 
-#include "project/appinfo.h"
 #include "project/projectfolders.h"
 #include "project/projectpaths.h"
+#include "store/appinfo.h"
 #include "store/prompter.h"
 #include "store/store.h"
 #include "text/textcodec.h"

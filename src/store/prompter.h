@@ -2,7 +2,7 @@
 // Every conversation with the user and every hand-over to the desktop goes
 // through a Prompter: the window answers with dialogs, the headless tool with
 // its flags, and the tests with planned answers that they can inspect later.
-#include "project/appinfo.h"
+#include "store/appinfo.h"
 
 #include <QString>
 
