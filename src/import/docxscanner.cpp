@@ -881,14 +881,14 @@ bool docxCharactersValid(const char* begin, const char* end) {
     const QByteArrayView part(begin, end - begin);
     if (!part.isValidUtf8())
         return false;
-    for (const char c : part) {
+    // One pass for the control characters and the non-characters U+FFFE and U+FFFF (EF BF BE,
+    // EF BF BF), which XML does not allow either.
+    for (qsizetype i = 0; i < part.size(); ++i) {
+        const char c = part[i];
         if (charClass(c) & Refused)
             return false;
-    }
-    // Nor the non-characters U+FFFE and U+FFFF (EF BF BE, EF BF BF).
-    for (qsizetype i = part.indexOf('\xEF'); i >= 0; i = part.indexOf('\xEF', i + 1)) {
-        const QByteArrayView rest = part.sliced(i);
-        if (rest.startsWith("\xEF\xBF\xBE") || rest.startsWith("\xEF\xBF\xBF"))
+        if (c == '\xEF' && i + 2 < part.size() && part[i + 1] == '\xBF' &&
+            (part[i + 2] == '\xBE' || part[i + 2] == '\xBF'))
             return false;
     }
     return true;
