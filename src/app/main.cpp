@@ -3,6 +3,7 @@
 #include "app/qtprompter.h"
 #include "app/splash.h"
 #include "project/paths.h"
+#include "project/processmemory.h"
 #include "store/appinfo.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 using namespace qs;
 
 int main(int argc, char** argv) {
+    prepareMemoryForBooks();
     QApplication app(argc, argv);
     QApplication::setApplicationName(programName());
     const Paths paths = Paths::fromEnvironment();

@@ -1,6 +1,7 @@
 // quillstead-cli: the program's operations without the window, for scripts.
 // Exit status: 0 the operation completed, 1 it ended with an error message, 2 bad usage.
 #include "commands.h"
+#include "project/processmemory.h"
 #include "project/startup.h"
 #include "store/appinfo.h"
 
@@ -94,6 +95,7 @@ static int printHelp(QTextStream& to) {
 }
 
 int main(int argc, char** argv) {
+    prepareMemoryForBooks();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(cliProgramName());
     QTextStream out(stdout);
