@@ -19,6 +19,30 @@ QString importErrorMessage() {
     return QStringLiteral("An error occurred during the import process.");
 }
 
+// The project's own tags for the formatting of an e-book (table HTML Tags); a row that is missing
+// or empty keeps the plain element.
+InlineTags readInlineTags(Store& store) {
+    InlineTags tags;
+    const auto read = [&](const char* control, QString* open, QString* close) {
+        const QString name = QLatin1String(control);
+        const QString o = store.lookupText(QStringLiteral("[Tag]"), QStringLiteral("HTML Tags"),
+                                           QStringLiteral("Control Name"), name);
+        const QString c = store.lookupText(QStringLiteral("[End Tag]"), QStringLiteral("HTML Tags"),
+                                           QStringLiteral("Control Name"), name);
+        if (!o.isEmpty() && (!c.isEmpty() || close == nullptr)) {
+            *open = o;
+            if (close)
+                *close = c;
+        }
+    };
+    read("CmdItalic", &tags.italicOpen, &tags.italicClose);
+    read("CmdBold", &tags.boldOpen, &tags.boldClose);
+    read("CmdUnderline", &tags.underlineOpen, &tags.underlineClose);
+    read("CmdSuperscript", &tags.superscriptOpen, &tags.superscriptClose);
+    read("CmdLineBreak", &tags.lineBreak, nullptr);
+    return tags;
+}
+
 ImportOutcome ended(Status status) {
     ImportOutcome o;
     o.status = status;
@@ -209,6 +233,10 @@ private:
     // indent and blank lines before chapter titles for print books.
     bool askTypeQuestions() {
         m_options.projectType = m_request.projectType;
+        // A word-processor or Markdown manuscript carries its formatting and notes as marks.
+        m_options.inlineMarks = m_wasConverted;
+        if (m_wasConverted)
+            m_options.inlineTags = readInlineTags(m_store);
         if (m_request.projectType != ProjectType::Print) {
             const Answer a =
                 m_prompter.message(QStringLiteral("Retain/add a blank line between paragraphs after import?"),
@@ -259,6 +287,8 @@ private:
         manuscript.clear();
         if (!seg.ok)
             return failedAfterAnswer();
+        if (seg.chapterCount == 0 && !confirmNoChapters())
+            return ended(Status::Cancelled);
 
         if (!seg.flaggedChapters.isEmpty()) {
             m_prompter.message(
@@ -280,8 +310,40 @@ private:
         o.endText = seg.endText;
         o.chapterCount = seg.chapterCount;
         o.flaggedChapters = seg.flaggedChapters;
-        m_prompter.message(QStringLiteral("Import Complete."), Buttons::Ok, Icon::None, appTitle());
+        m_prompter.message(completionMessage(seg), Buttons::Ok, Icon::None, appTitle());
         return o;
+    }
+
+    // A manuscript without a chapter would replace the chapters the project has with none: the
+    // author says so first (Cancel keeps everything as it is).
+    bool confirmNoChapters() {
+        if (m_store.projectText(m_name, QStringLiteral("Chapter1")).trimmed().isEmpty())
+            return true;
+        return m_prompter.message(QStringLiteral("No chapter was found in this manuscript. ") +
+                                      chapterMarkersText() +
+                                      QStringLiteral("\r\n\r\nImporting it replaces every chapter of this "
+                                                     "project with nothing and puts the whole text into "
+                                                     "the Front Matter. Import it anyway?"),
+                                  Buttons::OkCancel, Icon::Question, appTitle()) == Answer::Ok;
+    }
+
+    static QString chapterMarkersText() {
+        return QStringLiteral("A chapter starts at a line that begins with \"Chapter\" or \"*C*\", or at a "
+                              "paragraph styled as Heading 1 in a word-processor or Markdown manuscript.");
+    }
+
+    static QString completionMessage(const SegmentResult& seg) {
+        if (seg.chapterCount == 0)
+            return QStringLiteral("Import complete, but no chapter was found: the whole text is in the Front "
+                                  "Matter. ") +
+                   chapterMarkersText();
+        if (seg.chaptersInEndMatter > 0)
+            return QStringLiteral("Import Complete.\r\n\r\nA project holds at most 99 chapters: %1 "
+                                  "from the 100th on went into the End Matter.")
+                .arg(seg.chaptersInEndMatter == 1
+                         ? QStringLiteral("the one chapter")
+                         : QStringLiteral("the %1 chapters").arg(seg.chaptersInEndMatter));
+        return QStringLiteral("Import Complete.");
     }
 
     const ImportRequest& m_request;

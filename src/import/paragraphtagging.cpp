@@ -76,7 +76,64 @@ QList<qsizetype> paragraphEnds(const QString& text, bool spaced) {
     return ends;
 }
 
-QString tagParagraphs(const QString& text, bool spaced, const QString& openingTag) {
+namespace {
+
+// The text with the tags of the inline elements taken out. An opening given as a prefix (one
+// that does not end with ">") is taken out up to the ">" that ends it.
+QString withoutInline(QStringView s, const InlineElements& e) {
+    QString out;
+    out.reserve(s.size());
+    for (qsizetype i = 0; i < s.size();) {
+        qsizetype skip = 0;
+        if (s[i] == QLatin1Char('<')) {
+            const QStringView rest = s.sliced(i);
+            for (const QString& t : e.closings) {
+                if (!t.isEmpty() && rest.startsWith(t)) {
+                    skip = t.size();
+                    break;
+                }
+            }
+            for (qsizetype k = 0; skip == 0 && k < e.openings.size(); ++k) {
+                const QString& t = e.openings[k];
+                if (t.isEmpty() || !rest.startsWith(t))
+                    continue;
+                const qsizetype gt =
+                    t.endsWith(QLatin1Char('>')) ? -1 : rest.indexOf(QLatin1Char('>'), t.size());
+                skip = gt < 0 ? t.size() : gt + 1;
+            }
+        }
+        if (skip > 0) {
+            i += skip;
+        } else {
+            out.append(s[i]);
+            ++i;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+InlineElements readInlineElements(Store& store) {
+    InlineElements e;
+    for (const char* control : {"CmdBold", "CmdItalic", "CmdUnderline", "CmdSuperscript"}) {
+        const QString name = QLatin1String(control);
+        const QString open = store.lookupText(QStringLiteral("[Tag]"), QStringLiteral("HTML Tags"),
+                                              QStringLiteral("Control Name"), name);
+        const QString close = store.lookupText(QStringLiteral("[End Tag]"), QStringLiteral("HTML Tags"),
+                                               QStringLiteral("Control Name"), name);
+        if (!open.isEmpty() && !close.isEmpty()) {
+            e.openings << open;
+            e.closings << close;
+        }
+    }
+    e.openings << QStringLiteral("<sub>") << QStringLiteral("<a class=\"noteref\"");
+    e.closings << QStringLiteral("</sub>") << QStringLiteral("</a>");
+    return e;
+}
+
+QString tagParagraphs(const QString& text, bool spaced, const QString& openingTag,
+                      const InlineElements& elements) {
     const QList<qsizetype> ends = paragraphEnds(text, spaced);
     const qsizetype width = spaced ? 6 : 4;
     // The opening tag replaces the empty line of a double separator; the empty lines come back below.
@@ -89,8 +146,18 @@ QString tagParagraphs(const QString& text, bool spaced, const QString& openingTa
     qsizetype copied = 0;
     bool openedAtEnd = false; // the last opening tag went after the text's final line end
     for (const qsizetype p : ends) {
-        const QStringView next = QStringView(text).mid(p + 2, width);
-        const QStringView before = QStringView(text).mid(qMax<qsizetype>(0, p - 4), qMin<qsizetype>(4, p));
+        QStringView next = QStringView(text).mid(p + 2, width);
+        QStringView before = QStringView(text).mid(qMax<qsizetype>(0, p - 4), qMin<qsizetype>(4, p));
+        // The tests read the text as if the inline elements were not there: a paragraph that
+        // begins or ends in italics is text all the same.
+        QString nextText, beforeText;
+        if (!elements.openings.isEmpty()) {
+            constexpr qsizetype kLook = 256;
+            nextText = withoutInline(QStringView(text).mid(p + 2, kLook), elements).left(width);
+            beforeText = withoutInline(QStringView(text).first(p).right(kLook), elements).right(4);
+            next = nextText;
+            before = beforeText;
+        }
         const bool open = !next.contains(QLatin1Char('<'));
         const bool close = !before.contains(QLatin1Char('>')) && !containsPair(next, u'<', u'b') &&
                            !containsPair(next, u'<', u'i') && !containsPair(next, u'<', u'u');
@@ -166,7 +233,8 @@ TagParagraphsSettings readTagParagraphsSettings(Store& store, const QString& pro
         return store.lookupText(QStringLiteral("[Tag]"), QStringLiteral("HTML Tags"),
                                 QStringLiteral("Control Name"), QLatin1String(control));
     };
-    return {projectSpaceChapters(store, projectName), tag("CmdIndentParagraph"), tag("CmdFlushParagraph")};
+    return {projectSpaceChapters(store, projectName), tag("CmdIndentParagraph"), tag("CmdFlushParagraph"),
+            readInlineElements(store)};
 }
 
 TagParagraphsOutcome CommandTagParagraphs(const TagParagraphsSettings& settings, Prompter& prompter,
@@ -176,7 +244,7 @@ TagParagraphsOutcome CommandTagParagraphs(const TagParagraphsSettings& settings,
         return {false, text};
     // Only a capital I means indented; every other answer is the flush style.
     const QString& tag = answer == QLatin1String("I") ? settings.indentTag : settings.flushTag;
-    return {true, tagParagraphs(text, settings.spaced, tag)};
+    return {true, tagParagraphs(text, settings.spaced, tag, settings.inlineElements)};
 }
 
 TagParagraphsOutcome CommandTagParagraphs(Store& store, Prompter& prompter, const QString& projectName,

@@ -5,6 +5,7 @@
 // with qs::crlf.
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace qs {
 
@@ -18,10 +19,23 @@ inline constexpr int kMaxParagraphEnds = 500;
 // paragraph of at least two characters; at most kMaxParagraphEnds of them.
 QList<qsizetype> paragraphEnds(const QString& text, bool spaced);
 
+// Inline elements (italics, bold, note references, ...) that a paragraph may begin or end with
+// while still being untagged text: its start and end tags, matched as prefixes.
+struct InlineElements {
+    QStringList openings; // e.g. "<i>", "<a class=\"noteref\""
+    QStringList closings; // e.g. "</i>", "</a>"
+};
+// The elements of an imported manuscript's formatting and notes, with the project's own tags for
+// bold, italic, underline and superscript (table HTML Tags).
+InlineElements readInlineElements(Store& store);
+
 // The tagging pass with the opening tag `openingTag` (the closing tag is "</p>").
 // Whether a paragraph gets its opening and its closing tag is decided on the text as it
-// was before the pass, and the last paragraph is closed without losing any text.
-QString tagParagraphs(const QString& text, bool spaced, const QString& openingTag);
+// was before the pass, and the last paragraph is closed without losing any text. A paragraph
+// that begins with one of the inline `elements` is opened like text (and the one before it
+// closed), one that ends with one of them is closed like text.
+QString tagParagraphs(const QString& text, bool spaced, const QString& openingTag,
+                      const InlineElements& elements = {});
 
 // The caret position after "Advance Cursor to Next Paragraph" (0-based, stored form).
 qsizetype nextParagraphCaret(const QString& text, qsizetype caret);
@@ -41,6 +55,7 @@ struct TagParagraphsSettings {
     bool spaced = false;
     QString indentTag; // CmdIndentParagraph
     QString flushTag;  // CmdFlushParagraph
+    InlineElements inlineElements;
 };
 TagParagraphsSettings readTagParagraphsSettings(Store& store, const QString& projectName);
 

@@ -1,5 +1,7 @@
 #include "segmentation.h"
 
+#include "inlinemarks.h"
+
 #include "store/projectrecord.h"
 #include "store/schema.h"
 #include "text/textcodec.h"
@@ -328,7 +330,7 @@ private:
         QString& front = m_r.frontText;
         while (!m_in.atEnd()) {
             m_last = m_in.next();
-            if (isChapterMarker(m_last))
+            if (chapterMarker(m_last))
                 break;
             const QStringView t = trimBlanks(m_last);
             if (t.isEmpty())
@@ -336,6 +338,8 @@ private:
             front.append(t);
             front.append(kCrLf);
         }
+        if (m_options.inlineMarks)
+            front = render(front, QStringLiteral("f"));
     }
 
     // Each chapter starts at the marker line that ended the section before it.
@@ -346,16 +350,19 @@ private:
             QString ch;
             // Characters of the page start (page break or page head) that come before the heading.
             qsizetype pageStart = 0;
-            if (!startChapter(k, chapterTitle(m_last), &ch, &pageStart))
+            if (!startChapter(k, titleOf(m_last), &ch, &pageStart))
                 return false;
+            appendTitleNotes(ch);
             readChapterBody(ch, pageStart);
             if (m_epub)
                 ch.append(QLatin1String("\r\n</body>\r\n</html>\r\n"));
             if (!m_print)
                 ch = EscapeChapterText(ch, k, &m_r.flaggedChapters);
+            if (m_options.inlineMarks)
+                ch = render(ch, QString::number(k));
             m_r.chapters[k] = std::move(ch);
             m_r.chapterCount = k;
-            if (isEndMarker(m_last))
+            if (endMarker(m_last))
                 break;
         }
         return true;
@@ -404,11 +411,15 @@ private:
         for (;;) {
             const QStringView line = m_in.next();
             m_last = line;
-            if (isChapterMarker(line) || isEndMarker(line))
+            if (chapterMarker(line) || endMarker(line))
                 break;
             const QStringView t = trimBlanks(line);
             if (!t.isEmpty()) {
-                if (t.size() == 1 && !m_in.atEnd()) {
+                // The rules below judge the words of the line, not its marks.
+                const QStringView words = ruled(t);
+                // (a letter with a note of its own is a paragraph, not a drop capital)
+                if (words.size() == 1 && !m_in.atEnd() &&
+                    !(m_options.inlineMarks && t.contains(QChar(marks::kNoteOpen)))) {
                     // A letter on a line of its own (a drop capital) belongs to the next line.
                     const QStringView joined = m_in.next();
                     m_last = joined;
@@ -416,7 +427,7 @@ private:
                     ch.append(trimBlanks(joined));
                     ch.append(kCrLf);
                     ch.append(m_blankAfter);
-                } else if (isCapitalsLine(t)) {
+                } else if (isCapitalsLine(words)) {
                     if (ch.size() - pageStart >= 100)
                         ch.append(kCrLf);
                     ch.append(t);
@@ -439,16 +450,26 @@ private:
     // chapter marker (the 100th, or a marker on the file's last line), which keeps its title,
     // or text already used elsewhere, which gets no heading of its own.
     void readEndMatter() {
-        const QStringView m = trimBlanks(m_last);
+        const QString lastWords = m_options.inlineMarks ? withoutMarks(m_last) : QString();
+        const QStringView m = trimBlanks(m_options.inlineMarks ? QStringView(lastWords) : m_last);
         const bool endMarker = isEndMarker(m);
-        const bool withHeading = endMarker || isChapterMarker(m);
+        const bool chapter = isChapterMarker(m) || headingLine(m_last);
+        const bool withHeading = endMarker || chapter;
         QString heading; // R
         if (endMarker)
             heading = m.size() > 3 ? m.mid(3).toString() : QString();
         else if (withHeading)
             heading = chapterTitle(m).toString();
         startEndMatter(heading, withHeading);
-        readEndMatterBody();
+        // The chapters past the 99th come into the End Matter, starting with the marker that ended
+        // the chapter loop.
+        const bool overflow = chapter && !endMarker && m_r.chapterCount == kMaxChapters;
+        m_r.chaptersInEndMatter = overflow ? 1 : 0;
+        if (withHeading && m_options.inlineMarks)
+            appendTitleNotes(m_r.endText);
+        readEndMatterBody(overflow);
+        if (m_options.inlineMarks)
+            m_r.endText = render(m_r.endText, QStringLiteral("e"));
         appendCredit();
     }
 
@@ -494,12 +515,19 @@ private:
     }
 
     // Every line after the end marker that is not empty.
-    void readEndMatterBody() {
+    // `countChapters`: count the chapter markers up to the first end marker.
+    void readEndMatterBody(bool countChapters) {
         QString& end = m_r.endText;
         while (!m_in.atEnd()) {
             const QStringView t = trimBlanks(m_in.next());
             if (t.isEmpty())
                 continue;
+            if (countChapters) {
+                if (endMarker(t))
+                    countChapters = false;
+                else if (chapterMarker(t))
+                    ++m_r.chaptersInEndMatter;
+            }
             if (!m_spaced)
                 end.append(m_indentText);
             if (m_epub)
@@ -533,6 +561,50 @@ private:
         }
     }
 
+    // A marked manuscript's line as the line rules read it: without its marks and notes. The view
+    // lasts until the next call.
+    QStringView ruled(QStringView line) {
+        if (!m_options.inlineMarks || !hasMarks(line))
+            return line;
+        m_words = withoutMarks(line);
+        return m_words;
+    }
+    // A paragraph the manuscript styled as a level-1 heading.
+    bool headingLine(QStringView line) const {
+        if (!m_options.inlineMarks)
+            return false;
+        const QStringView t = trimBlanks(line);
+        return !t.isEmpty() && t.front() == marks::kHeading;
+    }
+    bool chapterMarker(QStringView line) { return headingLine(line) || isChapterMarker(ruled(line)); }
+    bool endMarker(QStringView line) { return isEndMarker(ruled(line)); }
+
+    // The title of the chapter whose marker line this is: its words only (a title also names the
+    // page and the contents entry, which hold no markup).
+    QString titleOf(QStringView markerLine) {
+        if (!m_options.inlineMarks)
+            return chapterTitle(markerLine).toString();
+        return chapterTitle(withoutMarks(markerLine)).toString();
+    }
+    // The notes of the marker line in m_last, which the title leaves out, on a line of their own.
+    void appendTitleNotes(QString& text) {
+        if (!m_options.inlineMarks)
+            return;
+        const QString notes = notesOf(m_last);
+        if (notes.isEmpty())
+            return;
+        text.append(notes);
+        text.append(kCrLf);
+        text.append(m_blankAfter);
+    }
+    // The marks of a page part turned into markup, its notes numbered.
+    QString render(const QString& text, const QString& part) {
+        if (m_options.notesRestartEachChapter)
+            m_notes.next = 1;
+        return m_print ? renderMarks(text, InlineTags(), NoteStyle::Footnotes, part, false, &m_notes)
+                       : renderMarks(text, m_options.inlineTags, NoteStyle::Linked, part, m_spaced, &m_notes);
+    }
+
     Reader& m_in;
     const ImportOptions& m_options;
     const QString& m_pageHead;
@@ -544,6 +616,8 @@ private:
     const QLatin1String m_blankAfter;
     QString m_indentText;
     QStringView m_last;
+    QString m_words; // the view of ruled()
+    NoteNumbering m_notes;
     SegmentResult m_r;
 };
 

@@ -6,6 +6,7 @@
 //
 // Everything here is pure: text and options in, texts out. The import driver reads
 // the file, asks the questions, shows the encoding report and stores the result.
+#include "markrendering.h"
 #include "project/projecttype.h"
 #include "store/store.h"
 #include "text/textcodec.h" // trimBlanks
@@ -34,6 +35,12 @@ struct ImportOptions {
     int chapterBlankLines = 0;  // empty lines ahead of print chapter titles and matter
     QString webAddress = productWebAddress();
     QLocale locale; // month abbreviation of the print credit's date
+
+    // The manuscript was read by a word-processor or Markdown reader: its lines carry the marks of
+    // inlinemarks.h. The line rules read through them, and they become markup after escaping.
+    bool inlineMarks = false;
+    InlineTags inlineTags;                // the e-book markup of the marks (print uses plain elements)
+    bool notesRestartEachChapter = false; // note numbers start at 1 in every chapter
 };
 
 struct SegmentResult {
@@ -45,6 +52,8 @@ struct SegmentResult {
     std::array<QString, 100> chapters; // [1]..[99]; chapters not found are empty; [0] unused
     int chapterCount = 0;
     QString flaggedChapters; // " 3, 10," : chapters whose text holds "??"
+    // Chapter markers past the 99th that went into the End Matter (the 100th included).
+    int chaptersInEndMatter = 0;
 
     // The Books columns the import writes: Front Matter, End Matter, Chapter1..Chapter99, trimmed.
     ColumnValues storedColumns() const;

@@ -86,6 +86,9 @@ private Q_SLOTS:
     void kindleImportReplacesEveryText();
     void windows1252AndUtf8GiveTheSameTexts();
     void missingSourceFile();
+    void manuscriptWithoutChapters_data();
+    void manuscriptWithoutChapters();
+    void chaptersPastTheLimitAreReported();
     void templateWithoutMarkerFailsBeforeAnyQuestion_data();
     void templateWithoutMarkerFailsBeforeAnyQuestion();
     void epubWithoutTitlePositionFailsAfterStoringTheAnswer();
@@ -217,6 +220,66 @@ void TestImportDriver::windows1252AndUtf8GiveTheSameTexts() {
     QCOMPARE(env.project().chapters[1],
              kBreak +
                  QStringLiteral("<h2 id=\"chap1\">\u0141\u00F3d\u017A</h2>\r\n\u03B1 \u2260 \u03B2\r\n"));
+}
+
+// A manuscript without a chapter would replace the project's chapters with nothing: the author
+// is asked first, and the completion message says which markers start a chapter.
+void TestImportDriver::manuscriptWithoutChapters_data() {
+    QTest::addColumn<bool>("projectHasChapters");
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<bool>("imported");
+    QTest::newRow("project with chapters, OK") << true << Answer::Ok << true;
+    QTest::newRow("project with chapters, Cancel keeps everything") << true << Answer::Cancel << false;
+    QTest::newRow("project without chapters: no question") << false << Answer::Ok << true;
+}
+
+void TestImportDriver::manuscriptWithoutChapters() {
+    QFETCH(bool, projectHasChapters);
+    QFETCH(Answer, answer);
+    QFETCH(bool, imported);
+    Env env(ProjectType::Kindle);
+    if (!projectHasChapters)
+        env.store->editProjectRow(
+            kBook, {{QStringLiteral("Chapter1"), QString()}, {QStringLiteral("Chapter7"), QString()}});
+    env.prompter.answers << Answer::Ok << Answer::No;
+    if (projectHasChapters)
+        env.prompter.answers << answer;
+    const ImportOutcome o =
+        env.run(env.file(QStringLiteral("m.txt"), "Just a title page\r\nand a dedication.\r\n"));
+    QCOMPARE(o.completed(), imported);
+    const QStringList texts = env.prompter.messageTexts();
+    const int question = projectHasChapters ? 2 : -1;
+    if (question > 0) {
+        QVERIFY(texts[question].startsWith(QStringLiteral("No chapter was found in this manuscript.")));
+        QCOMPARE(env.prompter.messages[question].buttons, Buttons::OkCancel);
+    }
+    const ProjectRecord p = env.project();
+    if (!imported) {
+        QCOMPARE(texts.size(), 3);
+        QCOMPARE(p.chapters[1], QStringLiteral("old one"));
+        QCOMPARE(p.frontMatter, QStringLiteral("old front"));
+        return;
+    }
+    QCOMPARE(p.chapters[7], QString());
+    QCOMPARE(p.frontMatter, QStringLiteral("Just a title page\r\nand a dedication.\r\n"));
+    QVERIFY(texts.last().startsWith(QStringLiteral("Import complete, but no chapter was found")));
+    QVERIFY(texts.last().contains(QStringLiteral("\"Chapter\" or \"*C*\"")));
+}
+
+void TestImportDriver::chaptersPastTheLimitAreReported() {
+    Env env(ProjectType::Kindle);
+    env.prompter.answers << Answer::Ok << Answer::No;
+    QByteArray manuscript;
+    for (int k = 1; k <= 102; ++k)
+        manuscript += "Chapter " + QByteArray::number(k) + "\r\nText.\r\n";
+    const ImportOutcome o = env.run(env.file(QStringLiteral("m.txt"), manuscript));
+    QVERIFY(o.completed());
+    QCOMPARE(o.chapterCount, 99);
+    QCOMPARE(env.prompter.lastMessage(),
+             QStringLiteral("Import Complete.\r\n\r\nA project holds at most 99 "
+                            "chapters: the 3 chapters from the 100th on went into "
+                            "the End Matter."));
+    QVERIFY(env.project().endMatter.contains(QStringLiteral("Chapter 102")));
 }
 
 void TestImportDriver::missingSourceFile() {

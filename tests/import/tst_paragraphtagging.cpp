@@ -16,6 +16,8 @@ class TestParagraphTagging : public QObject {
 private Q_SLOTS:
     void pass_data();
     void pass();
+    void inlineElementsAreText_data();
+    void inlineElementsAreText();
     void secondPass_data();
     void secondPass();
     void textEndingWithTheTagKeepsIt_data();
@@ -65,6 +67,46 @@ void TestParagraphTagging::pass() {
     QFETCH(QString, text);
     QFETCH(QString, tagged);
     QCOMPARE(tagParagraphs(text, spaced, kIndent), tagged);
+}
+
+// An imported manuscript's italics and note references at a paragraph's start or end do not
+// make it look tagged: it is opened and closed like any other, and the notes after the rule,
+// already paragraphs, are left as they are.
+void TestParagraphTagging::inlineElementsAreText_data() {
+    QTest::addColumn<bool>("spaced");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("tagged");
+    const QString ref =
+        QStringLiteral("<a class=\"noteref\" id=\"fnref1-1\" href=\"#fn1-1\"><sup>1</sup></a>");
+    const QString notes = QStringLiteral(
+        "<hr class=\"notes\" />\r\n<p class=\"note\" id=\"fn1-1\"><a href=\"#fnref1-1\">1.</a> N.</p>\r\n");
+    QTest::newRow("italic start and end")
+        << false << "<h2 id=\"chap1\">T</h2>\r\n<i>Once</i> upon.\r\nA <i>time</i>\r\nEnd.\r\n"
+        << "<h2 id=\"chap1\">T</h2>\r\n" + kIndent + "<i>Once</i> upon.</p>\r\n" + kIndent +
+               "A <i>time</i></p>\r\n" + kIndent + "End.</p>\r\n";
+    QTest::newRow("project's underline and a note reference at the end, then the notes")
+        << false
+        << "<h2 id=\"chap1\">T</h2>\r\n<span class=\"underline\">U</span> text.\r\nSaid." + ref + "\r\n" +
+               notes
+        << "<h2 id=\"chap1\">T</h2>\r\n" + kIndent + "<span class=\"underline\">U</span> text.</p>\r\n" +
+               kIndent + "Said." + ref + "</p>\r\n" + notes;
+    QTest::newRow("spaced, bold start")
+        << true << "<h2 id=\"chap1\">T</h2>\r\n\r\n<b>Bold</b> first.\r\n\r\nSecond.\r\n\r\n"
+        << "<h2 id=\"chap1\">T</h2>\r\n" + kIndent + "<b>Bold</b> first.</p>\r\n\r\n" + kIndent +
+               "Second.</p>\r\n\r\n";
+}
+
+void TestParagraphTagging::inlineElementsAreText() {
+    QFETCH(bool, spaced);
+    QFETCH(QString, text);
+    QFETCH(QString, tagged);
+    InlineElements elements;
+    elements.openings = QStringList{QStringLiteral("<i>"), QStringLiteral("<b>"),
+                                    QStringLiteral("<span class=\"underline\">"), QStringLiteral("<sup>"),
+                                    QStringLiteral("<a class=\"noteref\"")};
+    elements.closings = QStringList{QStringLiteral("</i>"), QStringLiteral("</b>"), QStringLiteral("</span>"),
+                                    QStringLiteral("</sup>"), QStringLiteral("</a>")};
+    QCOMPARE(tagParagraphs(text, spaced, kIndent, elements), tagged);
 }
 
 void TestParagraphTagging::secondPass_data() {
