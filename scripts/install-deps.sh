@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what Quillstead needs on Debian 12. "build": to build and run the programs;
-# "test": also what the tests use (LibreOffice, EPUBCheck with Java, poppler, Xvfb);
+# "test": also what the tests use (LibreOffice, EPUBCheck with Java, poppler, Xvfb, Chromium);
 # "bench": also what the benchmarks and bench/compare.sh use (Google Benchmark, pandoc, GNU time).
 # Safe to run again: apt-get only installs what is missing.
 # Fonts: the window edits long texts in DejaVu Sans Mono (fonts-dejavu-core) and the print
@@ -9,7 +9,7 @@ set -euo pipefail
 what=${1:-build}
 build_pkgs=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6svg6
             libzip-dev libdeflate-dev adwaita-icon-theme fonts-liberation fonts-dejavu-core)
-test_pkgs=(clang-format libreoffice-writer-nogui epubcheck default-jre-headless poppler-utils xvfb xauth)
+test_pkgs=(clang-format libreoffice-writer-nogui epubcheck default-jre-headless poppler-utils xvfb xauth chromium)
 bench_pkgs=(libbenchmark-dev pandoc time)
 pkgs=("${build_pkgs[@]}")
 if [ "$what" = test ] || [ "$what" = bench ]; then pkgs+=("${test_pkgs[@]}"); fi

@@ -121,7 +121,9 @@ QString manuscriptProblem(const QString& path, const QByteArray& bytes) {
 
 QString importFileFilter() {
     return QStringLiteral(
-        "All files (*.*)|*.*|Text files (*.txt)|*.txt|MS Word files (*.doc;*.docx)|*.doc;*.docx|");
+        "All files (*.*)|*.*|Text files (*.txt)|*.txt|MS Word files (*.doc;*.docx)|*.doc;*.docx|"
+        "OpenDocument and RTF files (*.odt;*.rtf;*.wpd)|*.odt;*.rtf;*.wpd|"
+        "Markdown files (*.md;*.markdown)|*.md;*.markdown|");
 }
 
 QString convertedTextPath(const Paths& paths, const QString& projectName) {
