@@ -1,7 +1,7 @@
 #pragma once
 // Internals of the .docx reader: the text as UTF-8 for the document conversion, and the pieces
-// that tests hold against each other (the XML walk that decides what a document part means, and
-// the unpacking of one archive member).
+// that tests hold against each other (the XML walk that reads any part the scanner leaves, and the
+// unpacking of one archive member).
 #include "docxcontent.h"
 #include "docxreader.h"
 
@@ -24,7 +24,7 @@ NotesRead referenceNotes(const QByteArray& notesXml, bool scan = false);
 // The text of a document, as UTF-8: the same text and errors as readDocxText.
 struct Utf8Text {
     bool ok = false;
-    QByteArray text;             // one line per paragraph, each ended by CR LF
+    QByteArray text;             // one line per paragraph, each ended by CR LF, with the marks
     bool hasLoneLineEnd = false; // the text holds a CR or LF besides the CR LF pairs of line ends
     QString error;
     bool notesRestartEachSection = false; // note numbers start again in each section
