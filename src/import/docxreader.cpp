@@ -1,5 +1,6 @@
 #include "docxreader.h"
 
+#include "docxcontent.h"
 #include "docxreader_p.h"
 #include "docxscanner.h"
 
@@ -156,87 +157,106 @@ QByteArray mainDocumentName(zip_t* zip, qint64 limit) {
 
 } // namespace
 
-DocumentText docx::referenceBodyText(const QByteArray& documentXml) {
-    DocumentText result;
-    QXmlStreamReader x(documentXml);
-    // Paragraphs nest (a text box inside a run of its paragraph): each open paragraph
-    // collects its own line, and an inner one is written when it ends.
-    QList<QString> paragraphs;
-    QString& out = result.text;
-    int runDepth = 0;
-    int textDepth = 0;
-    int skipDepth = 0; // inside a fallback copy of content that the document also holds as its preferred form
+namespace {
 
+docx::Element elementOf(const QXmlStreamReader& x) {
+    return docx::elementOf(x.namespaceUri(), x.name());
+}
+
+// The part read by QXmlStreamReader, each element, attribute and text handed to the rules as the
+// scanner hands them. False and the reason when the part is not well-formed.
+bool walkPart(const QByteArray& xml, docx::Content& sink, QString* error) {
+    static const QLatin1String names[docx::kAttrCount] = {QLatin1String("val"),  QLatin1String("type"),
+                                                          QLatin1String("id"),   QLatin1String("char"),
+                                                          QLatin1String("font"), QLatin1String("Requires")};
+    QXmlStreamReader x(xml);
     while (!x.atEnd()) {
         switch (x.readNext()) {
         case QXmlStreamReader::DTD:
-            result.error = QStringLiteral("The document holds a document type declaration.");
-            return result;
+            *error = QStringLiteral("The document holds a document type declaration.");
+            return false;
         case QXmlStreamReader::StartElement: {
-            if (skipDepth > 0) {
-                ++skipDepth;
-                break;
+            const docx::Element e = elementOf(x);
+            docx::Attributes values;
+            std::string storage[docx::kAttrCount];
+            if (docx::needsAttributes(e)) {
+                const QXmlStreamAttributes attrs = x.attributes();
+                for (int k = 0; k < docx::kAttrCount; ++k) {
+                    const QString ns = k == docx::AttrRequires ? QString() : QString(kWordNs);
+                    if (!attrs.hasAttribute(ns, names[k]))
+                        continue;
+                    storage[k] = attrs.value(ns, names[k]).toUtf8().toStdString();
+                    values.set(k, storage[k]);
+                }
             }
-            const QStringView ns = x.namespaceUri();
-            const QStringView name = x.name();
-            if (ns == kMarkupCompatibilityNs && name == QLatin1String("Fallback")) {
-                skipDepth = 1;
-                break;
-            }
-            if (ns != kWordNs)
-                break;
-            if (name == QLatin1String("p")) {
-                paragraphs.append(QString());
-            } else if (name == QLatin1String("r")) {
-                ++runDepth;
-            } else if (name == QLatin1String("t")) {
-                ++textDepth;
-            } else if (runDepth > 0 && !paragraphs.isEmpty()) {
-                // Tab stops of the paragraph properties are also called "tab"; only those inside
-                // a run are characters.
-                if (name == QLatin1String("tab") || name == QLatin1String("br") ||
-                    name == QLatin1String("cr"))
-                    paragraphs.last().append(QLatin1String("\r\n"));
-                else if (name == QLatin1String("noBreakHyphen"))
-                    paragraphs.last().append(QLatin1Char('-'));
-            }
+            sink.start(e, values);
             break;
         }
-        case QXmlStreamReader::EndElement: {
-            if (skipDepth > 0) {
-                --skipDepth;
-                break;
-            }
-            if (x.namespaceUri() != kWordNs)
-                break;
-            const QStringView name = x.name();
-            if (name == QLatin1String("p") && !paragraphs.isEmpty()) {
-                out.append(paragraphs.takeLast());
-                out.append(QLatin1String("\r\n"));
-            } else if (name == QLatin1String("r")) {
-                runDepth = qMax(0, runDepth - 1);
-            } else if (name == QLatin1String("t")) {
-                textDepth = qMax(0, textDepth - 1);
-            }
+        case QXmlStreamReader::EndElement:
+            sink.end(elementOf(x));
+            break;
+        case QXmlStreamReader::Characters: {
+            const QByteArray text = x.text().toUtf8();
+            sink.text(text.constData(), std::size_t(text.size()));
             break;
         }
-        case QXmlStreamReader::Characters:
-            if (skipDepth == 0 && textDepth > 0 && !paragraphs.isEmpty())
-                paragraphs.last().append(x.text());
-            break;
         default:
             break;
         }
     }
     if (x.hasError()) {
-        result.error = QStringLiteral("The document text is not well-formed XML (line %1): %2")
-                           .arg(x.lineNumber())
-                           .arg(x.errorString());
-        result.text.clear();
-        return result;
+        *error = QStringLiteral("The document text is not well-formed XML (line %1): %2")
+                     .arg(x.lineNumber())
+                     .arg(x.errorString());
+        return false;
     }
-    result.ok = true;
+    sink.finish();
+    return true;
+}
+
+// One part through the rules: the scanner when it reads the part, the walk otherwise.
+struct ReadPart {
+    bool ok = false;
+    bool scanned = false;
+    QString error;
+    std::unique_ptr<docx::Content> content;
+};
+ReadPart readPart(const QByteArray& xml, docx::Content::Mode mode, const docx::StyleSheet* styles,
+                  const docx::Notes* notes, bool scan = true) {
+    ReadPart r;
+    r.content = std::make_unique<docx::Content>(mode, styles, notes, xml.size());
+    if (scan && scanDocxPart(xml, *r.content)) {
+        r.ok = r.scanned = true;
+        return r;
+    }
+    r.content = std::make_unique<docx::Content>(mode, styles, notes, xml.size());
+    r.ok = walkPart(xml, *r.content, &r.error);
+    if (!r.ok)
+        r.content.reset();
+    return r;
+}
+
+} // namespace
+
+DocumentText docx::referenceBodyText(const QByteArray& documentXml) {
+    DocumentText result;
+    ReadPart r = readPart(documentXml, Content::Mode::Body, nullptr, nullptr, false);
+    result.ok = r.ok;
+    result.error = r.error;
+    if (r.ok)
+        result.text = QString::fromUtf8(r.content->result());
     return result;
+}
+
+docx::NotesRead docx::referenceNotes(const QByteArray& notesXml, bool scan) {
+    NotesRead n;
+    ReadPart r = readPart(notesXml, Content::Mode::Notes, nullptr, nullptr, scan);
+    n.ok = r.ok;
+    n.scanned = r.scanned;
+    n.error = r.error;
+    if (r.ok)
+        n.notes = std::move(r.content->notes());
+    return n;
 }
 
 namespace {
@@ -266,52 +286,148 @@ ZipPtr openArchive(const QByteArray& archive, QString* error) {
     return zip;
 }
 
-// The main document part of the archive, unpacked.
-bool readDocumentPart(const QByteArray& archive, qint64 maxPartSize, QByteArray* xml, QString* error) {
-    ZipPtr zip = openArchive(archive, error);
-    if (!zip)
-        return false;
-    const QByteArray name = mainDocumentName(zip.get(), maxPartSize);
-    return readMember(zip.get(), name.constData(), maxPartSize, xml, error);
+// The folder of a part's name ("word/" for "word/document.xml").
+QByteArray folderOf(const QByteArray& name) {
+    const qsizetype slash = name.lastIndexOf('/');
+    return slash < 0 ? QByteArray() : name.left(slash + 1);
+}
+
+// The parts that the document part names in its relationships, by the ending of their type.
+struct RelatedParts {
+    QByteArray styles, settings, footnotes, endnotes;
+};
+RelatedParts relatedParts(zip_t* zip, const QByteArray& documentName, qint64 limit) {
+    const QByteArray folder = folderOf(documentName);
+    RelatedParts parts;
+    QByteArray rels;
+    QString ignored;
+    const QByteArray relsName = folder + "_rels/" + documentName.mid(folder.size()) + ".rels";
+    if (readMember(zip, relsName.constData(), qMin<qint64>(limit, 1024 * 1024), &rels, &ignored)) {
+        QXmlStreamReader x(rels);
+        while (!x.atEnd()) {
+            if (x.readNext() != QXmlStreamReader::StartElement || x.namespaceUri() != kRelationshipsNs ||
+                x.name() != QLatin1String("Relationship"))
+                continue;
+            const auto attrs = x.attributes();
+            if (attrs.value(QLatin1String("TargetMode")) == QLatin1String("External"))
+                continue;
+            QByteArray target = attrs.value(QLatin1String("Target")).toUtf8();
+            if (target.isEmpty())
+                continue;
+            target = target.startsWith('/') ? target.mid(1) : folder + target;
+            const QStringView type = attrs.value(QLatin1String("Type"));
+            QByteArray* slot = type.endsWith(QLatin1String("/styles"))      ? &parts.styles
+                               : type.endsWith(QLatin1String("/settings"))  ? &parts.settings
+                               : type.endsWith(QLatin1String("/footnotes")) ? &parts.footnotes
+                               : type.endsWith(QLatin1String("/endnotes"))  ? &parts.endnotes
+                                                                            : nullptr;
+            if (slot && slot->isEmpty())
+                *slot = target;
+        }
+    }
+    // Where the relationships do not say, the usual names.
+    for (auto [slot, usual] :
+         {std::pair{&parts.styles, "styles.xml"}, std::pair{&parts.settings, "settings.xml"},
+          std::pair{&parts.footnotes, "footnotes.xml"}, std::pair{&parts.endnotes, "endnotes.xml"}}) {
+        if (slot->isEmpty())
+            *slot = folder + usual;
+    }
+    return parts;
+}
+
+// A part that may be missing: empty when it is (or when it cannot be read and `error` is null).
+bool readOptionalMember(zip_t* zip, const QByteArray& name, qint64 limit, QByteArray* out, QString* error) {
+    out->clear();
+    if (zip_name_locate(zip, name.constData(), ZIP_FL_NOCASE) < 0)
+        return true;
+    QString why;
+    if (readMember(zip, name.constData(), limit, out, &why))
+        return true;
+    out->clear();
+    if (!error)
+        return true;
+    *error = why;
+    return false;
 }
 
 } // namespace
 
-DocumentText docxBodyText(const QByteArray& documentXml) {
-    ScannedText scanned;
-    if (!scanDocxBody(documentXml, &scanned))
-        return docx::referenceBodyText(documentXml);
-    DocumentText result;
+docx::Utf8Text docx::readDocxUtf8(const QByteArray& archive, qint64 maxPartSize, Reading reading) {
+    const bool scan = reading == Reading::Fast;
+    Utf8Text result;
+    ZipPtr zip = openArchive(archive, &result.error);
+    if (!zip)
+        return result;
+    const QByteArray name = mainDocumentName(zip.get(), maxPartSize);
+    QByteArray xml;
+    if (!readMember(zip.get(), name.constData(), maxPartSize, &xml, &result.error))
+        return result;
+
+    const RelatedParts related = relatedParts(zip.get(), name, maxPartSize);
+    // Styles and settings only add to the text: one that cannot be read is left out.
+    QByteArray part;
+    StyleSheet styles;
+    if (readOptionalMember(zip.get(), related.styles, maxPartSize, &part, nullptr) && !part.isEmpty())
+        styles = readStyles(part);
+    bool restart = false;
+    if (readOptionalMember(zip.get(), related.settings, maxPartSize, &part, nullptr) && !part.isEmpty())
+        restart = readNotesRestart(part);
+
+    // The notes are the author's text: one that cannot be read is an error, after the body's own.
+    Notes notes;
+    QString notesError;
+    for (const auto& [partName, endnotes] :
+         {std::pair{related.footnotes, false}, std::pair{related.endnotes, true}}) {
+        if (!notesError.isEmpty())
+            break;
+        if (!readOptionalMember(zip.get(), partName, maxPartSize, &part, &notesError) || part.isEmpty())
+            continue;
+        ReadPart r = readPart(part, Content::Mode::Notes, &styles, nullptr, scan);
+        if (!r.ok) {
+            notesError = r.error;
+            break;
+        }
+        if (endnotes)
+            notes.endnotes = std::move(r.content->notes().endnotes);
+        else
+            notes.footnotes = std::move(r.content->notes().footnotes);
+    }
+
+    ReadPart body = readPart(xml, Content::Mode::Body, &styles, &notes, scan);
+    if (!body.ok) {
+        result.error = body.error;
+        return result;
+    }
+    if (!notesError.isEmpty()) {
+        result.error = notesError;
+        return result;
+    }
     result.ok = true;
-    result.text = QString::fromUtf8(scanned.utf8);
+    result.text = std::move(body.content->result());
+    result.hasLoneLineEnd = body.content->hasLoneLineEnd();
+    result.notesRestartEachSection = restart || body.content->restartEachSection();
+    return result;
+}
+
+DocumentText docxBodyText(const QByteArray& documentXml) {
+    DocumentText result;
+    ReadPart r = readPart(documentXml, docx::Content::Mode::Body, nullptr, nullptr);
+    result.ok = r.ok;
+    result.error = r.error;
+    if (r.ok) {
+        result.text = QString::fromUtf8(r.content->result());
+        result.notesRestartEachSection = r.content->restartEachSection();
+    }
     return result;
 }
 
 DocumentText readDocxText(const QByteArray& archive, qint64 maxPartSize) {
+    docx::Utf8Text utf8 = docx::readDocxUtf8(archive, maxPartSize);
     DocumentText result;
-    QByteArray xml;
-    if (!readDocumentPart(archive, maxPartSize, &xml, &result.error))
-        return result;
-    return docxBodyText(xml);
-}
-
-docx::Utf8Text docx::readDocxUtf8(const QByteArray& archive, qint64 maxPartSize) {
-    Utf8Text result;
-    QByteArray xml;
-    if (!readDocumentPart(archive, maxPartSize, &xml, &result.error))
-        return result;
-    ScannedText scanned;
-    if (scanDocxBody(xml, &scanned)) {
-        result.ok = true;
-        result.text = std::move(scanned.utf8);
-        result.hasLoneLineEnd = scanned.hasLoneLineEnd;
-        return result;
-    }
-    const DocumentText walked = referenceBodyText(xml);
-    result.ok = walked.ok;
-    result.text = walked.text.toUtf8();
-    result.hasLoneLineEnd = true; // not looked at: the caller treats every line end alike
-    result.error = walked.error;
+    result.ok = utf8.ok;
+    result.error = utf8.error;
+    result.text = QString::fromUtf8(utf8.text);
+    result.notesRestartEachSection = utf8.notesRestartEachSection;
     return result;
 }
 

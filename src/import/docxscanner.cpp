@@ -1,5 +1,7 @@
 #include "docxscanner.h"
 
+#include "docxcontent.h"
+
 #include <QByteArrayView>
 #include <QtGlobal>
 
@@ -21,9 +23,9 @@
 //    declarations whose value holds no reference and no white space but blanks;
 //  - character references to characters XML allows and the five predefined entities;
 //  - no "]]>" in text, written or made by references (the walk refuses some of these).
-// The text follows the walk's rules: line ends in text read as LF, a paragraph's line written
-// when it ends (an inner paragraph first), tabs and breaks inside runs starting new lines, and
-// fallback copies of alternate content skipped.
+//  - the attribute values the rules read (w:val, w:id, ...) written plainly, with no reference
+//    and no white space the walk would turn into blanks.
+// What the elements and text mean is decided by docx::Content, which both readers feed alike.
 
 namespace qs {
 
@@ -110,10 +112,8 @@ struct Bytes {
     bool operator==(const Bytes& o) const { return size == o.size && sameBytes(data, o.data, size); }
 };
 
-enum class Ns : uint8_t { Other, Word, Compatibility };
-
-// What the walk does with an element.
-enum class Role : uint8_t { None, Paragraph, Run, Text, LineBreak, Hyphen, Fallback };
+using docx::Element;
+using docx::Ns;
 
 struct Declaration {
     Bytes prefix; // empty: the default namespace
@@ -123,7 +123,7 @@ struct Declaration {
 
 struct OpenElement {
     Bytes qualifiedName;
-    Role role = Role::None;
+    Element role = Element::Other;
     std::size_t declarationsBefore = 0;
 };
 
@@ -132,8 +132,12 @@ struct RecentTag {
     const char* bytes = nullptr;
     std::ptrdiff_t size = 0;
     std::ptrdiff_t nameSize = 0;
-    Role role = Role::None;
+    Element role = Element::Other;
     bool empty = false;
+    // The attribute values the rules read, as places in the tag's bytes.
+    uint8_t present = 0;
+    uint8_t valueOffset[docx::kAttrCount] = {};
+    uint8_t valueSize[docx::kAttrCount] = {};
     uint64_t generation = 0; // 0: none
 };
 constexpr int kRecentTagBits = 6;
@@ -143,11 +147,14 @@ struct Attribute {
     Bytes prefix;
     Bytes local;
     Bytes uri;
+    Bytes value;
+    bool plain = true; // the value is its own bytes
+    Ns ns = Ns::Other;
 };
 
 class Scanner {
 public:
-    Scanner(const char* begin, const char* end, ScannedText* out) : m_p(begin), m_end(end), m_result(out) {}
+    Scanner(const char* begin, const char* end, docx::Content& sink) : m_p(begin), m_end(end), m_sink(sink) {}
 
     bool run() {
         if (m_end - m_p >= 3 && std::memcmp(m_p, "\xEF\xBB\xBF", 3) == 0)
@@ -160,11 +167,6 @@ public:
 
 private:
     bool scanDocument() {
-        // Every character of the text comes from at least one byte of the part.
-        m_result->utf8.resize(m_end - m_p);
-        m_out = m_result->utf8.data();
-        m_o = m_out;
-        m_outEnd = m_out + (m_end - m_p);
         m_declarations.push_back({{"xml", 3}, {kXmlNs.data(), std::ptrdiff_t(kXmlNs.size())}, Ns::Other});
 
         if (startsWith("<?xml") && m_end - m_p > 5 && (charClass(m_p[5]) & Space)) {
@@ -190,9 +192,9 @@ private:
                 sawRoot = true;
             }
         }
-        if (!sawRoot || m_paragraphDepth != 0)
+        if (!sawRoot)
             return false;
-        m_result->utf8.resize(m_o - m_out);
+        m_sink.finish();
         return true;
     }
 
@@ -302,22 +304,28 @@ private:
     // A quoted attribute value at m_p. Its characters have been checked already; what is left
     // is that it holds no '<' and only sound references. `raw` asks for a value that is its own
     // bytes (no reference, no white space that the reader would turn into blanks).
-    bool attributeValue(Bytes* raw) {
+    bool attributeValue(Bytes* raw, Attribute* captured = nullptr) {
         if (m_p >= m_end || (*m_p != '"' && *m_p != '\''))
             return false;
         const char quote = *m_p++;
         const uint8_t ends = quote == '"' ? EndsDoubleQuoted : EndsSingleQuoted;
         const char* start = m_p;
+        bool plain = true;
         for (;;) {
+            const char* stretch = m_p;
             while (m_p < m_end && !(charClass(*m_p) & ends))
                 ++m_p;
-            if (raw &&
-                std::find_if(start, m_p, [](char c) { return c == '\t' || c == '\n' || c == '\r'; }) != m_p)
-                return false;
+            if (std::find_if(stretch, m_p, [](char c) { return c == '\t' || c == '\n' || c == '\r'; }) !=
+                m_p) {
+                if (raw)
+                    return false;
+                plain = false;
+            }
             if (m_p >= m_end || *m_p != '&')
                 break;
             if (raw)
                 return false;
+            plain = false;
             uint32_t cp;
             if (!reference(&cp))
                 return false;
@@ -326,6 +334,10 @@ private:
             return false;
         if (raw)
             *raw = {start, m_p - start};
+        if (captured) {
+            captured->value = {start, m_p - start};
+            captured->plain = plain;
+        }
         ++m_p;
         return true;
     }
@@ -416,19 +428,14 @@ private:
         if (!found)
             return false;
         const char* stop = static_cast<const char*>(found);
-        const std::size_t size = std::size_t(stop - m_p);
-        if (collecting() && (std::memchr(m_p, '\r', size) || std::memchr(m_p, '\n', size)))
-            m_result->hasLoneLineEnd = true;
         // Line ends read as LF, as in text.
         while (m_p < stop) {
             const char* cr = static_cast<const char*>(std::memchr(m_p, '\r', std::size_t(stop - m_p)));
             const char* upTo = cr ? cr : stop;
-            if (!emit(m_p, upTo - m_p))
-                return false;
+            m_sink.text(m_p, std::size_t(upTo - m_p));
             m_p = upTo;
             if (cr) {
-                if (!emitChar('\n'))
-                    return false;
+                m_sink.text("\n", 1);
                 ++m_p;
                 if (m_p < stop && *m_p == '\n')
                     ++m_p;
@@ -467,7 +474,7 @@ private:
 
     // A start tag at m_p ('<' followed by a name), read and its names resolved; the walk has not
     // seen it yet (enterElement). `empty` tells whether it also closes the element.
-    bool readStartTag(OpenElement* element, bool* empty) {
+    bool readStartTag(OpenElement* element, bool* empty, docx::Attributes* values) {
         ++m_p; // '<'
         Bytes prefix, local;
         if (!qualifiedName(&prefix, &local, &element->qualifiedName))
@@ -525,7 +532,7 @@ private:
                 m_declarations.push_back(d);
                 ++m_generation;
             } else {
-                if (!attributeValue(nullptr) || attributeCount == kMaxAttributes)
+                if (attributeCount == kMaxAttributes || !attributeValue(nullptr, &a))
                     return false;
                 m_attributes[attributeCount++] = a;
             }
@@ -544,6 +551,7 @@ private:
                 if (!d)
                     return false;
                 a.uri = d->uri;
+                a.ns = d->ns;
             }
             for (std::size_t j = 0; j < i; ++j) {
                 if (m_attributes[j].local == a.local && m_attributes[j].uri == a.uri)
@@ -551,17 +559,30 @@ private:
             }
         }
 
-        element->role = roleOf(ns, local);
+        element->role = docx::elementOf(ns, std::string_view(local.data, std::size_t(local.size)));
+        if (docx::needsAttributes(element->role)) {
+            for (std::size_t i = 0; i < attributeCount; ++i) {
+                const Attribute& a = m_attributes[i];
+                const int key = docx::attributeOf(a.ns, !a.prefix.empty(),
+                                                  std::string_view(a.local.data, std::size_t(a.local.size)));
+                if (key < 0)
+                    continue;
+                // A value the walk would rewrite (references, line ends, tabs): the walk reads the part.
+                if (!a.plain)
+                    return false;
+                values->set(key, std::string_view(a.value.data, std::size_t(a.value.size)));
+            }
+        }
         return true;
     }
 
     // The walk's steps for a start tag just read.
-    bool enterElement(const OpenElement& element, bool empty) {
-        if (!startElement(element.role))
-            return false;
+    bool enterElement(const OpenElement& element, bool empty, const docx::Attributes& values) {
+        m_sink.start(element.role, values);
         if (empty) {
             popDeclarations(element.declarationsBefore);
-            return endElement(element.role);
+            m_sink.end(element.role);
+            return true;
         }
         m_open.push_back(element);
         return true;
@@ -570,7 +591,8 @@ private:
     bool startTag() {
         OpenElement element;
         bool empty;
-        return readStartTag(&element, &empty) && enterElement(element, empty);
+        docx::Attributes values;
+        return readStartTag(&element, &empty, &values) && enterElement(element, empty, values);
     }
 
     // A start tag inside the root. Word processors write the same few tags over and over, so a
@@ -585,14 +607,20 @@ private:
         if (recent.generation == m_generation && m_end - m_p >= recent.size &&
             std::memcmp(m_p, recent.bytes, std::size_t(recent.size)) == 0) {
             const OpenElement element{{m_p + 1, recent.nameSize}, recent.role, m_declarations.size()};
+            docx::Attributes values;
+            for (int k = 0; k < docx::kAttrCount; ++k) {
+                if (recent.present & (1u << k))
+                    values.set(k, std::string_view(m_p + recent.valueOffset[k], recent.valueSize[k]));
+            }
             m_p += recent.size;
-            return enterElement(element, recent.empty);
+            return enterElement(element, recent.empty, values);
         }
         const char* start = m_p;
         const uint64_t generation = m_generation;
         OpenElement element;
         bool empty;
-        if (!readStartTag(&element, &empty))
+        docx::Attributes values;
+        if (!readStartTag(&element, &empty, &values))
             return false;
         // Only a tag that declares nothing: one that does changes what its names mean.
         if (m_generation == generation && m_p - start <= kMaxRecentTag) {
@@ -602,30 +630,15 @@ private:
             recent.role = element.role;
             recent.empty = empty;
             recent.generation = generation;
+            recent.present = values.present;
+            for (int k = 0; k < docx::kAttrCount; ++k) {
+                if (values.present & (1u << k)) {
+                    recent.valueOffset[k] = uint8_t(values.values[k].data() - start);
+                    recent.valueSize[k] = uint8_t(values.values[k].size());
+                }
+            }
         }
-        return enterElement(element, empty);
-    }
-
-    static Role roleOf(Ns ns, Bytes local) {
-        if (ns == Ns::Compatibility)
-            return local == "Fallback" ? Role::Fallback : Role::None;
-        if (ns != Ns::Word)
-            return Role::None;
-        switch (local.size) {
-        case 1:
-            return local.data[0] == 'p'   ? Role::Paragraph
-                   : local.data[0] == 'r' ? Role::Run
-                   : local.data[0] == 't' ? Role::Text
-                                          : Role::None;
-        case 2:
-            return local == "br" || local == "cr" ? Role::LineBreak : Role::None;
-        case 3:
-            return local == "tab" ? Role::LineBreak : Role::None;
-        case 13:
-            return local == "noBreakHyphen" ? Role::Hyphen : Role::None;
-        default:
-            return Role::None;
-        }
+        return enterElement(element, empty, values);
     }
 
     // An end tag at m_p ("</"). True when it closes the element open last.
@@ -646,7 +659,8 @@ private:
         const OpenElement element = m_open.back();
         m_open.pop_back();
         popDeclarations(element.declarationsBefore);
-        return endElement(element.role);
+        m_sink.end(element.role);
+        return true;
     }
 
     // The root element and everything in it.
@@ -683,24 +697,19 @@ private:
                     return false;
             } else if (c == '&') {
                 uint32_t cp;
-                if (!reference(&cp) || !emitCodePoint(cp))
+                if (!reference(&cp))
                     return false;
-                if (cp == '\r' || cp == '\n') {
-                    if (collecting())
-                        m_result->hasLoneLineEnd = true;
-                }
+                emitCodePoint(cp);
                 brackets = cp == ']' ? qMin(2, brackets + 1) : 0;
             } else if (c == '>') {
-                if (brackets >= 2 || !emitChar('>'))
+                if (brackets >= 2)
                     return false;
+                m_sink.plainText(">", 1);
                 brackets = 0;
                 ++m_p;
             } else if (c == '\r' || c == '\n') {
                 // CR LF and a lone CR are read as LF.
-                if (collecting())
-                    m_result->hasLoneLineEnd = true;
-                if (!emitChar('\n'))
-                    return false;
+                m_sink.text("\n", 1);
                 ++m_p;
                 if (c == '\r' && m_p < m_end && *m_p == '\n')
                     ++m_p;
@@ -709,8 +718,7 @@ private:
                 const char* start = m_p;
                 m_p = findTextStop(m_p, m_end);
                 const std::ptrdiff_t n = m_p - start;
-                if (!emit(start, n))
-                    return false;
+                m_sink.plainText(start, std::size_t(n));
                 int trailing = 0;
                 while (trailing < 2 && trailing < n && start[n - 1 - trailing] == ']')
                     ++trailing;
@@ -720,111 +728,7 @@ private:
         return true;
     }
 
-    // ---- the walk ----
-
-    bool collecting() const { return m_skipDepth == 0 && m_textDepth > 0 && m_paragraphDepth > 0; }
-
-    bool startElement(Role role) {
-        if (m_skipDepth > 0) {
-            ++m_skipDepth;
-            return true;
-        }
-        bool ok = true;
-        switch (role) {
-        case Role::Fallback:
-            m_skipDepth = 1;
-            break;
-        case Role::Paragraph:
-            ok = openParagraph();
-            break;
-        case Role::Run:
-            ++m_runDepth;
-            break;
-        case Role::Text:
-            ++m_textDepth;
-            break;
-        case Role::LineBreak:
-            if (m_runDepth > 0 && m_paragraphDepth > 0)
-                ok = put("\r\n", 2);
-            break;
-        case Role::Hyphen:
-            if (m_runDepth > 0 && m_paragraphDepth > 0)
-                ok = put("-", 1);
-            break;
-        case Role::None:
-            break;
-        }
-        return ok;
-    }
-
-    bool endElement(Role role) {
-        if (m_skipDepth > 0) {
-            --m_skipDepth;
-            return true;
-        }
-        bool ok = true;
-        switch (role) {
-        case Role::Paragraph:
-            if (m_paragraphDepth > 0)
-                ok = closeParagraph();
-            break;
-        case Role::Run:
-            m_runDepth = qMax(0, m_runDepth - 1);
-            break;
-        case Role::Text:
-            m_textDepth = qMax(0, m_textDepth - 1);
-            break;
-        default:
-            break;
-        }
-        return ok;
-    }
-
-    // The open paragraph's text so far is set aside while an inner paragraph is read: the inner
-    // one's line comes first.
-    bool openParagraph() {
-        if (m_paragraphDepth > 0) {
-            char* start = m_out + m_paragraphStart;
-            m_suspended.emplace_back(start, std::size_t(m_o - start));
-            m_o = start;
-        }
-        ++m_paragraphDepth;
-        m_paragraphStart = m_o - m_out;
-        return true;
-    }
-
-    bool closeParagraph() {
-        if (!put("\r\n", 2))
-            return false;
-        --m_paragraphDepth;
-        if (m_paragraphDepth > 0) {
-            m_paragraphStart = m_o - m_out;
-            const std::string outer = std::move(m_suspended.back());
-            m_suspended.pop_back();
-            return put(outer.data(), std::ptrdiff_t(outer.size()));
-        }
-        return true;
-    }
-
-    // ---- output ----
-    // The text written never outgrows the part: every character, line end and hyphen comes from
-    // bytes of its own (a line end from a tag of at least four bytes). The checks below keep it so
-    // even if that reasoning were wrong.
-
-    bool put(const char* s, std::ptrdiff_t n) {
-        if (m_outEnd - m_o < n)
-            return false;
-        std::memcpy(m_o, s, std::size_t(n));
-        m_o += n;
-        return true;
-    }
-
-    // Text: written only where the walk collects it.
-    bool emit(const char* s, std::ptrdiff_t n) { return !collecting() || n == 0 || put(s, n); }
-
-    bool emitChar(char c) { return emit(&c, 1); }
-
-    bool emitCodePoint(uint32_t cp) {
+    void emitCodePoint(uint32_t cp) {
         char b[4];
         int n;
         if (cp < 0x80) {
@@ -846,15 +750,15 @@ private:
             b[3] = char(0x80 | (cp & 0x3F));
             n = 4;
         }
-        return emit(b, n);
+        if (cp == '\r' || cp == '\n')
+            m_sink.text(b, std::size_t(n));
+        else
+            m_sink.plainText(b, std::size_t(n));
     }
 
     const char* m_p;
     const char* m_end;
-    ScannedText* m_result;
-    char* m_out = nullptr;
-    char* m_o = nullptr;
-    char* m_outEnd = nullptr;
+    docx::Content& m_sink;
 
     std::vector<Declaration> m_declarations;
     std::vector<OpenElement> m_open;
@@ -866,13 +770,6 @@ private:
     uint64_t m_cacheGeneration = 0;
     Bytes m_cachePrefix;
     const Declaration* m_cacheHit = nullptr;
-
-    int m_runDepth = 0;
-    int m_textDepth = 0;
-    int m_skipDepth = 0;
-    int m_paragraphDepth = 0;
-    std::ptrdiff_t m_paragraphStart = 0;
-    std::vector<std::string> m_suspended;
 };
 
 } // namespace
@@ -894,13 +791,19 @@ bool docxCharactersValid(const char* begin, const char* end) {
     return true;
 }
 
+bool scanDocxPart(const QByteArray& xml, docx::Content& sink) {
+    Scanner scanner(xml.constData(), xml.constData() + xml.size(), sink);
+    return scanner.run();
+}
+
 bool scanDocxBody(const QByteArray& documentXml, ScannedText* out) {
     *out = ScannedText();
-    Scanner scanner(documentXml.constData(), documentXml.constData() + documentXml.size(), out);
-    if (scanner.run())
-        return true;
-    *out = ScannedText();
-    return false;
+    docx::Content content(docx::Content::Mode::Body, nullptr, nullptr, documentXml.size());
+    if (!scanDocxPart(documentXml, content))
+        return false;
+    out->utf8 = std::move(content.result());
+    out->hasLoneLineEnd = content.hasLoneLineEnd();
+    return true;
 }
 
 } // namespace qs

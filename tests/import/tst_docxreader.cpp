@@ -54,8 +54,8 @@ QByteArray patched(QByteArray zip, Field field, quint32 value) {
 
 // manuscript.docx and textboxes.docx were written by LibreOffice from the .fodt files of the same
 // names (soffice --headless --convert-to docx); textboxes.docx holds text boxes (alternate content
-// with fallbacks, paragraphs inside paragraphs), a footnote, a field, a table, a list, a tab, a
-// line break and non-breaking hyphens.
+// with fallbacks, paragraphs inside paragraphs, each box after the paragraph that holds it), a
+// footnote, a field, a table, a list, a tab, a line break and non-breaking hyphens.
 QByteArray fixtureDocx(const char* name = "manuscript.docx") {
     return test::readFixture(QStringLiteral("import/") + QLatin1String(name));
 }
@@ -385,10 +385,11 @@ void TestDocxReader::libreOfficePartIsScanned_data() {
     QTest::newRow("manuscript") << fixtureDocx() << QString();
     QTest::newRow("text boxes") << fixtureDocx("textboxes.docx")
                                 << QStringLiteral(
-                                       "Heading & more\r\nBefore  after.\r\nInside box\r\nSecond box line\r\n"
-                                       "Frame:  end.\r\nPara box\r\nAnchored  text.\r\nField 1 and tab\r\n"
-                                       "x\r\ny z    spaces ]]> end\r\nc1\r\nc2\r\nitem one\r\nitem two\r\n"
-                                       "Last-line with non-breaking hyphen-and softhyphen.\r\n");
+                                       "Heading & more\r\nBefore  after.\r\nFrame:  end.\r\nInside box\r\n"
+                                       "Second box line\r\nAnchored  text.\r\nPara box\r\n"
+                                       "Field 1 and tab\tx\uFDDAy z    spaces ]]> end\r\nc1\r\nc2\r\n"
+                                       "item one\r\nitem two\r\n"
+                                       "Last\u2011line with non-breaking hyphen\u2011and softhyphen.\r\n");
 }
 
 void TestDocxReader::libreOfficePartIsScanned() {

@@ -417,12 +417,12 @@ void TestImportDriver::docxImportsThroughTheBuiltInReader() {
 
     const ProjectRecord p = env.project();
     QCOMPARE(p.frontMatter, QStringLiteral("The Little Book\r\nby A. Writer\r\n"));
-    QCOMPARE(
-        p.chapters[1],
-        QStringLiteral("<html><head><title>The Storm</title></head>\r\n<body>\r\n\r\n<h2 id=\"chap1\">The "
-                       "Storm</h2>\r\n\u201CIt\u2019s coming,\u201D she said &mdash; and it came.\r\nName\r\n"
-                       "Value\r\nFirst line\r\nsecond line\r\nTom &amp; Jerry &lt;3 \u2260 caf\u00E9\r\n\r\n"
-                       "</body>\r\n</html>\r\n"));
+    QCOMPARE(p.chapters[1],
+             QStringLiteral(
+                 "<html><head><title>The Storm</title></head>\r\n<body>\r\n\r\n<h2 id=\"chap1\">The "
+                 "Storm</h2>\r\n\u201CIt\u2019s coming,\u201D she said &mdash; and it came.\r\nName\t"
+                 "Value\r\nFirst line\uFDDAsecond line\r\nTom &amp; Jerry &lt;3 \u2260 caf\u00E9\r\n\r\n"
+                 "</body>\r\n</html>\r\n"));
     QCOMPARE(p.chapters[2],
              QStringLiteral("<html><head><title>Calm</title></head>\r\n<body>\r\n\r\n<h2 "
                             "id=\"chap2\">Calm</h2>\r\nThe storm broke.\r\n\r\n</body>\r\n</html>\r\n"));

@@ -1,5 +1,6 @@
 // Reading .docx documents and converting word-processor documents to text.
 #include "import/docxreader.h"
+#include "import/inlinemarks.h"
 #include "import/wordconversion.h"
 #include "support/fixtures.h"
 #include "support/makezip.h"
@@ -37,7 +38,7 @@ QString fixture(const char* name) {
 
 const QString kFixtureText = QStringLiteral(
     "The Little Book\r\nby A. Writer\r\n*C*The Storm\r\n\u201CIt\u2019s coming,\u201D she said \u2014 and it "
-    "came.\r\nName\r\nValue\r\nFirst line\r\nsecond line\r\n\r\nTom & Jerry <3 \u2260 "
+    "came.\r\nName\tValue\r\nFirst line\uFDDAsecond line\r\n\r\nTom & Jerry <3 \u2260 "
     "caf\u00E9\r\n*C*Calm\r\nT\r\n"
     "he storm broke.\r\n*E*About the Author\r\nLives by the sea.\r\n");
 
@@ -72,11 +73,11 @@ void TestWordConversion::bodyText_data() {
         << QByteArray("<w:p><w:r><w:t>Hello </w:t></w:r><w:r><w:t>world</w:t></w:r>"
                       "</w:p><w:p/><w:p><w:r><w:t>Two</w:t></w:r></w:p>")
         << QStringLiteral("Hello world\r\n\r\nTwo\r\n");
-    QTest::newRow("tab and line break start new lines")
+    QTest::newRow("tab and line break stay in the line")
         << QByteArray("<w:p><w:pPr><w:tabs><w:tab w:val=\"left\" "
                       "w:pos=\"720\"/></w:tabs></w:pPr><w:r><w:t>Name</w:t>"
                       "<w:tab/><w:t>Value</w:t><w:br/><w:t>Next</w:t></w:r></w:p>")
-        << QStringLiteral("Name\r\nValue\r\nNext\r\n");
+        << QStringLiteral("Name\tValue\uFDDANext\r\n");
     QTest::newRow("entities and deleted text")
         << QByteArray(
                "<w:p><w:r><w:t>a &amp; b &lt;c&gt;</w:t></w:r><w:del><w:r><w:delText>gone</w:delText></w:r>"
@@ -87,7 +88,7 @@ void TestWordConversion::bodyText_data() {
                "<w:p><w:r><mc:AlternateContent><mc:Choice><w:p><w:r><w:t>Box</w:t></w:r></w:p></mc:Choice>"
                "<mc:Fallback><w:p><w:r><w:t>Box</w:t></w:r></w:p></mc:Fallback></mc:AlternateContent>"
                "<w:t>Outer</w:t></w:r></w:p>")
-        << QStringLiteral("Box\r\nOuter\r\n");
+        << QStringLiteral("Outer\r\nBox\r\n");
 }
 
 void TestWordConversion::bodyText() {
@@ -167,7 +168,8 @@ void TestWordConversion::docxLineEndsAreWrittenAsCrLf_data() {
     QTest::addColumn<QByteArray>("written");
     QTest::newRow("paragraphs and breaks")
         << QByteArray("<w:p><w:r><w:t>a</w:t><w:br/><w:t>b</w:t></w:r></w:p><w:p/>")
-        << QByteArray("a\r\nb\r\n\r\n");
+        << QByteArray("a\xEF\xB7\x9A"
+                      "b\r\n\r\n");
     QTest::newRow("references") << QByteArray(
                                        "<w:p><w:r><w:t>a&#13;b&#10;c&#13;&#10;d&#13;</w:t></w:r></w:p>")
                                 << QByteArray("a\r\nb\r\nc\r\nd\r\n\r\n");
@@ -305,9 +307,10 @@ void TestWordConversion::realLibreOfficeConvertsDoc() {
     QFile f(out);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QString text = decodeTextFile(f.readAll());
-    // LibreOffice keeps a tab inside its paragraph; the rest matches the .docx reader line for line.
+    // LibreOffice's text has no marks: its manual line break starts a new line; the rest matches
+    // the .docx reader line for line.
     QString expected = kFixtureText;
-    expected.replace(QStringLiteral("Name\r\nValue"), QStringLiteral("Name\tValue"));
+    expected.replace(QChar(marks::kLineBreak), QStringLiteral("\r\n"));
     QCOMPARE(text, expected);
 }
 
