@@ -82,7 +82,10 @@ QStringList wordsOf(QString text) {
     text.replace(QLatin1String("&amp;"), QLatin1String("&"));
     text.replace(QRegularExpression(QStringLiteral("[\u201c\u201d]")), QStringLiteral("\""));
     text.replace(QRegularExpression(QStringLiteral("[\u2018\u2019]")), QStringLiteral("'"));
-    return text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    // (pandoc puts a no-break space after "Mr."; it separates words all the same)
+    return text.split(
+        QRegularExpression(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption),
+        Qt::SkipEmptyParts);
 }
 
 QStringList runElements(const Run& run, bool print) {
@@ -153,7 +156,8 @@ private Q_SLOTS:
         int noteNumber = 0;
         for (int k = 1; k <= novel.size(); ++k) {
             const ExpectedChapter& e = novel[k - 1];
-            const QString& text = p.chapters[k];
+            // (pandoc writes a no-break space after "Mr."; the runs are compared with plain spaces)
+            const QString text = QString(p.chapters[k]).replace(QChar(0xA0), QLatin1Char(' '));
             const QString where = QStringLiteral("chapter %1: %2").arg(k).arg(text);
             const QString heading =
                 print ? e.title + QStringLiteral("\r\n\r\n") : QStringLiteral("\">%1</h2>").arg(e.title);
@@ -189,6 +193,9 @@ private Q_SLOTS:
         }
 
         if (type == ProjectType::Epub) {
+            const QString cover = env.root() + QStringLiteral("/cover.jpg");
+            QVERIFY(TestEnv::writeAll(cover, jpegBytes(Qt::darkGreen, QSize(600, 900))));
+            QCOMPARE(runCli({QStringLiteral("set-cover"), name, cover}).status, 0);
             QCOMPARE(runCli({QStringLiteral("tag-paragraphs"), name, QStringLiteral("--all")}).status, 0);
             QCOMPARE(runCli({QStringLiteral("build-front-matter"), name}).status, 0);
             QCOMPARE(runCli({QStringLiteral("build-header"), name}).status, 0);
