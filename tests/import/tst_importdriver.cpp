@@ -421,7 +421,7 @@ void TestImportDriver::docxImportsThroughTheBuiltInReader() {
              QStringLiteral(
                  "<html><head><title>The Storm</title></head>\r\n<body>\r\n\r\n<h2 id=\"chap1\">The "
                  "Storm</h2>\r\n\u201CIt\u2019s coming,\u201D she said &mdash; and it came.\r\nName\t"
-                 "Value\r\nFirst line\uFDDAsecond line\r\nTom &amp; Jerry &lt;3 \u2260 caf\u00E9\r\n\r\n"
+                 "Value\r\nFirst line<br />second line\r\nTom &amp; Jerry &lt;3 \u2260 caf\u00E9\r\n\r\n"
                  "</body>\r\n</html>\r\n"));
     QCOMPARE(p.chapters[2],
              QStringLiteral("<html><head><title>Calm</title></head>\r\n<body>\r\n\r\n<h2 "
