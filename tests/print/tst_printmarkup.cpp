@@ -51,6 +51,14 @@ bool wellFormed(const QByteArray& rtf) {
     return depth == 0;
 }
 
+// The text of the pieces, notes in place, as one string.
+QString shownText(const QList<Inline>& pieces) {
+    QString out;
+    for (const Inline& piece : pieces)
+        out += piece.kind == Inline::Note ? shownText(piece.note) : piece.text;
+    return out;
+}
+
 Inline text(const QString& t, unsigned style = Plain) {
     return Inline{Inline::Text, t, style, {}};
 }
@@ -164,6 +172,26 @@ private Q_SLOTS:
             DocumentBuilder b;
             b.addParagraph(line, ParagraphFormat{});
             QCOMPARE(doc, writeRtf(b.finish()));
+        }
+    }
+
+    // Any mix of tags, braces and backslashes gives a file whose groups close where they should,
+    // and loses no character that is no part of a tag ("a", braces and backslashes are in none).
+    void randomMixesStayWellFormed() {
+        const QStringList parts{"<i>",    "</i>",  "<b>",    "</b>",   "<u>",        "</u>",        "<sup>",
+                                "</sup>", "<sub>", "</sub>", "<br />", "<footnote>", "</footnote>", "{",
+                                "}",      "\\",    "a",      " ",      "<"};
+        QRandomGenerator random(20261215);
+        for (int n = 0; n < 3000; ++n) {
+            QString line;
+            for (int k = random.bounded(1, 14); k > 0; --k)
+                line += parts[random.bounded(int(parts.size()))];
+            const QByteArray rtf = documentRtf(line);
+            QVERIFY2(wellFormed(rtf), qPrintable(line));
+            const QList<Inline> pieces = parseInlineMarkup(line);
+            const QString shown = pieces.isEmpty() ? line : shownText(pieces);
+            for (const QChar c : {QChar('a'), QChar('{'), QChar('}'), QChar('\\')})
+                QVERIFY2(shown.count(c) == line.count(c), qPrintable(line));
         }
     }
 
