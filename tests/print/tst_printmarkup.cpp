@@ -197,6 +197,9 @@ private Q_SLOTS:
 
     // The pieces themselves, where the RTF alone would not show them apart.
     void pieces() {
+        // A contents entry: the note left out, the line break as a blank.
+        QCOMPARE(contentsEntry(parseInlineMarkup(QStringLiteral("a<br />b<footnote>n</footnote><i>c</i>"))),
+                 (QList<Inline>{text("a b"), text("c", Italic)}));
         QCOMPARE(
             parseInlineMarkup(QStringLiteral("a<i>b</i><br />c<footnote><b>n</b><br />m</footnote>")),
             (QList<Inline>{text("a"), text("b", Italic), Inline{Inline::LineBreak, {}, Plain, {}}, text("c"),
