@@ -1,5 +1,6 @@
 #include "printbook.h"
 
+#include "printmarkup.h"
 #include "project/projectpaths.h"
 #include "quotes.h"
 #include "rtfwriter.h"
@@ -116,6 +117,17 @@ struct PrintFormats {
     double body, titleSize, authorSize, chapterTitleSize;
 };
 
+// A paragraph of a stored text, which may hold the author's formatting and notes.
+void addMarked(DocumentBuilder& b, const QString& line, const ParagraphFormat& format) {
+    b.addParagraph(line, format).inlines = parseInlineMarkup(line);
+}
+
+// Every line of a stored text a paragraph, as addLines makes them, with the author's formatting.
+void addMarkedLines(DocumentBuilder& b, const QString& text, const ParagraphFormat& format) {
+    for (const QString& line : splitLines(text))
+        addMarked(b, line, format);
+}
+
 void addTitlePage(DocumentBuilder& b, const ProjectRecord& project, const PrintFormats& format) {
     const ParagraphFormat title = format(format.titleSize, Align::Center);
     for (int i = 0; i < 4; ++i)
@@ -132,21 +144,27 @@ void addTitlePage(DocumentBuilder& b, const ProjectRecord& project, const PrintF
 void addFrontMatter(DocumentBuilder& b, const ProjectRecord& project, const PrintFormats& format,
                     const QStringList& titles) {
     const double body = format.body;
-    b.addLines(project.frontMatter, format(body + 1, alignFromText(project.frontMatterTextAlign), 0));
+    addMarkedLines(b, project.frontMatter, format(body + 1, alignFromText(project.frontMatterTextAlign), 0));
     if (project.showContents) {
         b.pageBreak();
         const ParagraphFormat heading = format(body, Align::Center);
         b.addParagraph(QString(), heading);
         b.addParagraph(QString(), heading);
         b.addParagraph(QStringLiteral("CONTENTS"), heading);
-        for (const QString& t : titles)
-            b.addParagraph(QStringLiteral("     ") + t, format(body, Align::Left, 1));
+        const QString indent = QStringLiteral("     ");
+        for (const QString& t : titles) {
+            Paragraph& entry = b.addParagraph(indent + t, format(body, Align::Left, 1));
+            const QList<Inline> title = parseInlineMarkup(t);
+            if (!title.isEmpty())
+                entry.inlines = contentsEntry(QList<Inline>{Inline{Inline::Text, indent, Plain, {}}} + title);
+        }
     }
     if (project.blankPageBeforeChap1)
         b.pageBreak();
 }
 
-// Each chapter on its own page, its title after the blank lines of the layout.
+// Each chapter on its own page, its title after the blank lines of the layout. When the notes are
+// numbered from 1 in each chapter, each chapter and the end matter are sections of their own.
 void addChapters(DocumentBuilder& b, const ProjectRecord& project, const PrintLayout& layout,
                  const PrintFormats& format, const QStringList& titles,
                  const std::function<void(int, const QString&)>& onChapterBody,
@@ -156,18 +174,23 @@ void addChapters(DocumentBuilder& b, const ProjectRecord& project, const PrintLa
         project.chapterTitleAlign == QLatin1String("Center") ? Align::Center : Align::Left;
     const int blankLines = qMax(1, layout.chapterBlankLines);
     for (int n = 1; n <= titles.size(); ++n) {
+        if (n > 1 && layout.notesRestartEachChapter)
+            b.sectionBreakNextPage();
         for (int i = 0; i < blankLines; ++i)
             b.addParagraph(QString(), format(body, titleAlign));
-        b.addParagraph(titles[n - 1], format(format.chapterTitleSize, titleAlign, 0));
+        addMarked(b, titles[n - 1], format(format.chapterTitleSize, titleAlign, 0));
         bool tooMany = false;
         const QString text = chapterBody(project.chapters[n], &tooMany);
         if (tooMany && onTooManyBlankLines)
             onTooManyBlankLines(n);
         if (onChapterBody)
             onChapterBody(n, text);
-        b.addLines(text, format(body, Align::Justify, 0));
-        b.pageBreak();
+        addMarkedLines(b, text, format(body, Align::Justify, 0));
+        if (!layout.notesRestartEachChapter)
+            b.pageBreak();
     }
+    if (layout.notesRestartEachChapter && !titles.isEmpty())
+        b.sectionBreakNextPage();
 }
 
 // The section of chapters and end matter is numbered from 1, with the title and author in its
@@ -186,8 +209,10 @@ void numberSection(Section& numbered, const ProjectRecord& project, const PrintF
 
 void useTypographicQuotes(Document& doc) {
     for (Section& s : doc.sections) {
-        for (Paragraph& p : s.paragraphs)
+        for (Paragraph& p : s.paragraphs) {
             p.text = typographicQuotes(p.text);
+            typographicQuotes(p.inlines);
+        }
         s.oddHeader = typographicQuotes(s.oddHeader);
         s.evenHeader = typographicQuotes(s.evenHeader);
     }
@@ -204,6 +229,8 @@ Document buildPrintDocument(const ProjectRecord& project, const PrintLayout& lay
     doc.page = layout.page;
     if (!format.font.isEmpty())
         doc.defaultFont = format.font;
+    doc.noteFormat = format(qMax(6.0, format.body - 2), Align::Justify, 0);
+    doc.notesRestartEachSection = layout.notesRestartEachChapter;
 
     // Section 1: title page, front matter and contents.
     addTitlePage(b, project, format);
@@ -211,10 +238,11 @@ Document buildPrintDocument(const ProjectRecord& project, const PrintLayout& lay
     addFrontMatter(b, project, format, titles);
     b.sectionBreakOddPage();
 
-    // Section 2: chapters and end matter, numbered from 1.
-    addChapters(b, project, layout, format, titles, onChapterBody, onTooManyBlankLines);
-    b.addLines(project.endMatter, format(format.body, alignFromText(project.endMatterTextAlign), 0));
+    // Section 2: chapters and end matter, numbered from 1 (the sections of chapters that follow
+    // it take its page setup and numbering over).
     numberSection(b.section(), project, format);
+    addChapters(b, project, layout, format, titles, onChapterBody, onTooManyBlankLines);
+    addMarkedLines(b, project.endMatter, format(format.body, alignFromText(project.endMatterTextAlign), 0));
 
     Document out = b.finish();
     useTypographicQuotes(out);
@@ -278,8 +306,9 @@ QString evenOutFrontSection(Document& doc, const PdfOptions& options, Prompter& 
 }
 
 // The layout settings of the project: its page and the blank lines before chapter titles.
-PrintLayout printLayoutFor(Store& store, const ProjectRecord& project) {
+PrintLayout printLayoutFor(Store& store, const ProjectRecord& project, bool notesRestartEachChapter) {
     PrintLayout layout;
+    layout.notesRestartEachChapter = notesRestartEachChapter;
     bool ok = false;
     const int blank = store
                           .LookupValue(QStringLiteral("ChapterBlankLines"), QStringLiteral("Books"),
@@ -293,8 +322,8 @@ PrintLayout printLayoutFor(Store& store, const ProjectRecord& project) {
 
 // The book laid out, chapter after chapter; `chapters` counts them.
 Document layOutBook(Store& store, const Paths& paths, Prompter& prompter, const ProjectRecord& project,
-                    int* chapters) {
-    const PrintLayout layout = printLayoutFor(store, project);
+                    bool notesRestartEachChapter, int* chapters) {
+    const PrintLayout layout = printLayoutFor(store, project, notesRestartEachChapter);
     const QString scratch = entryIgnoringCase(paths.dataFolder, QStringLiteral("tempwrite.rtf"));
     // The Buffer ends up holding the last chapter's body. It is stored once, after the layout:
     // every store of the project's row rewrites the whole book, and storing each chapter's
@@ -405,7 +434,8 @@ QString pageCountLine(const PdfResult& pdf) {
 
 CreateBookResult CreateBook(Store& store, const Paths& paths, Prompter& prompter, const QString& projectName,
                             const PdfOptions& pdfOptions,
-                            const std::function<void(const CreateBookResult&)>& beforeMessage) {
+                            const std::function<void(const CreateBookResult&)>& beforeMessage,
+                            bool notesRestartEachChapter) {
     CreateBookResult result;
     prompter.setBusy(true);
     struct BusyOff {
@@ -427,7 +457,7 @@ CreateBookResult CreateBook(Store& store, const Paths& paths, Prompter& prompter
         return result;
     }
 
-    Document doc = layOutBook(store, paths, prompter, project, &result.chapters);
+    Document doc = layOutBook(store, paths, prompter, project, notesRestartEachChapter, &result.chapters);
     const QString layoutError = evenOutFrontSection(doc, pdfOptions, prompter);
     if (!saveDocument(store, paths, prompter, project, *type, doc, &result.documentPath))
         return result;

@@ -24,6 +24,9 @@ namespace qs::print {
 struct PrintLayout {
     PageSetup page;
     int chapterBlankLines = 1; // empty lines above every chapter title, at least 1
+    // Footnotes numbered from 1 in each chapter (and in the end matter) rather than through the
+    // book. The project row has no field for it yet: CreateBook takes it from its caller.
+    bool notesRestartEachChapter = false;
 };
 
 // The chapter titles, in order: for each chapter from 1, its text without the line ends at
@@ -70,8 +73,10 @@ struct CreateBookResult {
 // throughout. `beforeMessage` runs once the document is saved and the PDF made (or not), just
 // before the completion message: the window shows documentPath in its HTML_File_Name box and
 // pdfFileName in PDF_File_Name there; afterwards it shows chapter 1 on the Chapters tab.
+// `notesRestartEachChapter` is PrintLayout's.
 CreateBookResult CreateBook(Store& store, const Paths& paths, Prompter& prompter, const QString& projectName,
                             const PdfOptions& pdfOptions = {},
-                            const std::function<void(const CreateBookResult&)>& beforeMessage = {});
+                            const std::function<void(const CreateBookResult&)>& beforeMessage = {},
+                            bool notesRestartEachChapter = false);
 
 } // namespace qs::print

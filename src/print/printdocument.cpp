@@ -36,7 +36,16 @@ DocumentBuilder::DocumentBuilder() {
     m_doc.sections.append(Section{});
 }
 
-void DocumentBuilder::addParagraph(const QString& text, const ParagraphFormat& format) {
+bool hasNotes(const Document& doc) {
+    for (const Section& s : doc.sections)
+        for (const Paragraph& p : s.paragraphs)
+            for (const Inline& piece : p.inlines)
+                if (piece.kind == Inline::Note)
+                    return true;
+    return false;
+}
+
+Paragraph& DocumentBuilder::addParagraph(const QString& text, const ParagraphFormat& format) {
     Paragraph p;
     p.text = text;
     p.format = format;
@@ -44,6 +53,7 @@ void DocumentBuilder::addParagraph(const QString& text, const ParagraphFormat& f
     m_pendingBreak = false;
     m_lastFormat = format;
     section().paragraphs.append(p);
+    return section().paragraphs.last();
 }
 
 void DocumentBuilder::addLines(const QString& text, const ParagraphFormat& format) {
@@ -67,6 +77,16 @@ void DocumentBuilder::sectionBreakOddPage() {
     flushPendingBreak();
     Section next;
     next.startOnOddPage = true;
+    m_doc.sections.append(next);
+}
+
+void DocumentBuilder::sectionBreakNextPage() {
+    // The new section starts a page by itself: a page break still pending would add an empty one.
+    m_pendingBreak = false;
+    Section next = section();
+    next.paragraphs.clear();
+    next.startOnOddPage = false;
+    next.restartNumbering = false;
     m_doc.sections.append(next);
 }
 

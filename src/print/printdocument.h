@@ -21,8 +21,34 @@ struct ParagraphFormat {
     std::optional<double> spaceAfter; // points; unset: the writer's default (none)
 };
 
+// Character formatting of a run of text; the flags combine.
+enum CharStyle : unsigned {
+    Plain = 0,
+    Italic = 1,
+    Bold = 2,
+    Underline = 4,
+    Superscript = 8,
+    Subscript = 16,
+};
+
+// One piece of a paragraph that carries more than plain text: a run of text in one character
+// style, a line break inside the paragraph, or a footnote whose own pieces stand where its
+// reference mark goes. Inside a note, a line break separates the note's paragraphs.
+struct Inline {
+    enum Kind { Text, LineBreak, Note };
+    Kind kind = Text;
+    QString text;           // Text only
+    unsigned style = Plain; // Text only: CharStyle flags
+    QList<Inline> note;     // Note only
+
+    bool operator==(const Inline&) const = default;
+};
+
 struct Paragraph {
     QString text; // one paragraph, without line ends
+    // Empty for a paragraph of plain text. Otherwise what is printed, and `text` keeps the
+    // paragraph as it was written.
+    QList<Inline> inlines;
     ParagraphFormat format;
     bool pageBreakBefore = false;
 };
@@ -52,7 +78,14 @@ struct Document {
     PageSetup page;
     QString defaultFont = QStringLiteral("Times New Roman");
     QList<Section> sections;
+    // The text of the footnotes, at the foot of the page they are referred to on.
+    ParagraphFormat noteFormat{QString(), 10, Align::Justify, 0};
+    // Footnotes are numbered 1, 2, 3 through the whole document, or from 1 again in each section.
+    bool notesRestartEachSection = false;
 };
+
+// Whether any paragraph of the document holds a footnote.
+bool hasNotes(const Document& doc);
 
 // Builds a document the way the print book is put together: paragraphs are appended at the
 // end, a page break puts the next paragraph on a new page, a section break opens a new section.
@@ -64,7 +97,7 @@ public:
     Section& section() { return m_doc.sections.last(); }
 
     // One paragraph.
-    void addParagraph(const QString& text, const ParagraphFormat& format);
+    Paragraph& addParagraph(const QString& text, const ParagraphFormat& format);
     // Every line of the text becomes a paragraph. Lines end at CR LF, a lone CR or a lone LF;
     // a line end at the very end of the text closes the last paragraph and opens none.
     void addLines(const QString& text, const ParagraphFormat& format);
@@ -73,6 +106,9 @@ public:
     void pageBreak();
     // Everything after this is a new section, starting on the next odd (right-hand) page.
     void sectionBreakOddPage();
+    // Everything after this is a new section on the next page, with the headers, footers and
+    // page numbering of the section before it; its page numbers go on from there.
+    void sectionBreakNextPage();
     // Closes pending breaks; call before writing.
     Document finish();
 

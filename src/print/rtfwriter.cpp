@@ -93,6 +93,9 @@ QByteArray fontTableName(const QString& name) {
     return rtfEscape(n);
 }
 
+// The paragraph style of the notes' text, numbered as Word numbers its "footnote text".
+constexpr const char* kNoteStyle = "\\s15";
+
 class Writer {
 public:
     explicit Writer(const Document& doc) : m_doc(doc) {
@@ -101,6 +104,11 @@ public:
             if (!f.font.isEmpty() && !m_fonts.contains(f.font))
                 m_fonts << f.font;
         };
+        // The notes' font joins the table only where there are notes, so that a document
+        // without them is written as it always was.
+        m_notes = hasNotes(doc);
+        if (m_notes)
+            addFont(doc.noteFormat);
         for (const Section& s : doc.sections) {
             addFont(s.headerFormat);
             addFont(s.footerFormat);
@@ -116,6 +124,12 @@ public:
         m_out += "}\n";
         // Colour 1 is black; colour 0 is the reader's automatic colour.
         m_out += "{\\colortbl;\\red0\\green0\\blue0;}\n";
+        // LibreOffice sets the number in front of a note's text in the note's paragraph style, not
+        // in the text's own format: the style carries the notes' font and size.
+        if (m_notes)
+            m_out += "{\\stylesheet{" +
+                     paragraphFormat(m_doc.noteFormat, kNoteStyle).mid(qstrlen("\\pard\\plain")) +
+                     characterFormat(m_doc.noteFormat) + "footnote text;}}\n";
         writeDocumentFormat();
         for (int i = 0; i < m_doc.sections.size(); ++i) {
             if (i > 0)
@@ -142,7 +156,15 @@ private:
             m_out += "\\margmirror";
         if (p.differentOddEven)
             m_out += "\\facingp";
-        m_out += "\\widowctrl\\ftnbj\\aenddoc\\formshade\n";
+        m_out += "\\widowctrl\\ftnbj";
+        // Footnotes only (no endnotes), numbered 1, 2, 3, through the book or from each section.
+        if (m_notes)
+            m_out +=
+                QByteArray("\\ftnnar") + (m_doc.notesRestartEachSection ? "\\ftnrestart" : "\\ftnrstcont");
+        m_out += "\\aenddoc";
+        if (m_notes)
+            m_out += "\\fet0";
+        m_out += "\\formshade\n";
     }
 
     // Readers take the page of a section from the section's own values, so every section
@@ -162,8 +184,11 @@ private:
         return i < 0 ? 0 : static_cast<int>(i);
     }
 
-    QByteArray paragraphFormat(const ParagraphFormat& f) const {
+    // The paragraph words, after a style's number when `style` is set.
+    QByteArray paragraphFormat(const ParagraphFormat& f, const char* style = nullptr) const {
         QByteArray out = "\\pard\\plain";
+        if (style)
+            out += style;
         switch (f.align) {
         case Align::Left:
             out += "\\ql";
@@ -229,11 +254,57 @@ private:
             m_out += paragraphFormat(p.format);
             if (p.pageBreakBefore)
                 m_out += "\\pagebb";
-            m_out += characterFormat(p.format) + rtfEscape(p.text) + "\\par\n";
+            m_out += characterFormat(p.format) +
+                     (p.inlines.isEmpty() ? rtfEscape(p.text) : pieces(p.inlines, false)) + "\\par\n";
         }
     }
 
+    static QByteArray styleWords(unsigned style) {
+        QByteArray out;
+        if (style & Italic)
+            out += "\\i";
+        if (style & Bold)
+            out += "\\b";
+        if (style & Underline)
+            out += "\\ul";
+        if (style & Superscript)
+            out += "\\super";
+        if (style & Subscript)
+            out += "\\sub";
+        return out;
+    }
+
+    // Each formatted run is a group of its own, so that its formatting ends with it whatever
+    // follows. Inside a note, a line break starts the note's next paragraph.
+    QByteArray pieces(const QList<Inline>& list, bool inNote) const {
+        QByteArray out;
+        for (const Inline& piece : list) {
+            switch (piece.kind) {
+            case Inline::Text:
+                if (piece.text.isEmpty())
+                    break;
+                if (piece.style == Plain)
+                    out += rtfEscape(piece.text);
+                else
+                    out += '{' + styleWords(piece.style) + ' ' + rtfEscape(piece.text) + '}';
+                break;
+            case Inline::LineBreak:
+                out += inNote ? "\\par " : "\\line ";
+                break;
+            case Inline::Note:
+                // The reference mark, then the note with the same mark at its start; the reader
+                // numbers both.
+                out += "{\\super\\chftn}{\\footnote" + paragraphFormat(m_doc.noteFormat, kNoteStyle) +
+                       characterFormat(m_doc.noteFormat) + "{\\super\\chftn} " + pieces(piece.note, true) +
+                       '}';
+                break;
+            }
+        }
+        return out;
+    }
+
     const Document& m_doc;
+    bool m_notes = false;
     QStringList m_fonts;
     QByteArray m_out;
 };

@@ -31,6 +31,38 @@ QStringList pageLines(const QString& pdf, int page) {
     return lines;
 }
 
+// The top of each word of a page, as pdftotext places it (points from the top of the page), with
+// the page's height.
+struct PageWords {
+    double height = 0;
+    QList<QPair<QString, double>> words; // word, yMin
+    double top(const QString& word) const {
+        for (const auto& w : words)
+            if (w.first == word)
+                return w.second;
+        return -1;
+    }
+};
+
+PageWords pageWords(const QString& pdf, int page) {
+    const QString html =
+        runProgram(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page),
+                    QStringLiteral("-bbox"), pdf, QStringLiteral("-")})
+            .outText();
+    PageWords r;
+    const auto height =
+        QRegularExpression(QStringLiteral("<page width=\"[\\d.]+\" height=\"([\\d.]+)\"")).match(html);
+    r.height = height.hasMatch() ? height.captured(1).toDouble() : 0;
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"[\\d.]+\" yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" yMax=\"[\\d.]+\">([^<]*)</word>"));
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        r.words.append({m.captured(2), m.captured(1).toDouble()});
+    }
+    return r;
+}
+
 } // namespace
 
 class TestPrintBookPdf : public QObject {
@@ -42,6 +74,82 @@ private Q_SLOTS:
         QS_REQUIRE_PROGRAM("pdfinfo", QStringLiteral("scripts/install-deps.sh test installs poppler-utils"));
         QS_REQUIRE_PROGRAM("pdftotext",
                            QStringLiteral("scripts/install-deps.sh test installs poppler-utils"));
+    }
+
+    // A chapter with an italic phrase, a bold phrase and two footnotes: LibreOffice sets the
+    // italic in an italic face and the notes at the foot of the page, below the body text.
+    void formattingAndFootnotes() {
+        QS_REQUIRE_PROGRAM("pdffonts", QStringLiteral("scripts/install-deps.sh test installs poppler-utils"));
+        TestEnv env;
+        const QString name = env.addProject(QStringLiteral("Squall"), ProjectType::Print);
+        const QString crlf = QStringLiteral("\r\n");
+        const QString chapter =
+            crlf + crlf + QStringLiteral("The Storm") + crlf + crlf +
+            QStringLiteral("     The keeper heard <i>a distant rumble</i> over the water and <b>ran for the "
+                           "lamp</b> at once.<footnote>The lamp was lit at dusk.</footnote>") +
+            crlf +
+            QStringLiteral("     He climbed the stairs two at a time.<footnote>There were <i>ninety-nine</i> "
+                           "steps.</footnote>") +
+            crlf + QStringLiteral("     The squall passed by morning.") + crlf;
+        ColumnValues values{
+            {QStringLiteral("Title"), QStringLiteral("Squall")},
+            {QStringLiteral("Author"), QStringLiteral("Jane Example")},
+            {QStringLiteral("TrimSize"), QStringLiteral("6x9")},
+            {QStringLiteral("FontName"), QStringLiteral("Liberation Serif")},
+            {QStringLiteral("FontSize"), 11},
+            {QStringLiteral("Chapter Title FontSize"), 18},
+            {QStringLiteral("ShowContents"), 0},
+            {QStringLiteral("Front Matter"), crlf + QStringLiteral("For the keepers") + crlf},
+            {QStringLiteral("ShowHeaderText"), 1},
+            {QStringLiteral("Chapter1"), chapter},
+            {QStringLiteral("Chapter2"), crlf + crlf + QStringLiteral("The Calm") + crlf + crlf +
+                                             QStringLiteral("     All was <i>still</i>.") + crlf},
+            {QStringLiteral("End Matter"), QStringLiteral("About")}};
+        QVERIFY(env.store->editProjectRow(name, values));
+        const print::CreateBookResult r = print::CreateBook(*env.store, env.paths, env.prompter, name);
+        QVERIFY(r.saved);
+        QCOMPARE(r.pdf.status, print::PdfResult::Made);
+
+        const QString fonts = runProgram(QStringLiteral("pdffonts"), {r.pdf.pdfPath}).outText();
+        QVERIFY2(fonts.contains(QRegularExpression(QStringLiteral("Italic|Oblique"))), qPrintable(fonts));
+
+        int page = 0;
+        for (int p = 1; p <= r.pdf.pageCount && page == 0; ++p)
+            if (pageLines(r.pdf.pdfPath, p).join(' ').contains(QStringLiteral("rumble")))
+                page = p;
+        QVERIFY2(page > 0, "no page holds the chapter");
+        // Reading order: the body, then the two notes with their numbers, then the page number.
+        const QStringList lines = pageLines(r.pdf.pdfPath, page);
+        const auto lineOf = [&](const QString& pattern) {
+            return int(lines.indexOf(QRegularExpression(pattern)));
+        };
+        const int lastBody = lineOf(QStringLiteral(".*passed by morning\\.$"));
+        const int note1 = lineOf(QStringLiteral("^1\\s*The lamp was lit at dusk\\.$"));
+        const int note2 = lineOf(QStringLiteral("^2\\s*There were ninety-nine steps\\.$"));
+        QVERIFY2(lastBody >= 0 && note1 > lastBody && note2 > note1, qPrintable(lines.join('|')));
+        QVERIFY2(lineOf(QStringLiteral(".*at once\\.1$")) >= 0, qPrintable(lines.join('|')));
+        QCOMPARE(lines.last(), QStringLiteral("1"));
+        // On the page: the notes sit in its lower part, below the last line of the body.
+        const PageWords words = pageWords(r.pdf.pdfPath, page);
+        const double body = words.top(QStringLiteral("morning.")), dusk = words.top(QStringLiteral("dusk.")),
+                     steps = words.top(QStringLiteral("steps."));
+        QVERIFY2(body > 0 && dusk > body && steps > dusk,
+                 qPrintable(QStringLiteral("%1 %2 %3").arg(body).arg(dusk).arg(steps)));
+        QVERIFY2(dusk > words.height * 0.6,
+                 qPrintable(QStringLiteral("%1 of %2").arg(dusk).arg(words.height)));
+
+        // Notes numbered in each chapter make each chapter a section of its own; the book looks
+        // the same page for page (the second chapter has no notes whose numbers could differ).
+        QList<QStringList> continuous;
+        for (int p = 1; p <= r.pdf.pageCount; ++p)
+            continuous << pageLines(r.pdf.pdfPath, p);
+        const print::CreateBookResult sections =
+            print::CreateBook(*env.store, env.paths, env.prompter, name, {}, {}, true);
+        QCOMPARE(sections.pdf.status, print::PdfResult::Made);
+        QVERIFY(TestEnv::readAll(sections.documentPath).contains("\\ftnrestart"));
+        QCOMPARE(sections.pdf.pageCount, r.pdf.pageCount);
+        for (int p = 1; p <= sections.pdf.pageCount; ++p)
+            QCOMPARE(pageLines(sections.pdf.pdfPath, p), continuous[p - 1]);
     }
 
     void sixByNineBookWithContentsAndRunningHeads() {
