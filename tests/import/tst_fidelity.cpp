@@ -206,7 +206,8 @@ private Q_SLOTS:
         }
         const ProgramRun made = runCli({QStringLiteral("make"), name});
         QVERIFY2(made.status == 0, qPrintable(made.errText()));
-        const QString product = made.outText().section(QLatin1Char('\n'), 0, 0);
+        // (a print book prints its document, then its PDF)
+        const QString product = made.outText().section(QLatin1Char('\n'), print ? 1 : 0, print ? 1 : 0);
         QVERIFY2(QFileInfo(product).isFile(), qPrintable(product));
 
         if (type == ProjectType::Epub) {
