@@ -1,6 +1,6 @@
 // Markdown manuscripts read by cmark-gfm into lines with the marks of inlinemarks.h.
 #include "import/markdownreader.h"
-#include "markcheck.h"
+#include "support/markcheck.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>
