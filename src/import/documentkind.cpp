@@ -23,7 +23,7 @@ DocumentKind zipKind(const QByteArray& bytes) {
     zip_error_fini(&error);
     if (!archive) {
         zip_source_free(source);
-        return DocumentKind::Zip; // damaged, or not wholly there: still the start of an archive
+        return DocumentKind::DamagedZip;
     }
     DocumentKind kind = DocumentKind::Zip;
     if (zip_name_locate(archive, "word/document.xml", 0) >= 0) {
@@ -172,6 +172,8 @@ QString describeDocumentKind(DocumentKind kind) {
         return QStringLiteral("an EPUB book");
     case DocumentKind::Zip:
         return QStringLiteral("a zip archive that is not a document");
+    case DocumentKind::DamagedZip:
+        return QStringLiteral("a damaged zip archive");
     case DocumentKind::Pdf:
         return QStringLiteral("a PDF document");
     case DocumentKind::Png:
@@ -223,7 +225,9 @@ QString documentKindProblem(const QString& path, const QByteArray& bytes) {
     case NamedAs::Nothing:
         break;
     }
-    if (named != NamedAs::Markdown && isWordProcessorKind(kind))
+    // A damaged archive may be a document that was not wholly saved or copied; the reader's own
+    // failure tells the user more than a guess at what it was.
+    if (named != NamedAs::Markdown && (isWordProcessorKind(kind) || kind == DocumentKind::DamagedZip))
         return {};
     return QStringLiteral("The file ") + path + QStringLiteral(" is named as ") + promised +
            QStringLiteral(" but seems to be ") + describeDocumentKind(kind) +

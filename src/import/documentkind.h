@@ -24,6 +24,7 @@ enum class DocumentKind {
     OtherOpenDocument,
     Epub,
     Zip,
+    DamagedZip, // starts as a zip but cannot be opened as one: only a reader can tell what it was
     Pdf,
     Png,
     Jpeg,

@@ -354,9 +354,12 @@ bool wrdDoc(const QString& inputPath, const QString& outputPath, Prompter& promp
         converted.bytes = std::move(doc.text);
     } else {
         const DocumentKind kind = sniffDocumentKind(source);
-        docx::Utf8Text doc = kind == DocumentKind::WordXml
-                                 ? docx::readDocxUtf8(source)
-                                 : runWordProcessor(inputPath, source, kind, settings, prompter);
+        // A damaged archive named .docx goes to our reader, whose failure ends the import as any
+        // unreadable .docx does.
+        const bool ours = kind == DocumentKind::WordXml ||
+                          (kind == DocumentKind::DamagedZip && reader == DocumentReader::Docx);
+        docx::Utf8Text doc =
+            ours ? docx::readDocxUtf8(source) : runWordProcessor(inputPath, source, kind, settings, prompter);
         if (!doc.ok)
             return failed();
         const bool whole = doc.text.isEmpty() || doc.text.endsWith("\r\n");

@@ -93,8 +93,7 @@ void TestDocumentKind::kinds_data() {
     row("other zip", makeZip({{"hello.txt", "hi"}}), DocumentKind::Zip,
         "a zip archive that is not a document");
     const QByteArray docx = test::readFixture(QStringLiteral("import/manuscript.docx"));
-    row("truncated zip", docx.left(docx.size() / 2), DocumentKind::Zip,
-        "a zip archive that is not a document");
+    row("truncated zip", docx.left(docx.size() / 2), DocumentKind::DamagedZip, "a damaged zip archive");
     row("pdf", "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n1 0 obj", DocumentKind::Pdf, "a PDF document");
     row("png", pngBytes(), DocumentKind::Png, "a PNG picture");
     row("jpeg", test::jpegBytes(Qt::red), DocumentKind::Jpeg, "a JPEG picture");
@@ -174,6 +173,10 @@ void TestDocumentKind::namesAndContents_data() {
     QTest::newRow("wordperfect") << "Book.wpd" << QByteArray("\xFFWPC\x10\0\0\0", 8) << QString();
     QTest::newRow("markdown") << "Book.md" << QByteArray("# One\n\n*Hi*") << QString();
     QTest::newRow("utf-16 markdown") << "Book.MARKDOWN" << QByteArray("\xFE\xFF\0#\0 \0T", 8) << QString();
+    QTest::newRow("damaged zip named .docx is the reader's to refuse")
+        << "Book.docx" << docx.left(docx.size() / 2) << QString();
+    QTest::newRow("damaged zip named .md") << "Book.md" << docx.left(docx.size() / 2)
+                                           << refusal("Book.md", "a Markdown text", "a damaged zip archive");
     QTest::newRow("png named .txt is the import's to refuse") << "Book.txt" << png << QString();
     QTest::newRow("unchecked name") << "Book.pages" << png << QString();
     QTest::newRow("a folder's name does not count") << "x.docx/Book" << png << QString();

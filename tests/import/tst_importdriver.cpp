@@ -398,11 +398,12 @@ void TestImportDriver::docImportsThroughLibreOffice() {
     QVERIFY(env.run(env.file(QStringLiteral("Draft.doc"),
                              test::readFixture(QStringLiteral("import/manuscript.doc"))))
                 .completed());
+    // LibreOffice saves it as .docx, so it reads as the .docx does (a tab starts a new line).
     const ProjectRecord p = env.project();
     QCOMPARE(p.frontMatter, QStringLiteral("The Little Book\r\nby A. Writer\r\n"));
     QCOMPARE(p.chapters[1],
              kBreak + QStringLiteral("<h2 id=\"chap1\">The Storm</h2>\r\n\u201CIt\u2019s coming,\u201D "
-                                     "she said &mdash; and it came.\r\nName\tValue\r\nFirst line\r\n"
+                                     "she said &mdash; and it came.\r\nName\r\nValue\r\nFirst line\r\n"
                                      "second line\r\nTom &amp; Jerry &lt;3 \u2260 caf\u00E9\r\n"));
     QCOMPARE(p.chapters[2], kBreak + QStringLiteral("<h2 id=\"chap2\">Calm</h2>\r\nThe storm broke.\r\n"));
 }
