@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const DocumentKind kind = sniffDocumentKind(bytes);
     QS_FUZZ_CHECK(!describeDocumentKind(kind).isEmpty());
     const QString problem = documentKindProblem(QStringLiteral("/b/Book.doc"), bytes);
-    QS_FUZZ_CHECK(problem.isEmpty() == isWordProcessorKind(kind));
+    // A damaged archive is left to the reader, which tells more than a guess.
+    QS_FUZZ_CHECK(problem.isEmpty() == (isWordProcessorKind(kind) || kind == DocumentKind::DamagedZip));
     if (!problem.isEmpty())
         QS_FUZZ_CHECK(problem.contains(describeDocumentKind(kind)));
     return 0;
