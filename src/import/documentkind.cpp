@@ -57,17 +57,17 @@ DocumentKind zipKind(const QByteArray& bytes) {
 // Which program's file an OLE2 compound file is, by the name of its main stream. Stream names
 // are stored in UTF-16LE in the file's directory.
 DocumentKind ole2Kind(const QByteArray& bytes) {
-    auto holdsStream = [&](const char16_t* name) {
-        const QByteArray utf16 = QByteArray(reinterpret_cast<const char*>(name),
-                                            qsizetype(std::char_traits<char16_t>::length(name)) * 2);
+    auto holdsStream = [&](const char* name) {
+        QByteArray utf16;
+        for (const char* c = name; *c; ++c)
+            utf16.append(*c).append('\0');
         return bytes.contains(utf16);
     };
-    static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "stream names are compared as UTF-16LE");
-    if (holdsStream(u"WordDocument"))
+    if (holdsStream("WordDocument"))
         return DocumentKind::WordBinary;
-    if (holdsStream(u"Workbook") || holdsStream(u"Book"))
+    if (holdsStream("Workbook") || holdsStream("Book"))
         return DocumentKind::ExcelWorkbook;
-    if (holdsStream(u"PowerPoint Document"))
+    if (holdsStream("PowerPoint Document"))
         return DocumentKind::PowerPointPresentation;
     return DocumentKind::OtherOle2;
 }
