@@ -5,6 +5,8 @@
 #    title page, make; the project is made before each run, untimed) against pandoc turning the same text,
 #    written as Markdown with one heading per chapter, into an EPUB;
 #  - the import of a .docx against LibreOffice's own conversion of the same file to text;
+#  - the import of a .doc (1 MB; LibreOffice saves it as .docx, which our reader reads) against
+#    LibreOffice's conversion of the same file to .docx alone: what our part adds;
 #  - the window's start-up after the splash, with the largest book current (offscreen and
 #    under Xvfb);
 #  - the peak memory of `quillstead-cli make` on the 8 MB book.
@@ -93,6 +95,15 @@ for mb in $sizes; do
             --outdir "$work/office" "$IN/manuscript-${mb}mb-utf8.docx"
     }
     side_by_side "$RUNS" "docx-${mb}mb" "quillstead-cli import .docx" "soffice --convert-to txt"
+    if [ "$mb" = 1 ]; then
+        echo "== .doc import vs LibreOffice to .docx, $mb MB"
+        ours() { "$CLI" import "$name" "$IN/manuscript-${mb}mb-utf8.doc" --blank-line yes; }
+        theirs() {
+            soffice -env:UserInstallation="$profile" --headless --convert-to 'docx:MS Word 2007 XML' \
+                --outdir "$work/office" "$IN/manuscript-${mb}mb-utf8.doc"
+        }
+        side_by_side "$RUNS" "doc-${mb}mb" "quillstead-cli import .doc" "soffice --convert-to docx"
+    fi
     # The import replaced the tagged texts: the book is made once more for what follows.
     "$here/epub_pipeline.sh" setup "$CLI" "$name" "$IN/cover.jpg" >/dev/null 2>&1
     "$here/epub_pipeline.sh" run "$CLI" "$name" "$IN/manuscript-${mb}mb-utf8.txt" 2>/dev/null

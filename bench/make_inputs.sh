@@ -1,7 +1,8 @@
 #!/bin/bash
 # Makes the inputs of the benchmarks and of bench/compare.sh in OUT (default: build/bench-inputs):
 # the generated manuscripts (about 1 MB and 8 MB, 99 chapters) in UTF-8 and Windows-1252, the same
-# texts as Markdown, a cover picture, and a .docx of each UTF-8 manuscript written by LibreOffice.
+# texts as Markdown, a cover picture, a .docx of each UTF-8 manuscript written by LibreOffice, and
+# a .doc that LibreOffice made of the 1 MB .docx.
 # usage: bench/make_inputs.sh [BUILD_DIR] [OUT]
 set -euo pipefail
 BUILD=${1:-build}
@@ -19,3 +20,9 @@ for mb in 1 8; do
         --outdir "$OUT" "$src" >/dev/null
     ls -l "${src%.txt}.docx"
 done
+doc="$OUT/manuscript-1mb-utf8.doc"
+if ! { [ -s "$doc" ] && [ "$doc" -nt "${doc%.doc}.docx" ]; }; then
+    soffice -env:UserInstallation="file://$profile" --headless --convert-to doc --outdir "$OUT" \
+        "${doc%.doc}.docx" >/dev/null
+    ls -l "$doc"
+fi

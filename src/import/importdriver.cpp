@@ -131,7 +131,7 @@ QString convertedTextPath(const Paths& paths, const QString& projectName) {
 }
 
 bool needsConversion(const QString& path) {
-    return FileNameOf(path).contains(QLatin1String(".doc"));
+    return isConvertedDocument(path);
 }
 
 namespace {
@@ -183,14 +183,34 @@ private:
             return end(importFailed(m_prompter));
         m_prompter.setBusy(true);
         const QString convertedPath = convertedTextPath(m_paths, m_name);
-        if (!wrdDoc(m_path, convertedPath, m_prompter, m_request.conversion, &m_converted,
-                    &m_convertedUtf8)) {
+        if (!wrdDoc(m_path, convertedPath, m_prompter, m_request.conversion, &m_converted)) {
             m_prompter.setBusy(false);
             return end(ended(Status::Failed));
         }
         m_path = convertedPath;
         m_wasConverted = true;
         m_prompter.setBusy(false);
+        return true;
+    }
+
+    // A text file in UTF-16 (with its byte-order mark) is read here as UTF-8 text, which the rest
+    // of the import handles as it handles a converted text. False for any other file.
+    bool readUtf16() {
+        QFile f(m_path);
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray head = f.peek(2);
+        if (head != QByteArray("\xFF\xFE", 2) && head != QByteArray("\xFE\xFF", 2))
+            return false;
+        f.close();
+        QByteArray bytes;
+        bool wasUtf16 = false;
+        if (!readManuscript(m_path, &bytes))
+            return false;
+        m_converted.bytes = utf16ToUtf8IfMarked(bytes, &wasUtf16);
+        if (!wasUtf16)
+            return false;
+        m_wasConverted = m_wasUtf16 = true;
         return true;
     }
 
@@ -202,8 +222,9 @@ private:
                                Buttons::Ok, Icon::None, appTitle());
             return end(ended(Status::Failed));
         }
-        if (const QString problem =
-                m_wasConverted ? manuscriptProblem(m_path, m_converted) : manuscriptProblem(m_path);
+        if (const QString problem = m_wasConverted || readUtf16()
+                                        ? manuscriptProblem(m_path, m_converted.bytes)
+                                        : manuscriptProblem(m_path);
             !problem.isEmpty()) {
             m_prompter.message(problem, Buttons::Ok, Icon::None, appTitle());
             return end(ended(Status::Failed));
@@ -236,7 +257,8 @@ private:
     bool askTypeQuestions() {
         m_options.projectType = m_request.projectType;
         // A word-processor or Markdown manuscript carries its formatting and notes as marks.
-        m_options.inlineMarks = m_wasConverted;
+        m_options.inlineMarks = m_wasConverted && !m_wasUtf16;
+        m_options.notesRestartEachChapter = m_converted.notesRestartEachChapter;
         if (m_wasConverted)
             m_options.inlineTags = readInlineTags(m_store);
         if (m_request.projectType != ProjectType::Print) {
@@ -275,17 +297,16 @@ private:
     ImportOutcome segmentAndStore() {
         QByteArray manuscript;
         if (m_wasConverted) {
-            if (m_converted.size() > kMaxDocumentFileSize)
+            if (m_converted.bytes.size() > kMaxDocumentFileSize)
                 return failedAfterAnswer();
-            manuscript = std::move(m_converted);
+            manuscript = std::move(m_converted.bytes);
         } else if (!readManuscript(m_path, &manuscript)) {
             return failedAfterAnswer();
         }
 
         // Decoded piece by piece as it is split: valid UTF-8 as UTF-8, anything else as Windows-1252.
-        const SegmentResult seg =
-            SegmentManuscriptFile(manuscript, m_options, m_pageHead, m_clock.now(), kSegmentChunkBytes,
-                                  m_wasConverted && m_convertedUtf8);
+        const SegmentResult seg = SegmentManuscriptFile(manuscript, m_options, m_pageHead, m_clock.now(),
+                                                        kSegmentChunkBytes, m_wasConverted);
         manuscript.clear();
         if (!seg.ok)
             return failedAfterAnswer();
@@ -357,9 +378,10 @@ private:
 
     QString m_path; // the manuscript: the chosen file, or the text its conversion wrote
     // The text a conversion wrote, kept so that it need not be read back from the disk.
-    QByteArray m_converted;
-    bool m_convertedUtf8 = false;
+    // (a UTF-16 text file is decoded here too, and then counts as converted text)
+    ConvertedText m_converted;
     bool m_wasConverted = false;
+    bool m_wasUtf16 = false;
     QString m_pageHead;
     ColumnValues m_answer; // the type's answer, stored whatever happens next
     ImportOptions m_options;

@@ -1,7 +1,10 @@
 #include "wordconversion.h"
 
+#include "documentkind.h"
 #include "docxreader.h"
 #include "docxreader_p.h"
+#include "inlinemarks.h"
+#include "markdownreader.h"
 #include "project/paths.h"
 #include "store/prompter.h"
 #include "text/textcodec.h"
@@ -125,29 +128,35 @@ bool readWhole(const QString& path, QByteArray* bytes, QString* error) {
     return true;
 }
 
-docx::Utf8Text readDocxFile(const QString& path) {
+// The suffix under which LibreOffice is given a document of this kind, so that it reads it for
+// what it is whatever its name said; the name's own suffix for a kind we do not check.
+QString officeSuffix(DocumentKind kind, const QString& inputPath) {
+    switch (kind) {
+    case DocumentKind::WordBinary:
+        return QStringLiteral("doc");
+    case DocumentKind::OpenDocumentText:
+        return QStringLiteral("odt");
+    case DocumentKind::Rtf:
+        return QStringLiteral("rtf");
+    case DocumentKind::WordPerfect:
+        return QStringLiteral("wpd");
+    default:
+        break;
+    }
+    const QString suffix = QFileInfo(inputPath).suffix().toLower();
+    for (const QChar c : suffix)
+        if (!(c >= QLatin1Char('a') && c <= QLatin1Char('z')) &&
+            !(c >= QLatin1Char('0') && c <= QLatin1Char('9')))
+            return {};
+    return suffix;
+}
+
+// LibreOffice in its own process and profile, saving a copy of the document as .docx in a
+// private folder; our .docx reader then reads that. The copy keeps LibreOffice's lock files and
+// any oddity of the user's file name away from the user's folder.
+docx::Utf8Text runWordProcessor(const QString& inputPath, const QByteArray& bytes, DocumentKind kind,
+                                const ConversionSettings& settings, Prompter& prompter) {
     docx::Utf8Text r;
-    QByteArray bytes;
-    if (!readWhole(path, &bytes, &r.error))
-        return r;
-    return docx::readDocxUtf8(bytes);
-}
-
-DocumentText readTextFile(const QString& path) {
-    DocumentText r;
-    QByteArray bytes;
-    if (!readWhole(path, &bytes, &r.error))
-        return r;
-    r.text = decodeTextFile(bytes);
-    r.ok = true;
-    return r;
-}
-
-// LibreOffice in its own process and profile, saving the document as UTF-8 text into a
-// private folder; the text is then ours to write where the import wants it.
-DocumentText runWordProcessor(const QString& inputPath, const ConversionSettings& settings,
-                              Prompter& prompter) {
-    DocumentText r;
     const QString program = findOfficeProgram(settings);
     if (program.isEmpty()) {
         r.error = QStringLiteral("LibreOffice is not installed.");
@@ -158,8 +167,17 @@ DocumentText runWordProcessor(const QString& inputPath, const ConversionSettings
         r.error = QStringLiteral("No temporary folder for the conversion.");
         return r;
     }
+    const QString inDir = work.filePath(QStringLiteral("in"));
     const QString outDir = work.filePath(QStringLiteral("out"));
+    QDir().mkpath(inDir);
     QDir().mkpath(outDir);
+    const QString suffix = officeSuffix(kind, inputPath);
+    const QString copy =
+        inDir + QStringLiteral("/manuscript") + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
+    if (!writeWhole(copy, bytes)) {
+        r.error = QStringLiteral("The document could not be copied for the conversion.");
+        return r;
+    }
     const QString profile =
         QUrl::fromLocalFile(work.filePath(QStringLiteral("profile"))).toString(QUrl::FullyEncoded);
     // An absolute path starts with "/", so the document can never be taken for an option.
@@ -171,10 +189,10 @@ DocumentText runWordProcessor(const QString& inputPath, const ConversionSettings
                            QStringLiteral("--norestore"),
                            QStringLiteral("--nolockcheck"),
                            QStringLiteral("--convert-to"),
-                           QStringLiteral("txt:Text (encoded):UTF8"),
+                           QStringLiteral("docx:MS Word 2007 XML"),
                            QStringLiteral("--outdir"),
                            outDir,
-                           QFileInfo(inputPath).absoluteFilePath()};
+                           copy};
 
     QProcess process;
     process.setProgram(program);
@@ -206,18 +224,21 @@ DocumentText runWordProcessor(const QString& inputPath, const ConversionSettings
         }
     }
 
-    const QStringList produced = QDir(outDir).entryList({QStringLiteral("*.txt")}, QDir::Files);
+    const QStringList produced = QDir(outDir).entryList({QStringLiteral("*.docx")}, QDir::Files);
     if (produced.isEmpty()) {
-        r.error = QStringLiteral("LibreOffice wrote no text (exit status %1).").arg(process.exitCode());
+        r.error = QStringLiteral("LibreOffice wrote no document (exit status %1).").arg(process.exitCode());
         return r;
     }
-    QByteArray bytes;
-    if (!readWhole(QDir(outDir).filePath(produced.first()), &bytes, &r.error))
+    QByteArray docx;
+    if (!readWhole(QDir(outDir).filePath(produced.first()), &docx, &r.error))
         return r;
-    r.text = decodeTextFile(bytes);
-    r.ok = true;
-    return r;
+    return docx::readDocxUtf8(docx);
 }
+
+// The tag written into the text file for each mark, in the order of the marks.
+constexpr const char* kMarkTags[] = {"<i>",   "</i>",   "<b>",    "</b>",    "<u>", "</u>", "<sup>", "</sup>",
+                                     "<sub>", "</sub>", "<br />", "[note: ", "]",   " / ",  ""};
+static_assert(std::size(kMarkTags) == marks::kHeading - marks::kItalicOpen + 1);
 
 } // namespace
 
@@ -232,11 +253,49 @@ QString conversionFailedMessage() {
 
 DocumentReader documentReaderFor(const QString& path) {
     const QString name = FileNameOf(path);
-    if (name.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive))
+    const auto ends = [&](const char* suffix) {
+        return name.endsWith(QLatin1String(suffix), Qt::CaseInsensitive);
+    };
+    if (ends(".txt"))
         return DocumentReader::PlainText;
-    if (name.endsWith(QLatin1String(".docx"), Qt::CaseInsensitive))
+    if (ends(".docx"))
         return DocumentReader::Docx;
+    if (ends(".md") || ends(".markdown"))
+        return DocumentReader::Markdown;
     return DocumentReader::WordProcessor;
+}
+
+bool isConvertedDocument(const QString& path) {
+    const QString name = FileNameOf(path);
+    for (const char* suffix : {".doc", ".docx", ".odt", ".rtf", ".wpd", ".md", ".markdown"})
+        if (name.endsWith(QLatin1String(suffix), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+QByteArray markedTextAsTags(const QByteArray& utf8WithMarks) {
+    // A mark is EF B7 90..9E in UTF-8; no other character starts with EF B7 followed by those.
+    static constexpr char kLead[] = "\xEF\xB7";
+    qsizetype at = utf8WithMarks.indexOf(kLead);
+    if (at < 0)
+        return utf8WithMarks;
+    QByteArray out;
+    out.reserve(utf8WithMarks.size() + utf8WithMarks.size() / 16);
+    qsizetype from = 0;
+    while (at >= 0) {
+        const uchar third = at + 2 < utf8WithMarks.size() ? uchar(utf8WithMarks[at + 2]) : 0;
+        const int index = int(third) - 0x90;
+        if (index >= 0 && index < int(std::size(kMarkTags))) {
+            out.append(utf8WithMarks.constData() + from, at - from);
+            out.append(kMarkTags[index]);
+            from = at + 3;
+            at = utf8WithMarks.indexOf(kLead, from);
+        } else {
+            at = utf8WithMarks.indexOf(kLead, at + 2);
+        }
+    }
+    out.append(utf8WithMarks.constData() + from, utf8WithMarks.size() - from);
+    return out;
 }
 
 QString findOfficeProgram(const ConversionSettings& settings) {
@@ -254,55 +313,72 @@ QString findOfficeProgram(const ConversionSettings& settings) {
 }
 
 bool wrdDoc(const QString& inputPath, const QString& outputPath, Prompter& prompter,
-            const ConversionSettings& settings, QByteArray* written, bool* writtenUtf8) {
+            const ConversionSettings& settings, ConvertedText* out) {
     auto failed = [&] {
         prompter.message(conversionFailedMessage(), Buttons::Ok, Icon::None, appTitle());
         return false;
     };
-
     // A failed conversion must never leave the text of an earlier import to be read.
-    if (QFileInfo::exists(outputPath))
-        QFile::remove(outputPath);
-    if (QFileInfo::exists(outputPath))
+    auto removeEarlierText = [&] {
+        if (QFileInfo::exists(outputPath))
+            QFile::remove(outputPath);
+        return !QFileInfo::exists(outputPath);
+    };
+
+    QByteArray source;
+    QString readError;
+    if (!readWhole(inputPath, &source, &readError)) {
+        removeEarlierText();
+        return failed();
+    }
+    // A file that is not what its name says is refused before anything is touched.
+    const DocumentReader reader = documentReaderFor(inputPath);
+    if (reader != DocumentReader::PlainText) {
+        if (const QString problem = documentKindProblem(inputPath, source); !problem.isEmpty()) {
+            prompter.message(problem, Buttons::Ok, Icon::None, appTitle());
+            return false;
+        }
+    }
+    if (!removeEarlierText())
         return failed();
 
-    // The text to write, as UTF-8 with every line ended by CR LF. Our .docx reader gives UTF-8
-    // directly, its paragraphs already ended by CR LF; other line ends in it are rare.
-    QByteArray lines;
-    const DocumentReader reader = documentReaderFor(inputPath);
-    if (reader == DocumentReader::Docx) {
-        docx::Utf8Text doc = readDocxFile(inputPath);
+    // The text, as UTF-8 with every line ended by CR LF. Our readers give UTF-8 directly, their
+    // paragraphs already ended by CR LF; other line ends in a .docx are rare.
+    ConvertedText converted;
+    if (reader == DocumentReader::PlainText) {
+        converted.bytes = utf8Lines(decodeManuscriptBytes(source));
+    } else if (reader == DocumentReader::Markdown) {
+        MarkdownText doc = readMarkdownUtf8(source);
+        if (!doc.ok)
+            return failed();
+        converted.bytes = std::move(doc.text);
+    } else {
+        const DocumentKind kind = sniffDocumentKind(source);
+        // A damaged archive named .docx goes to our reader, whose failure ends the import as any
+        // unreadable .docx does.
+        const bool ours = kind == DocumentKind::WordXml ||
+                          (kind == DocumentKind::DamagedZip && reader == DocumentReader::Docx);
+        docx::Utf8Text doc =
+            ours ? docx::readDocxUtf8(source) : runWordProcessor(inputPath, source, kind, settings, prompter);
         if (!doc.ok)
             return failed();
         const bool whole = doc.text.isEmpty() || doc.text.endsWith("\r\n");
-        lines = doc.hasLoneLineEnd || !whole ? utf8Lines(doc.text) : std::move(doc.text);
-    } else {
-        const DocumentText doc = reader == DocumentReader::PlainText
-                                     ? readTextFile(inputPath)
-                                     : runWordProcessor(inputPath, settings, prompter);
-        if (!doc.ok)
-            return failed();
-        lines = utf8Lines(doc.text);
+        converted.bytes = doc.hasLoneLineEnd || !whole ? utf8Lines(doc.text) : std::move(doc.text);
+        converted.notesRestartEachChapter = doc.notesRestartEachSection;
     }
+    source.clear();
 
-    if (writeWhole(outputPath, lines)) {
-        if (written)
-            *written = std::move(lines);
-        if (writtenUtf8)
-            *writtenUtf8 = true;
-        return true;
+    const QByteArray tagged = markedTextAsTags(converted.bytes);
+    bool written = writeWhole(outputPath, tagged);
+    if (!written) {
+        prompter.message(wordImportFailedMessage(), Buttons::Ok, Icon::None, appTitle());
+        written = writeWhole(outputPath, windows1252Lines(QString::fromUtf8(tagged)));
     }
-
-    prompter.message(wordImportFailedMessage(), Buttons::Ok, Icon::None, appTitle());
-    QByteArray plain = windows1252Lines(QString::fromUtf8(lines));
-    if (writeWhole(outputPath, plain)) {
-        if (written)
-            *written = std::move(plain);
-        if (writtenUtf8)
-            *writtenUtf8 = false;
-        return true;
-    }
-    return failed();
+    if (!written)
+        return failed();
+    if (out)
+        *out = std::move(converted);
+    return true;
 }
 
 } // namespace qs

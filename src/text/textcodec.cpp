@@ -135,6 +135,43 @@ QString decodeTextFile(const QByteArray& bytes) {
     return decodeWindows1252(bytes);
 }
 
+namespace {
+
+// The text after a UTF-16 byte-order mark. Only the first mark is the file's; a second one is
+// text (a zero-width no-break space).
+QString decodeUtf16AfterMark(const QByteArray& bytes, bool littleEndian) {
+    QStringDecoder decoder(littleEndian ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString text = decoder.decode(QByteArrayView(bytes).sliced(2));
+    // The decoder passes a lone surrogate through; nothing after us could write it out.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            text[i] = QChar::ReplacementCharacter;
+    }
+    return text;
+}
+
+} // namespace
+
+QByteArray utf16ToUtf8IfMarked(const QByteArray& bytes, bool* wasUtf16) {
+    const bool little = bytes.startsWith("\xFF\xFE");
+    const bool big = bytes.startsWith("\xFE\xFF");
+    if (wasUtf16)
+        *wasUtf16 = little || big;
+    if (!little && !big)
+        return bytes;
+    return decodeUtf16AfterMark(bytes, little).toUtf8();
+}
+
+QString decodeManuscriptBytes(const QByteArray& bytes) {
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return decodeUtf16AfterMark(bytes, bytes.startsWith("\xFF\xFE"));
+    return decodeTextFile(bytes);
+}
+
 QString escapeBareAmpersands(const QString& text) {
     if (!text.contains(QLatin1Char('&')))
         return text;

@@ -24,6 +24,15 @@ bool isValidUtf8(const QByteArray& bytes);
 // dropped) is read as UTF-8, anything else as Windows-1252.
 QString decodeTextFile(const QByteArray& bytes);
 
+// UTF-16 text that says so with a byte-order mark (FF FE little-endian, FE FF big-endian) -> the
+// same text as UTF-8, without the mark; any other bytes come back as they are. An odd last byte
+// or a lone surrogate becomes U+FFFD. `wasUtf16`, when given, tells which of the two happened.
+QByteArray utf16ToUtf8IfMarked(const QByteArray& bytes, bool* wasUtf16 = nullptr);
+
+// A manuscript's bytes -> text: UTF-16 with a byte-order mark, else as decodeTextFile (UTF-8 with
+// or without its mark, else Windows-1252).
+QString decodeManuscriptBytes(const QByteArray& bytes);
+
 // Writes "&amp;" for every "&" that does not begin a character or entity reference
 // ("&name;", "&#123;", "&#x1F;"); everything else stays as it is.
 QString escapeBareAmpersands(const QString& text);

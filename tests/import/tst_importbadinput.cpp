@@ -4,6 +4,7 @@
 // leaves the texts stored before as they were.
 #include "import/importdriver.h"
 #include "store/projectrecord.h"
+#include "support/fixtures.h"
 #include "support/testenv.h"
 
 #include <QTemporaryDir>
@@ -237,7 +238,8 @@ void TestImportBadInput::wordProcessorProblems() {
     env.request.conversion.timeLimitMs = 1000;
     QCOMPARE(findOfficeProgram(env.request.conversion).isEmpty(), script.isEmpty());
 
-    const ImportOutcome o = env.run(env.file(QStringLiteral("draft.doc"), "a word document"));
+    const ImportOutcome o = env.run(
+        env.file(QStringLiteral("draft.doc"), test::readFixture(QStringLiteral("import/manuscript.doc"))));
     QCOMPARE(o.status, ImportOutcome::Status::Failed);
     QCOMPARE(env.prompter.messageTexts(), (QStringList{kConfirm, conversionFailedMessage()}));
     QCOMPARE(env.prompter.busyOn, env.prompter.busyOff);

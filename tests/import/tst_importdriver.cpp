@@ -99,7 +99,10 @@ private Q_SLOTS:
     void conversionChoice_data();
     void conversionChoice();
     void docxImportsThroughTheBuiltInReader();
-    void upperCaseDocxIsReadAsText();
+    void misnamedFilesAreRefused_data();
+    void misnamedFilesAreRefused();
+    void utf16TextImports_data();
+    void utf16TextImports();
     void damagedDocumentEndsWithTheConversionMessage();
     void docImportsThroughLibreOffice();
     void cliImport_data();
@@ -391,10 +394,13 @@ void TestImportDriver::conversionChoice_data() {
     QTest::addColumn<bool>("convert");
     QTest::newRow("doc") << "/in/Draft.doc" << true;
     QTest::newRow("docx") << "/in/Draft.docx" << true;
-    QTest::newRow("upper-case DOCX") << "/in/Chapter.DOCX" << false;
-    QTest::newRow("upper-case DOC") << "/in/A.DOC" << false;
-    QTest::newRow(".doc in the middle") << "/in/notes.doc.txt" << true;
-    QTest::newRow("word inside") << "/in/my.document.txt" << true;
+    QTest::newRow("upper-case DOCX") << "/in/Chapter.DOCX" << true;
+    QTest::newRow("upper-case DOC") << "/in/A.DOC" << true;
+    QTest::newRow("odt") << "/in/Book.odt" << true;
+    QTest::newRow("rtf") << "/in/Book.Rtf" << true;
+    QTest::newRow("markdown") << "/in/Book.md" << true;
+    QTest::newRow(".doc in the middle") << "/in/notes.doc.txt" << false;
+    QTest::newRow("word inside") << "/in/my.document.txt" << false;
     QTest::newRow("folder named .doc") << "/in/x.doc/plain.txt" << false;
     QTest::newRow("text") << "/in/plain.txt" << false;
 }
@@ -431,13 +437,57 @@ void TestImportDriver::docxImportsThroughTheBuiltInReader() {
                        "id=\"About\">About the Author</h2>\r\n\r\nLives by the sea.\r\n")));
 }
 
-void TestImportDriver::upperCaseDocxIsReadAsText() {
+// A file whose name says word processor but whose bytes say otherwise is refused before any
+// conversion, and the book stays as it was.
+void TestImportDriver::misnamedFilesAreRefused_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("seemsToBe");
+    QTest::newRow("text named .doc") << "Draft.doc" << QByteArray("*C*One\r\nPlain text.\r\n") << "text";
+    QTest::newRow("text named .DOCX") << "Chapter.DOCX" << QByteArray("*C*One\r\nPlain text.\r\n") << "text";
+    QTest::newRow("zip named .doc") << "Draft.doc"
+                                    << test::readFixture(QStringLiteral("import/fidelity/novel.odt"))
+                                    << "OpenDocument";
+    QTest::newRow("picture named .odt")
+        << "Book.odt" << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << "PNG";
+}
+
+void TestImportDriver::misnamedFilesAreRefused() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, seemsToBe);
     Env env(ProjectType::Kindle);
     env.prompter.answers << Answer::Ok << Answer::No;
-    QVERIFY(env.run(env.file(QStringLiteral("Chapter.DOCX"), "*C*One\r\nPlain text.\r\n")).completed());
-    QVERIFY(!FileExists(convertedTextPath(env.paths, kBook)));
+    const ImportOutcome o = env.run(env.file(name, bytes));
+    QCOMPARE(o.status, ImportOutcome::Status::Failed);
+    const QString message = env.prompter.lastMessage();
+    QVERIFY2(message.contains(QLatin1String("seems to be")) &&
+                 message.contains(seemsToBe, Qt::CaseInsensitive),
+             qPrintable(message));
+    QVERIFY(unchanged(env.project()));
+}
+
+// UTF-16 text with its byte-order mark imports as the same text in UTF-8 does.
+void TestImportDriver::utf16TextImports_data() {
+    QTest::addColumn<bool>("bigEndian");
+    QTest::newRow("little-endian") << false;
+    QTest::newRow("big-endian") << true;
+}
+
+void TestImportDriver::utf16TextImports() {
+    QFETCH(bool, bigEndian);
+    const QString text = QStringLiteral("My Book\r\n*C*Caf\u00e9 \u2014 One\r\nFirst & \U0001F600.\r\n");
+    QByteArray bytes = bigEndian ? QByteArray("\xFE\xFF", 2) : QByteArray("\xFF\xFE", 2);
+    for (const QChar c : text) {
+        const char hi = char(c.unicode() >> 8), lo = char(c.unicode() & 0xFF);
+        bytes += bigEndian ? QByteArray{hi, lo} : QByteArray{lo, hi};
+    }
+    Env env(ProjectType::Kindle);
+    env.prompter.answers << Answer::Ok << Answer::No;
+    QVERIFY(env.run(env.file(QStringLiteral("m.txt"), bytes)).completed());
     QCOMPARE(env.project().chapters[1],
-             kBreak + QStringLiteral("<h2 id=\"chap1\">One</h2>\r\nPlain text.\r\n"));
+             kBreak +
+                 QStringLiteral("<h2 id=\"chap1\">Caf\u00e9 \u2014 One</h2>\r\nFirst &amp; \U0001F600.\r\n"));
 }
 
 void TestImportDriver::damagedDocumentEndsWithTheConversionMessage() {
@@ -461,11 +511,12 @@ void TestImportDriver::docImportsThroughLibreOffice() {
     QVERIFY(env.run(env.file(QStringLiteral("Draft.doc"),
                              test::readFixture(QStringLiteral("import/manuscript.doc"))))
                 .completed());
+    // LibreOffice saves it as .docx, so it reads as the .docx does (a tab starts a new line).
     const ProjectRecord p = env.project();
     QCOMPARE(p.frontMatter, QStringLiteral("The Little Book\r\nby A. Writer\r\n"));
     QCOMPARE(p.chapters[1],
              kBreak + QStringLiteral("<h2 id=\"chap1\">The Storm</h2>\r\n\u201CIt\u2019s coming,\u201D "
-                                     "she said &mdash; and it came.\r\nName\tValue\r\nFirst line\r\n"
+                                     "she said &mdash; and it came.\r\nName\r\nValue\r\nFirst line\r\n"
                                      "second line\r\nTom &amp; Jerry &lt;3 \u2260 caf\u00E9\r\n"));
     QCOMPARE(p.chapters[2], kBreak + QStringLiteral("<h2 id=\"chap2\">Calm</h2>\r\nThe storm broke.\r\n"));
 }

@@ -1,9 +1,11 @@
 // Reading .docx documents and converting word-processor documents to text.
 #include "import/docxreader.h"
 #include "import/inlinemarks.h"
+#include "import/docxreader_p.h"
 #include "import/wordconversion.h"
 #include "support/fixtures.h"
 #include "support/makezip.h"
+#include "support/markcheck.h"
 #include "support/requiretool.h"
 #include "support/scriptedprompter.h"
 #include "support/testenv.h"
@@ -42,6 +44,53 @@ const QString kFixtureText = QStringLiteral(
     "caf\u00E9\r\n*C*Calm\r\nT\r\n"
     "he storm broke.\r\n*E*About the Author\r\nLives by the sea.\r\n");
 
+// A stand-in for LibreOffice: records its arguments in `argsFile`, then copies `docx` into the
+// folder given by --outdir, as LibreOffice writes the converted document there.
+QByteArray fakeOffice(const QString& argsFile, const QString& docx) {
+    return "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + QFile::encodeName(argsFile) +
+           "'\nprev=\nfor a in \"$@\"; do\n  if [ \"$prev\" = --outdir ]; then out=\"$a\"; fi\n"
+           "  prev=\"$a\"\ndone\ncp '" +
+           QFile::encodeName(docx) + "' \"$out/converted.docx\"\n";
+}
+
+bool makeExecutable(const QString& path, const QByteArray& script) {
+    return test::TestEnv::writeAll(path, script) &&
+           QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+QStringList lines(const QString& path) {
+    QFile a(path);
+    if (!a.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(a.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// The words of a marked text as they stand in its lines, the notes' text and all marks left out:
+// what every reader must keep, however much of the formatting it reads.
+QString wordsOnly(const QByteArray& utf8) {
+    QString out;
+    bool inNote = false;
+    for (const QChar c : QString::fromUtf8(utf8)) {
+        if (c == QChar(marks::kNoteOpen))
+            inNote = true;
+        else if (c == QChar(marks::kNoteClose))
+            inNote = false;
+        else if (!inNote && !marks::isMark(c))
+            out.append(c);
+    }
+    return out;
+}
+
+QByteArray utf16(const QString& text, bool littleEndian) {
+    QByteArray out = littleEndian ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+    for (const QChar c : text) {
+        const char hi = char(c.unicode() >> 8);
+        const char lo = char(c.unicode() & 0xFF);
+        out.append(littleEndian ? lo : hi).append(littleEndian ? hi : lo);
+    }
+    return out;
+}
+
 } // namespace
 
 class TestWordConversion : public QObject {
@@ -54,16 +103,28 @@ private Q_SLOTS:
     void hostileArchives();
     void readerChoice_data();
     void readerChoice();
+    void marksAsTags_data();
+    void marksAsTags();
     void docxConvertsWithoutLibreOffice();
     void docxLineEndsAreWrittenAsCrLf_data();
     void docxLineEndsAreWrittenAsCrLf();
     void textFileConvertsWithoutLibreOffice();
+    void utf16TextFile_data();
+    void utf16TextFile();
+    void markdownConvertsWithoutLibreOffice();
+    void wordDocumentIsReadForWhatItIs_data();
+    void wordDocumentIsReadForWhatItIs();
+    void misnamedFileIsRefusedAndNothingHappens_data();
+    void misnamedFileIsRefusedAndNothingHappens();
     void staleOutputIsRemovedOnFailure();
     void unwritableOutputFallsBackThenFails();
     void docNeedsLibreOffice();
     void wordProcessorRunsWithItsOwnProfile();
     void wordProcessorIsStoppedAfterTheTimeLimit();
     void realLibreOfficeConvertsDoc();
+    void realLibreOfficeFormatsKeepWhatTheDocxReaderKeeps_data();
+    void realLibreOfficeFormatsKeepWhatTheDocxReaderKeeps();
+    void realLibreOfficeDropsTrackedDeletions();
 };
 
 void TestWordConversion::bodyText_data() {
@@ -130,20 +191,60 @@ void TestWordConversion::hostileArchives() {
 
 void TestWordConversion::readerChoice_data() {
     QTest::addColumn<QString>("path");
-    QTest::addColumn<bool>("docx");
-    QTest::newRow("docx") << "/a/Draft.docx" << true;
-    QTest::newRow("DOCX") << "/a/Draft.DOCX" << true;
-    QTest::newRow("doc") << "/a/Draft.doc" << false;
-    QTest::newRow("docx folder") << "/a/b.docx/notes.doc" << false;
+    QTest::addColumn<int>("reader");
+    QTest::addColumn<bool>("converted");
+    const int text = int(DocumentReader::PlainText);
+    const int docx = int(DocumentReader::Docx);
+    const int markdown = int(DocumentReader::Markdown);
+    const int office = int(DocumentReader::WordProcessor);
+    QTest::newRow("docx") << "/a/Draft.docx" << docx << true;
+    QTest::newRow("DOCX") << "/a/BOOK.DOCX" << docx << true;
+    QTest::newRow("doc") << "/a/Draft.doc" << office << true;
+    QTest::newRow("Doc") << "/a/Book.Doc" << office << true;
+    QTest::newRow("odt") << "/a/Book.ODT" << office << true;
+    QTest::newRow("rtf") << "/a/Book.rtf" << office << true;
+    QTest::newRow("wpd") << "/a/Book.Wpd" << office << true;
+    QTest::newRow("md") << "/a/Book.md" << markdown << true;
+    QTest::newRow("MARKDOWN") << "/a/Book.MARKDOWN" << markdown << true;
+    QTest::newRow("txt") << "/a/Book.txt" << text << false;
+    QTest::newRow("doc.txt") << "/a/notes.doc.txt" << text << false;
+    QTest::newRow("DOC.TXT") << "/a/NOTES.DOC.TXT" << text << false;
+    QTest::newRow("docx folder") << "/a/b.docx/notes.doc" << office << true;
+    QTest::newRow("md folder") << "/a/b.md/notes" << office << false;
+    QTest::newRow("doc in the middle") << "/a/notes.doc.bak" << office << false;
+    QTest::newRow("docm") << "/a/Book.docm" << office << false;
 }
 
 void TestWordConversion::readerChoice() {
     QFETCH(QString, path);
-    QFETCH(bool, docx);
-    QCOMPARE(documentReaderFor(path) == DocumentReader::Docx, docx);
-    QCOMPARE(documentReaderFor(path) == DocumentReader::WordProcessor, !docx);
-    QCOMPARE(documentReaderFor(QStringLiteral("/a/notes.doc.txt")), DocumentReader::PlainText);
-    QCOMPARE(documentReaderFor(QStringLiteral("/a/NOTES.DOC.TXT")), DocumentReader::PlainText);
+    QFETCH(int, reader);
+    QFETCH(bool, converted);
+    QCOMPARE(int(documentReaderFor(path)), reader);
+    QCOMPARE(isConvertedDocument(path), converted);
+}
+
+void TestWordConversion::marksAsTags_data() {
+    QTest::addColumn<QString>("marked"); // readable, see withMarks
+    QTest::addColumn<QByteArray>("tags");
+    QTest::newRow("no marks") << "caf\u00E9 \uFDEF\r\n" << QByteArray("caf\xC3\xA9 \xEF\xB7\xAF\r\n");
+    QTest::newRow("formatting") << "{i}a{/i} {b}b{/b} {u}c{/u} x{sup}2{/sup} H{sub}2{/sub}O\r\n"
+                                << QByteArray("<i>a</i> <b>b</b> <u>c</u> x<sup>2</sup> H<sub>2</sub>O\r\n");
+    QTest::newRow("nesting") << "{b}{i}both{/i}{/b}" << QByteArray("<b><i>both</i></b>");
+    QTest::newRow("line break") << "one{br}two\r\n" << QByteArray("one<br />two\r\n");
+    QTest::newRow("note") << "Word{n}A {i}note{/i}.{np}More.{/n} end.\r\n"
+                          << QByteArray("Word[note: A <i>note</i>. / More.] end.\r\n");
+    QTest::newRow("heading dropped") << "{h}Chapter {i}One{/i}\r\nText\r\n"
+                                     << QByteArray("Chapter <i>One</i>\r\nText\r\n");
+    QTest::newRow("marks only") << "{h}{br}" << QByteArray("<br />");
+    QTest::newRow("empty") << "" << QByteArray();
+}
+
+void TestWordConversion::marksAsTags() {
+    QFETCH(QString, marked);
+    QFETCH(QByteArray, tags);
+    QCOMPARE(markedTextAsTags(test::withMarks(marked)), tags);
+    // A broken mark at the very end (a truncated character) stays as it is.
+    QCOMPARE(markedTextAsTags(test::withMarks(marked) + "\xEF\xB7"), tags + "\xEF\xB7");
 }
 
 void TestWordConversion::docxConvertsWithoutLibreOffice() {
@@ -189,13 +290,15 @@ void TestWordConversion::docxLineEndsAreWrittenAsCrLf() {
     QVERIFY(test::TestEnv::writeAll(in, makeZip({{"word/document.xml", document(body)}})));
     const QString out = dir.filePath(QStringLiteral("Book.txt"));
     test::ScriptedPrompter prompter;
-    QByteArray handedBack = "not set";
+    ConvertedText handedBack;
+    handedBack.bytes = "not set";
     QVERIFY(wrdDoc(in, out, prompter, {}, &handedBack));
     QVERIFY(prompter.messages.isEmpty());
     QFile f(out);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), written);
-    QCOMPARE(handedBack, written); // what was written, for the import to read without the disk
+    QCOMPARE(handedBack.bytes, written); // what was written, for the import to read without the disk
+    QVERIFY(!handedBack.notesRestartEachChapter);
 }
 
 void TestWordConversion::textFileConvertsWithoutLibreOffice() {
@@ -214,12 +317,159 @@ void TestWordConversion::textFileConvertsWithoutLibreOffice() {
     QCOMPARE(QString::fromUtf8(f.readAll()), QStringLiteral("caf\u00E9 \u2014 one\r\nsecond\r\nthird\r\n"));
 }
 
+void TestWordConversion::utf16TextFile_data() {
+    QTest::addColumn<bool>("littleEndian");
+    QTest::newRow("little-endian") << true;
+    QTest::newRow("big-endian") << false;
+}
+
+void TestWordConversion::utf16TextFile() {
+    QFETCH(bool, littleEndian);
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("notes.doc.txt"));
+    QVERIFY(test::TestEnv::writeAll(
+        in, utf16(QStringLiteral("caf\u00E9 \u2014 one\nsecond\r\nthird"), littleEndian)));
+    const QString out = dir.filePath(QStringLiteral("Book.txt"));
+    test::ScriptedPrompter prompter;
+    ConvertedText converted;
+    QVERIFY(wrdDoc(in, out, prompter, {}, &converted));
+    QVERIFY(prompter.messages.isEmpty());
+    const QByteArray expected = "caf\xC3\xA9 \xE2\x80\x94 one\r\nsecond\r\nthird\r\n";
+    QCOMPARE(converted.bytes, expected);
+    QCOMPARE(test::TestEnv::readAll(out), expected);
+}
+
+void TestWordConversion::markdownConvertsWithoutLibreOffice() {
+    // The import gets the marks; the text file shows them as tags for the author to read.
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("Draft.MD"));
+    QVERIFY(test::TestEnv::writeAll(in, "# One\n\nAn *italic* word[^1].\n\n[^1]: A **note**.\n"));
+    const QString out = dir.filePath(QStringLiteral("Book.txt"));
+    QVERIFY(test::TestEnv::writeAll(out, "text of an earlier import"));
+    test::ScriptedPrompter prompter;
+    ConversionSettings settings;
+    settings.officeProgram = QStringLiteral("/nonexistent/soffice");
+    ConvertedText converted;
+    converted.notesRestartEachChapter = true;
+    QVERIFY(wrdDoc(in, out, prompter, settings, &converted));
+    QVERIFY(prompter.messages.isEmpty());
+    QCOMPARE(converted.bytes,
+             test::withMarks(QStringLiteral("{h}One\r\nAn {i}italic{/i} word{n}A {b}note{/b}.{/n}.\r\n")));
+    QVERIFY(!converted.notesRestartEachChapter);
+    QCOMPARE(test::TestEnv::readAll(out),
+             QByteArray("One\r\nAn <i>italic</i> word[note: A <b>note</b>.].\r\n"));
+}
+
+void TestWordConversion::wordDocumentIsReadForWhatItIs_data() {
+    QTest::addColumn<QString>("fixtureName");
+    QTest::addColumn<QString>("savedAs");
+    QTest::addColumn<QString>("officeGets"); // the name LibreOffice is given; empty: not run
+    QTest::newRow("docx") << "manuscript.docx"
+                          << "BOOK.DOCX" << QString();
+    QTest::newRow("docx named .doc") << "manuscript.docx"
+                                     << "Book.doc" << QString();
+    QTest::newRow("docx with no name we know") << "manuscript.docx"
+                                               << "Book" << QString();
+    QTest::newRow("doc") << "manuscript.doc"
+                         << "Book.Doc"
+                         << "manuscript.doc";
+    QTest::newRow("doc named .docx") << "manuscript.doc"
+                                     << "Book.docx"
+                                     << "manuscript.doc";
+    QTest::newRow("odt named .doc") << "formatted.odt"
+                                    << "Book.doc"
+                                    << "manuscript.odt";
+    QTest::newRow("rtf named .doc") << "formatted.rtf"
+                                    << "Book.doc"
+                                    << "manuscript.rtf";
+}
+
+void TestWordConversion::wordDocumentIsReadForWhatItIs() {
+    // The stand-in LibreOffice always hands back manuscript.docx, so every row reads the same text;
+    // what differs is whether LibreOffice runs and which kind it is told the document is.
+    QFETCH(QString, fixtureName);
+    QFETCH(QString, savedAs);
+    QFETCH(QString, officeGets);
+    QTemporaryDir dir;
+    const QString argsFile = dir.filePath(QStringLiteral("args.txt"));
+    const QString script = dir.filePath(QStringLiteral("fake-office"));
+    QVERIFY(makeExecutable(script, fakeOffice(argsFile, fixture("manuscript.docx"))));
+    const QString input = dir.filePath(savedAs);
+    QVERIFY(QFile::copy(fixture(qPrintable(fixtureName)), input));
+
+    test::ScriptedPrompter prompter;
+    ConversionSettings settings;
+    settings.officeProgram = script;
+    ConvertedText converted;
+    QVERIFY(wrdDoc(input, dir.filePath(QStringLiteral("Book.txt")), prompter, settings, &converted));
+    QVERIFY(prompter.messages.isEmpty());
+    QCOMPARE(QString::fromUtf8(converted.bytes), kFixtureText);
+    const QStringList args = lines(argsFile);
+    if (officeGets.isEmpty()) {
+        QVERIFY(!QFile::exists(argsFile));
+    } else {
+        QVERIFY(!args.isEmpty());
+        QCOMPARE(QFileInfo(args.last()).fileName(), officeGets);
+    }
+}
+
+void TestWordConversion::misnamedFileIsRefusedAndNothingHappens_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("seems");
+    QTest::newRow("text named .doc") << "Book.doc" << QByteArray("Chapter One\r\nText.\r\n")
+                                     << "is named as a Word document but seems to be a plain text file";
+    QTest::newRow("text named .DOCX") << "Book.DOCX" << QByteArray("Chapter One\r\n")
+                                      << "is named as a Word document but seems to be a plain text file";
+    QTest::newRow("zip named .doc")
+        << "Book.doc" << makeZip({{"notes.txt", "x"}})
+        << "is named as a Word document but seems to be a zip archive that is not a "
+           "document";
+    QTest::newRow("jpeg named .odt") << "Book.odt" << test::jpegBytes(Qt::red)
+                                     << "is named as an OpenDocument text but seems to be a JPEG picture";
+    QTest::newRow("pdf named .rtf") << "Book.rtf" << QByteArray("%PDF-1.5\n")
+                                    << "is named as an RTF document but seems to be a PDF document";
+    QTest::newRow("pdf named .md") << "Book.md" << QByteArray("%PDF-1.5\n")
+                                   << "is named as a Markdown text but seems to be a PDF document";
+}
+
+void TestWordConversion::misnamedFileIsRefusedAndNothingHappens() {
+    // One message naming what the file seems to be; LibreOffice never runs and the text of an
+    // earlier import stays where it was.
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, seems);
+    QTemporaryDir dir;
+    const QString argsFile = dir.filePath(QStringLiteral("args.txt"));
+    const QString script = dir.filePath(QStringLiteral("fake-office"));
+    QVERIFY(makeExecutable(script, fakeOffice(argsFile, fixture("manuscript.docx"))));
+    const QString input = dir.filePath(name);
+    QVERIFY(test::TestEnv::writeAll(input, bytes));
+    const QString out = dir.filePath(QStringLiteral("Book.txt"));
+    QVERIFY(test::TestEnv::writeAll(out, "text of an earlier import"));
+
+    test::ScriptedPrompter prompter;
+    ConversionSettings settings;
+    settings.officeProgram = script;
+    ConvertedText converted;
+    converted.bytes = "untouched";
+    QVERIFY(!wrdDoc(input, out, prompter, settings, &converted));
+    QCOMPARE(prompter.messageTexts(), QStringList{QStringLiteral("The file ") + input + QLatin1Char(' ') +
+                                                  seems + QStringLiteral(". Import operation cancelled.")});
+    QCOMPARE(prompter.messages.first().title, appTitle());
+    QVERIFY(!QFile::exists(argsFile));
+    QCOMPARE(test::TestEnv::readAll(out), QByteArray("text of an earlier import"));
+    QCOMPARE(converted.bytes, QByteArray("untouched"));
+}
+
 void TestWordConversion::staleOutputIsRemovedOnFailure() {
+    // A Word document by its bytes that our reader cannot read: the conversion fails after the
+    // earlier text has gone.
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("Book.txt"));
     const QString bad = dir.filePath(QStringLiteral("bad.docx"));
     QVERIFY(test::TestEnv::writeAll(out, "text of an earlier import"));
-    QVERIFY(test::TestEnv::writeAll(bad, "not a zip"));
+    QVERIFY(test::TestEnv::writeAll(bad, makeZip({{"word/document.xml", document("<w:p><w:r><w:t>open")}})));
     test::ScriptedPrompter prompter;
     QVERIFY(!wrdDoc(bad, out, prompter));
     QVERIFY(!QFile::exists(out));
@@ -244,18 +494,12 @@ void TestWordConversion::docNeedsLibreOffice() {
 }
 
 void TestWordConversion::wordProcessorRunsWithItsOwnProfile() {
-    // A stand-in for LibreOffice that records its arguments and writes a text file into --outdir.
     QTemporaryDir dir;
     const QString argsFile = dir.filePath(QStringLiteral("args.txt"));
     const QString script = dir.filePath(QStringLiteral("fake-office"));
-    QVERIFY(test::TestEnv::writeAll(
-        script, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + QFile::encodeName(argsFile) +
-                    "'\nprev=\nfor a in \"$@\"; do\n  if [ \"$prev\" = --outdir ]; then out=\"$a\"; fi\n"
-                    "  prev=\"$a\"\ndone\nprintf '\\357\\273\\277Front\\n*C*One\\nText\\n' > "
-                    "\"$out/x.txt\"\n"));
-    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(makeExecutable(script, fakeOffice(argsFile, fixture("manuscript.docx"))));
     const QString input = dir.filePath(QStringLiteral("-draft.doc"));
-    QVERIFY(test::TestEnv::writeAll(input, "whatever"));
+    QVERIFY(QFile::copy(fixture("manuscript.doc"), input));
 
     test::ScriptedPrompter prompter;
     ConversionSettings settings;
@@ -263,28 +507,29 @@ void TestWordConversion::wordProcessorRunsWithItsOwnProfile() {
     const QString out = dir.filePath(QStringLiteral("Book.txt"));
     QVERIFY(wrdDoc(input, out, prompter, settings));
     QVERIFY(prompter.messages.isEmpty());
-    QFile o(out);
-    QVERIFY(o.open(QIODevice::ReadOnly));
-    QCOMPARE(o.readAll(), QByteArray("Front\r\n*C*One\r\nText\r\n"));
+    // LibreOffice's .docx is read by our reader.
+    QCOMPARE(QString::fromUtf8(test::TestEnv::readAll(out)), kFixtureText);
 
-    QFile a(argsFile);
-    QVERIFY(a.open(QIODevice::ReadOnly));
-    const QStringList args = QString::fromUtf8(a.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList args = lines(argsFile);
+    QVERIFY(!args.isEmpty());
     QVERIFY(args.first().startsWith(QStringLiteral("-env:UserInstallation=file:///")));
     QVERIFY(!args.first().contains(QDir::homePath() + QStringLiteral("/.config")));
     QVERIFY(args.contains(QStringLiteral("--headless")));
-    QVERIFY(args.contains(QStringLiteral("txt:Text (encoded):UTF8")));
-    // The document's absolute path, so a name starting with "-" is never read as an option.
-    QCOMPARE(args.last(), input);
+    QVERIFY(args.contains(QStringLiteral("docx:MS Word 2007 XML")));
+    // A copy in the private folder, by an absolute path, so that the user's folder gets no lock
+    // file and a name starting with "-" is never read as an option.
+    QVERIFY(QFileInfo(args.last()).isAbsolute());
+    QCOMPARE(QFileInfo(args.last()).fileName(), QStringLiteral("manuscript.doc"));
+    QVERIFY(!args.last().startsWith(dir.path()));
+    QVERIFY(!QFileInfo::exists(args.last())); // the private folder is gone
 }
 
 void TestWordConversion::wordProcessorIsStoppedAfterTheTimeLimit() {
     QTemporaryDir dir;
     const QString script = dir.filePath(QStringLiteral("slow-office"));
-    QVERIFY(test::TestEnv::writeAll(script, "#!/bin/sh\nsleep 60\n"));
-    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(makeExecutable(script, "#!/bin/sh\nsleep 60\n"));
     const QString input = dir.filePath(QStringLiteral("draft.doc"));
-    QVERIFY(test::TestEnv::writeAll(input, "whatever"));
+    QVERIFY(QFile::copy(fixture("manuscript.doc"), input));
 
     test::ScriptedPrompter prompter;
     ConversionSettings settings;
@@ -302,16 +547,51 @@ void TestWordConversion::realLibreOfficeConvertsDoc() {
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("Book.txt"));
     test::ScriptedPrompter prompter;
-    QVERIFY(wrdDoc(fixture("manuscript.doc"), out, prompter));
+    ConvertedText converted;
+    QVERIFY(wrdDoc(fixture("manuscript.doc"), out, prompter, {}, &converted));
     QVERIFY(prompter.messages.isEmpty());
-    QFile f(out);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    const QString text = decodeTextFile(f.readAll());
-    // LibreOffice's text has no marks: its manual line break starts a new line; the rest matches
-    // the .docx reader line for line.
-    QString expected = kFixtureText;
-    expected.replace(QChar(marks::kLineBreak), QStringLiteral("\r\n"));
-    QCOMPARE(text, expected);
+    // Through .docx, the .doc reads as the .docx that LibreOffice made of the same source.
+    QCOMPARE(wordsOnly(converted.bytes), kFixtureText);
+}
+
+void TestWordConversion::realLibreOfficeFormatsKeepWhatTheDocxReaderKeeps_data() {
+    QTest::addColumn<QString>("fixtureName");
+    QTest::newRow("odt") << "formatted.odt";
+    QTest::newRow("rtf") << "formatted.rtf";
+}
+
+void TestWordConversion::realLibreOfficeFormatsKeepWhatTheDocxReaderKeeps() {
+    // formatted.odt, .rtf and .docx were made by LibreOffice from one source (an italic word and a
+    // footnote): through LibreOffice's .docx, the others read exactly as the .docx does, with
+    // whatever formatting and notes our reader keeps.
+    QS_REQUIRE_LIBREOFFICE();
+    QFETCH(QString, fixtureName);
+    QTemporaryDir dir;
+    test::ScriptedPrompter prompter;
+    ConvertedText converted;
+    QVERIFY(wrdDoc(fixture(qPrintable(fixtureName)), dir.filePath(QStringLiteral("Book.txt")), prompter, {},
+                   &converted));
+    QVERIFY(prompter.messages.isEmpty());
+    const docx::Utf8Text reference =
+        docx::readDocxUtf8(test::readFixture(QStringLiteral("import/formatted.docx")));
+    QVERIFY2(reference.ok, qPrintable(reference.error));
+    QCOMPARE(QString::fromUtf8(converted.bytes), QString::fromUtf8(reference.text));
+    QCOMPARE(wordsOnly(converted.bytes), QStringLiteral("The quiet harbour slept.\r\nSecond paragraph.\r\n"));
+    QCOMPARE(test::markProblems(converted.bytes), QStringList());
+}
+
+void TestWordConversion::realLibreOfficeDropsTrackedDeletions() {
+    // tracked.doc keeps a deletion as a tracked change (LibreOffice writes it into .doc and reads it
+    // back); saved as text it would print the deleted words, through .docx they are dropped.
+    QS_REQUIRE_LIBREOFFICE();
+    QTemporaryDir dir;
+    test::ScriptedPrompter prompter;
+    ConvertedText converted;
+    QVERIFY(
+        wrdDoc(fixture("tracked.doc"), dir.filePath(QStringLiteral("Book.txt")), prompter, {}, &converted));
+    QVERIFY(prompter.messages.isEmpty());
+    QCOMPARE(QString::fromUtf8(converted.bytes),
+             QStringLiteral("Kept before kept after.\r\nAnother line.\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestWordConversion)

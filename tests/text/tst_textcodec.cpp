@@ -14,6 +14,8 @@ private Q_SLOTS:
     void encodeWritesReferencesForOtherCharacters();
     void decodeTextFile_data();
     void decodeTextFile();
+    void manuscriptBytes_data();
+    void manuscriptBytes();
     void bareAmpersands_data();
     void bareAmpersands();
     void crlfText_data();
@@ -103,6 +105,47 @@ void TestTextCodec::decodeTextFile() {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
     QCOMPARE(qs::decodeTextFile(bytes), text);
+}
+
+void TestTextCodec::manuscriptBytes_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("utf16");
+    const QString sample =
+        QStringLiteral("caf\u00E9 \u2014 ") + QString::fromUcs4(U"\U0001F600") + QStringLiteral("\r\nline");
+    QByteArray le("\xFF\xFE");
+    QByteArray be("\xFE\xFF");
+    for (const QChar c : sample) {
+        le.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+        be.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+    }
+    QTest::newRow("utf-16 le") << le << sample << true;
+    QTest::newRow("utf-16 be") << be << sample << true;
+    QTest::newRow("utf-16 mark alone") << QByteArray("\xFF\xFE") << QString() << true;
+    // Only the first mark is the file's.
+    QTest::newRow("utf-16 le, two marks")
+        << QByteArray("\xFF\xFE\xFF\xFEo\0k\0", 8) << QStringLiteral("\uFEFFok") << true;
+    QTest::newRow("utf-16 odd last byte")
+        << QByteArray("\xFF\xFEo\0k", 5) << QStringLiteral("o\uFFFD") << true;
+    QTest::newRow("utf-16 lone surrogate")
+        << QByteArray("\xFE\xFF\xD8\x3D\0x", 6) << QStringLiteral("\uFFFDx") << true;
+    // Without the mark, UTF-16 is not guessed: the bytes stay as they are.
+    QTest::newRow("utf-16 without mark") << QByteArray("o\0k\0", 4) << QStringLiteral("o\0k\0") << false;
+    QTest::newRow("utf-8 with bom") << QByteArray("\xEF\xBB\xBF"
+                                                  "caf\xC3\xA9")
+                                    << QStringLiteral("caf\u00E9") << false;
+    QTest::newRow("windows-1252") << QByteArray("\x93q\x94") << QStringLiteral("\u201Cq\u201D") << false;
+}
+
+void TestTextCodec::manuscriptBytes() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QFETCH(bool, utf16);
+    QCOMPARE(decodeManuscriptBytes(bytes), text);
+    bool wasUtf16 = !utf16;
+    const QByteArray utf8 = utf16ToUtf8IfMarked(bytes, &wasUtf16);
+    QCOMPARE(wasUtf16, utf16);
+    QCOMPARE(utf8, utf16 ? text.toUtf8() : bytes);
 }
 
 void TestTextCodec::bareAmpersands_data() {
