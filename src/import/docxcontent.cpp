@@ -30,7 +30,7 @@ constexpr char16_t kCloseMarks[kSpanKinds] = {marks::kItalicClose, marks::kBoldC
                                               marks::kSuperscriptClose, marks::kSubscriptClose};
 enum : uint8_t { kItalic = 1, kBold = 2, kUnderline = 4, kSuper = 8, kSub = 16 };
 
-void appendMark(QByteArray& out, char16_t mark) {
+void appendMark(TextBuffer& out, char16_t mark) {
     const Mark m = utf8(mark);
     out.append(m.bytes, 3);
 }
@@ -946,7 +946,8 @@ void Content::closeLevel() {
     if (m_mode == Mode::Body) {
         m_out.append("\r\n", 2);
     } else {
-        const bool blank = std::all_of(m_out.cbegin() + l.start, m_out.cend(), isSpace);
+        const bool blank =
+            std::all_of(m_out.constData() + l.start, m_out.constData() + m_out.size(), isSpace);
         if (blank) {
             m_out.truncate(l.start);
         } else {
@@ -990,7 +991,7 @@ void Content::endNote() {
     // that usually follows the note's number.
     qsizetype from = 0;
     const Mark m = utf8(marks::kNoteParagraph);
-    if (m_out.startsWith(QByteArrayView(m.bytes, 3)))
+    if (m_out.size() >= 3 && std::memcmp(m_out.constData(), m.bytes, 3) == 0)
         from = 3;
     while (from < m_out.size() && isSpace(m_out[from]))
         ++from;

@@ -244,7 +244,7 @@ DocumentText docx::referenceBodyText(const QByteArray& documentXml) {
     result.ok = r.ok;
     result.error = r.error;
     if (r.ok)
-        result.text = QString::fromUtf8(r.content->result());
+        result.text = QString::fromUtf8(r.content->takeResult());
     return result;
 }
 
@@ -403,7 +403,7 @@ docx::Utf8Text docx::readDocxUtf8(const QByteArray& archive, qint64 maxPartSize,
         return result;
     }
     result.ok = true;
-    result.text = std::move(body.content->result());
+    result.text = body.content->takeResult();
     result.hasLoneLineEnd = body.content->hasLoneLineEnd();
     result.notesRestartEachSection = restart || body.content->restartEachSection();
     return result;
@@ -415,7 +415,7 @@ DocumentText docxBodyText(const QByteArray& documentXml) {
     result.ok = r.ok;
     result.error = r.error;
     if (r.ok) {
-        result.text = QString::fromUtf8(r.content->result());
+        result.text = QString::fromUtf8(r.content->takeResult());
         result.notesRestartEachSection = r.content->restartEachSection();
     }
     return result;
