@@ -261,6 +261,19 @@ bool needsAttributes(Element e) {
     }
 }
 
+void readWalkAttributes(const QXmlStreamAttributes& attrs, WalkAttributes* out) {
+    static const QLatin1String names[kAttrCount] = {QLatin1String("val"),  QLatin1String("type"),
+                                                    QLatin1String("id"),   QLatin1String("char"),
+                                                    QLatin1String("font"), QLatin1String("Requires")};
+    for (int k = 0; k < kAttrCount; ++k) {
+        const QString ns = k == AttrRequires ? QString() : QString(kWordNsText);
+        if (!attrs.hasAttribute(ns, names[k]))
+            continue;
+        out->storage[k] = attrs.value(ns, names[k]).toUtf8().toStdString();
+        out->attributes.set(k, out->storage[k]);
+    }
+}
+
 // ---- the styles part ----
 
 namespace {
@@ -274,25 +287,6 @@ struct RawStyle {
 
 std::string utf8Of(QStringView s) {
     return s.toUtf8().toStdString();
-}
-
-// The attributes the rules read, from the walk's attributes.
-struct WalkAttributes {
-    std::string storage[kAttrCount];
-    Attributes attributes;
-};
-
-void readAttributes(const QXmlStreamAttributes& attrs, WalkAttributes* out) {
-    static const QLatin1String names[kAttrCount] = {QLatin1String("val"),  QLatin1String("type"),
-                                                    QLatin1String("id"),   QLatin1String("char"),
-                                                    QLatin1String("font"), QLatin1String("Requires")};
-    for (int k = 0; k < kAttrCount; ++k) {
-        const QString ns = k == AttrRequires ? QString() : QString(kWordNsText);
-        if (!attrs.hasAttribute(ns, names[k]))
-            continue;
-        out->storage[k] = utf8Of(attrs.value(ns, names[k]));
-        out->attributes.set(k, out->storage[k]);
-    }
 }
 
 void applyProperty(RunProps& props, Element e, const Attributes& a) {
@@ -371,7 +365,7 @@ StyleSheet readStyles(const QByteArray& xml) {
             path.push_back(word ? utf8Of(name) : std::string());
             WalkAttributes wa;
             if (needsAttributes(e))
-                readAttributes(x.attributes(), &wa);
+                readWalkAttributes(x.attributes(), &wa);
             if (defaultsDepth && depth == defaultsDepth + 1) {
                 applyProperty(sheet.defaults, e, wa.attributes);
             } else if (current && styleDepth && depth == styleDepth + 1) {

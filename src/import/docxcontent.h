@@ -11,6 +11,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QXmlStreamAttributes;
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -81,6 +83,13 @@ struct Attributes {
     bool has(Attr a) const { return present & (1u << a); }
     std::string_view get(Attr a) const { return values[a]; }
 };
+
+// The attributes the rules read, taken from QXmlStreamReader's (the walk and the styles reader).
+struct WalkAttributes {
+    std::string storage[kAttrCount];
+    Attributes attributes;
+};
+void readWalkAttributes(const QXmlStreamAttributes& attrs, WalkAttributes* out);
 
 // Run properties: -1 unset, else the value (script: 0 baseline, 1 superscript, 2 subscript).
 struct RunProps {
