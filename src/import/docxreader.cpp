@@ -15,7 +15,6 @@ namespace qs {
 
 namespace {
 
-const QLatin1String kWordNs("http://schemas.openxmlformats.org/wordprocessingml/2006/main");
 const QLatin1String kRelationshipsNs("http://schemas.openxmlformats.org/package/2006/relationships");
 
 struct ZipCloser {
