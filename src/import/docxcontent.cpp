@@ -30,7 +30,7 @@ constexpr char16_t kCloseMarks[kSpanKinds] = {marks::kItalicClose, marks::kBoldC
                                               marks::kSuperscriptClose, marks::kSubscriptClose};
 enum : uint8_t { kItalic = 1, kBold = 2, kUnderline = 4, kSuper = 8, kSub = 16 };
 
-void appendMark(QByteArray& out, char16_t mark) {
+void appendMark(TextBuffer& out, char16_t mark) {
     const Mark m = utf8(mark);
     out.append(m.bytes, 3);
 }
@@ -261,6 +261,19 @@ bool needsAttributes(Element e) {
     }
 }
 
+void readWalkAttributes(const QXmlStreamAttributes& attrs, WalkAttributes* out) {
+    static const QLatin1String names[kAttrCount] = {QLatin1String("val"),  QLatin1String("type"),
+                                                    QLatin1String("id"),   QLatin1String("char"),
+                                                    QLatin1String("font"), QLatin1String("Requires")};
+    for (int k = 0; k < kAttrCount; ++k) {
+        const QString ns = k == AttrRequires ? QString() : QString(kWordNsText);
+        if (!attrs.hasAttribute(ns, names[k]))
+            continue;
+        out->storage[k] = attrs.value(ns, names[k]).toUtf8().toStdString();
+        out->attributes.set(k, out->storage[k]);
+    }
+}
+
 // ---- the styles part ----
 
 namespace {
@@ -274,25 +287,6 @@ struct RawStyle {
 
 std::string utf8Of(QStringView s) {
     return s.toUtf8().toStdString();
-}
-
-// The attributes the rules read, from the walk's attributes.
-struct WalkAttributes {
-    std::string storage[kAttrCount];
-    Attributes attributes;
-};
-
-void readAttributes(const QXmlStreamAttributes& attrs, WalkAttributes* out) {
-    static const QLatin1String names[kAttrCount] = {QLatin1String("val"),  QLatin1String("type"),
-                                                    QLatin1String("id"),   QLatin1String("char"),
-                                                    QLatin1String("font"), QLatin1String("Requires")};
-    for (int k = 0; k < kAttrCount; ++k) {
-        const QString ns = k == AttrRequires ? QString() : QString(kWordNsText);
-        if (!attrs.hasAttribute(ns, names[k]))
-            continue;
-        out->storage[k] = utf8Of(attrs.value(ns, names[k]));
-        out->attributes.set(k, out->storage[k]);
-    }
 }
 
 void applyProperty(RunProps& props, Element e, const Attributes& a) {
@@ -371,7 +365,7 @@ StyleSheet readStyles(const QByteArray& xml) {
             path.push_back(word ? utf8Of(name) : std::string());
             WalkAttributes wa;
             if (needsAttributes(e))
-                readAttributes(x.attributes(), &wa);
+                readWalkAttributes(x.attributes(), &wa);
             if (defaultsDepth && depth == defaultsDepth + 1) {
                 applyProperty(sheet.defaults, e, wa.attributes);
             } else if (current && styleDepth && depth == styleDepth + 1) {
@@ -946,7 +940,8 @@ void Content::closeLevel() {
     if (m_mode == Mode::Body) {
         m_out.append("\r\n", 2);
     } else {
-        const bool blank = std::all_of(m_out.cbegin() + l.start, m_out.cend(), isSpace);
+        const bool blank =
+            std::all_of(m_out.constData() + l.start, m_out.constData() + m_out.size(), isSpace);
         if (blank) {
             m_out.truncate(l.start);
         } else {
@@ -990,7 +985,7 @@ void Content::endNote() {
     // that usually follows the note's number.
     qsizetype from = 0;
     const Mark m = utf8(marks::kNoteParagraph);
-    if (m_out.startsWith(QByteArrayView(m.bytes, 3)))
+    if (m_out.size() >= 3 && std::memcmp(m_out.constData(), m.bytes, 3) == 0)
         from = 3;
     while (from < m_out.size() && isSpace(m_out[from]))
         ++from;

@@ -11,7 +11,11 @@
 #include <QByteArray>
 #include <QString>
 
+class QXmlStreamAttributes;
+
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -80,6 +84,13 @@ struct Attributes {
     std::string_view get(Attr a) const { return values[a]; }
 };
 
+// The attributes the rules read, taken from QXmlStreamReader's (the walk and the styles reader).
+struct WalkAttributes {
+    std::string storage[kAttrCount];
+    Attributes attributes;
+};
+void readWalkAttributes(const QXmlStreamAttributes& attrs, WalkAttributes* out);
+
 // Run properties: -1 unset, else the value (script: 0 baseline, 1 superscript, 2 subscript).
 struct RunProps {
     int8_t bold = -1;
@@ -110,6 +121,59 @@ struct Notes {
     std::unordered_map<std::string, QByteArray> endnotes;
 };
 
+// The text being written: a plain buffer grown by doubling, as QByteArray's own appends cost a
+// call and checks per piece, and a book's text comes in many small pieces.
+class TextBuffer {
+public:
+    void reserve(qsizetype n) {
+        if (n > m_bytes.size()) {
+            m_bytes.resize(n);
+            m_data = m_bytes.data();
+        }
+    }
+    qsizetype size() const { return m_size; }
+    const char* constData() const { return m_data; }
+    char operator[](qsizetype i) const { return m_data[i]; }
+    void clear() { m_size = 0; }
+    void truncate(qsizetype n) { m_size = n; }
+    void append(char c) {
+        if (m_size == m_bytes.size())
+            grow(1);
+        m_data[m_size++] = c;
+    }
+    void append(const char* p, qsizetype n) {
+        if (n > m_bytes.size() - m_size)
+            grow(n);
+        if (n > 0)
+            std::memcpy(m_data + m_size, p, std::size_t(n));
+        m_size += n;
+    }
+    void append(const QByteArray& b) { append(b.constData(), b.size()); }
+    void insert(qsizetype at, const char* p, qsizetype n) {
+        append(p, n); // makes room
+        std::memmove(m_data + at + n, m_data + at, std::size_t(m_size - n - at));
+        std::memcpy(m_data + at, p, std::size_t(n));
+    }
+    QByteArray mid(qsizetype from) const { return QByteArray(m_data + from, m_size - from); }
+    QByteArray take() {
+        m_bytes.resize(m_size);
+        QByteArray out = std::move(m_bytes);
+        m_bytes = QByteArray();
+        m_data = nullptr;
+        m_size = 0;
+        return out;
+    }
+
+private:
+    void grow(qsizetype n) {
+        m_bytes.resize(std::max<qsizetype>(m_size + n, m_bytes.size() * 2 + 64));
+        m_data = m_bytes.data();
+    }
+    QByteArray m_bytes;
+    char* m_data = nullptr;
+    qsizetype m_size = 0;
+};
+
 // The rules, fed element by element.
 class Content {
 public:
@@ -128,7 +192,7 @@ public:
     // The end of the part.
     void finish();
 
-    QByteArray& result() { return m_out; }
+    QByteArray takeResult() { return m_out.take(); }
     bool hasLoneLineEnd() const { return m_hasLoneLineEnd; }
     bool restartEachSection() const { return m_sectionRestart; }
     Notes& notes() { return m_notesOut; }
@@ -185,7 +249,7 @@ private:
     std::string m_lastStyleId;
     const Style* m_lastStyle = nullptr;
 
-    QByteArray m_out;
+    TextBuffer m_out;
     std::vector<Level> m_levels;
     std::vector<Level> m_joined;    // paragraphs whose mark was deleted, by level index (ascending)
     std::vector<bool> m_alternates; // per open alternate content: whether a branch was taken

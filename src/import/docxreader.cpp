@@ -15,8 +15,6 @@ namespace qs {
 
 namespace {
 
-const QLatin1String kWordNs("http://schemas.openxmlformats.org/wordprocessingml/2006/main");
-const QLatin1String kMarkupCompatibilityNs("http://schemas.openxmlformats.org/markup-compatibility/2006");
 const QLatin1String kRelationshipsNs("http://schemas.openxmlformats.org/package/2006/relationships");
 
 struct ZipCloser {
@@ -166,9 +164,6 @@ docx::Element elementOf(const QXmlStreamReader& x) {
 // The part read by QXmlStreamReader, each element, attribute and text handed to the rules as the
 // scanner hands them. False and the reason when the part is not well-formed.
 bool walkPart(const QByteArray& xml, docx::Content& sink, QString* error) {
-    static const QLatin1String names[docx::kAttrCount] = {QLatin1String("val"),  QLatin1String("type"),
-                                                          QLatin1String("id"),   QLatin1String("char"),
-                                                          QLatin1String("font"), QLatin1String("Requires")};
     QXmlStreamReader x(xml);
     while (!x.atEnd()) {
         switch (x.readNext()) {
@@ -177,19 +172,10 @@ bool walkPart(const QByteArray& xml, docx::Content& sink, QString* error) {
             return false;
         case QXmlStreamReader::StartElement: {
             const docx::Element e = elementOf(x);
-            docx::Attributes values;
-            std::string storage[docx::kAttrCount];
-            if (docx::needsAttributes(e)) {
-                const QXmlStreamAttributes attrs = x.attributes();
-                for (int k = 0; k < docx::kAttrCount; ++k) {
-                    const QString ns = k == docx::AttrRequires ? QString() : QString(kWordNs);
-                    if (!attrs.hasAttribute(ns, names[k]))
-                        continue;
-                    storage[k] = attrs.value(ns, names[k]).toUtf8().toStdString();
-                    values.set(k, storage[k]);
-                }
-            }
-            sink.start(e, values);
+            docx::WalkAttributes values;
+            if (docx::needsAttributes(e))
+                docx::readWalkAttributes(x.attributes(), &values);
+            sink.start(e, values.attributes);
             break;
         }
         case QXmlStreamReader::EndElement:
@@ -244,7 +230,7 @@ DocumentText docx::referenceBodyText(const QByteArray& documentXml) {
     result.ok = r.ok;
     result.error = r.error;
     if (r.ok)
-        result.text = QString::fromUtf8(r.content->result());
+        result.text = QString::fromUtf8(r.content->takeResult());
     return result;
 }
 
@@ -403,7 +389,7 @@ docx::Utf8Text docx::readDocxUtf8(const QByteArray& archive, qint64 maxPartSize,
         return result;
     }
     result.ok = true;
-    result.text = std::move(body.content->result());
+    result.text = body.content->takeResult();
     result.hasLoneLineEnd = body.content->hasLoneLineEnd();
     result.notesRestartEachSection = restart || body.content->restartEachSection();
     return result;
@@ -415,7 +401,7 @@ DocumentText docxBodyText(const QByteArray& documentXml) {
     result.ok = r.ok;
     result.error = r.error;
     if (r.ok) {
-        result.text = QString::fromUtf8(r.content->result());
+        result.text = QString::fromUtf8(r.content->takeResult());
         result.notesRestartEachSection = r.content->restartEachSection();
     }
     return result;

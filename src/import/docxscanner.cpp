@@ -801,7 +801,7 @@ bool scanDocxBody(const QByteArray& documentXml, ScannedText* out) {
     docx::Content content(docx::Content::Mode::Body, nullptr, nullptr, documentXml.size());
     if (!scanDocxPart(documentXml, content))
         return false;
-    out->utf8 = std::move(content.result());
+    out->utf8 = content.takeResult();
     out->hasLoneLineEnd = content.hasLoneLineEnd();
     return true;
 }
