@@ -373,8 +373,8 @@ StyleSheet readStyles(const QByteArray& xml) {
                     current->basedOn = utf8Of(x.attributes().value(kWordNsText, QLatin1String("val")));
                 else if (word && name == QLatin1String("name")) {
                     const std::string n = utf8Of(x.attributes().value(kWordNsText, QLatin1String("val")));
-                    current->headingName =
-                        equalsIgnoringCase(n, "heading 1") || equalsIgnoringCase(n, "title");
+                    // (not "Title": a book's title stands in its front matter, not as a chapter)
+                    current->headingName = equalsIgnoringCase(n, "heading 1");
                 } else if (e == Element::RunProperties)
                     rPrDepth = depth;
                 else if (e == Element::ParagraphProperties)

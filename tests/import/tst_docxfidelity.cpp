@@ -455,8 +455,8 @@ void TestDocxFidelity::styles_data() {
         << "<h>The <i>Storm</i><b>!</b>\n";
     QTest::newRow("heading 1 by outline level")
         << sheet << ps("Heading1", r("The Storm")) << "<h>The Storm\n";
-    QTest::newRow("heading 1 by name, any case")
-        << sheet << ps("Ueberschrift1", r("A")) + ps("Titre", r("B")) << "<h>A\n<h>B\n";
+    QTest::newRow("heading 1 by name in any case; a title is no chapter")
+        << sheet << ps("Ueberschrift1", r("A")) + ps("Titre", r("B")) << "<h>A\nB\n";
     QTest::newRow("based on heading 1") << sheet << ps("Kapitel", r("One")) << "<h>One\n";
     QTest::newRow("heading 2 based on heading 1")
         << sheet << ps("Heading2", r("Two")) << "<i><b>Two</b></i>\n";

@@ -126,7 +126,7 @@ private Q_SLOTS:
     void importKeepsWhatTheAuthorWrote_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<ProjectType>("type");
-        for (const char* file : {"novel.docx", "novel-lo.docx", "novel.odt", "novel.doc", "novel.md"}) {
+        for (const char* file : {"novel.docx", "novel-lo.docx", "novel.odt", "novel.doc", "novel-gfm.md"}) {
             for (const ProjectType type : {ProjectType::Epub, ProjectType::Kindle, ProjectType::Print})
                 QTest::addRow("%s, %s", file, qPrintable(typeText(type)))
                     << QString::fromLatin1(file) << type;

@@ -91,7 +91,9 @@ void TestImportBadInput::refusedManuscripts_data() {
         << (QByteArray("*C*One\r\n") + QByteArray("Words and more words.\r\n").repeated(140000) +
             QByteArray("\0", 1) + "tail\r\n")
         << notText;
-    QTest::newRow("UTF-16") << QByteArray("\xFF\xFE*\0C\0*\0O\0n\0e\0\r\0\n\0", 18) << notText;
+    // UTF-16 is read as text (its NUL bytes are no sign of a picture), and blank UTF-16 is blank.
+    QTest::newRow("UTF-16 holding only blanks")
+        << QByteArray("\xFF\xFE \0\r\0\n\0\t\0\r\0\n\0", 14) << noText;
 }
 
 void TestImportBadInput::refusedManuscripts() {

@@ -3,6 +3,7 @@
 #include "import/importdriver.h"
 #include "import/paragraphtagging.h"
 #include "support/fixtures.h"
+#include "support/makezip.h"
 #include "support/runcli.h"
 #include "support/testenv.h"
 #include "text/textcodec.h"
@@ -446,8 +447,9 @@ void TestImportDriver::misnamedFilesAreRefused_data() {
     QTest::newRow("text named .doc") << "Draft.doc" << QByteArray("*C*One\r\nPlain text.\r\n") << "text";
     QTest::newRow("text named .DOCX") << "Chapter.DOCX" << QByteArray("*C*One\r\nPlain text.\r\n") << "text";
     QTest::newRow("zip named .doc") << "Draft.doc"
-                                    << test::readFixture(QStringLiteral("import/fidelity/novel.odt"))
-                                    << "OpenDocument";
+                                    << test::makeZip(
+                                           {{"photos/1.jpg", "not a manuscript"}, {"readme.txt", "hello"}})
+                                    << "zip";
     QTest::newRow("picture named .odt")
         << "Book.odt" << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << "PNG";
 }
@@ -480,7 +482,7 @@ void TestImportDriver::utf16TextImports() {
     QByteArray bytes = bigEndian ? QByteArray("\xFE\xFF", 2) : QByteArray("\xFF\xFE", 2);
     for (const QChar c : text) {
         const char hi = char(c.unicode() >> 8), lo = char(c.unicode() & 0xFF);
-        bytes += bigEndian ? QByteArray{hi, lo} : QByteArray{lo, hi};
+        bytes.append(bigEndian ? hi : lo).append(bigEndian ? lo : hi);
     }
     Env env(ProjectType::Kindle);
     env.prompter.answers << Answer::Ok << Answer::No;
@@ -511,12 +513,13 @@ void TestImportDriver::docImportsThroughLibreOffice() {
     QVERIFY(env.run(env.file(QStringLiteral("Draft.doc"),
                              test::readFixture(QStringLiteral("import/manuscript.doc"))))
                 .completed());
-    // LibreOffice saves it as .docx, so it reads as the .docx does (a tab starts a new line).
+    // LibreOffice saves it as .docx, so it reads as the .docx does (a tab stays in its paragraph,
+    // a manual line break is the project's line-break tag).
     const ProjectRecord p = env.project();
     QCOMPARE(p.frontMatter, QStringLiteral("The Little Book\r\nby A. Writer\r\n"));
     QCOMPARE(p.chapters[1],
              kBreak + QStringLiteral("<h2 id=\"chap1\">The Storm</h2>\r\n\u201CIt\u2019s coming,\u201D "
-                                     "she said &mdash; and it came.\r\nName\r\nValue\r\nFirst line\r\n"
+                                     "she said &mdash; and it came.\r\nName\tValue\r\nFirst line<br />"
                                      "second line\r\nTom &amp; Jerry &lt;3 \u2260 caf\u00E9\r\n"));
     QCOMPARE(p.chapters[2], kBreak + QStringLiteral("<h2 id=\"chap2\">Calm</h2>\r\nThe storm broke.\r\n"));
 }

@@ -1,7 +1,7 @@
 // Reading .docx documents and converting word-processor documents to text.
 #include "import/docxreader.h"
-#include "import/inlinemarks.h"
 #include "import/docxreader_p.h"
+#include "import/inlinemarks.h"
 #include "import/wordconversion.h"
 #include "support/fixtures.h"
 #include "support/makezip.h"
@@ -259,7 +259,8 @@ void TestWordConversion::docxConvertsWithoutLibreOffice() {
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
     QVERIFY(isValidUtf8(bytes));
-    QCOMPARE(QString::fromUtf8(bytes), kFixtureText);
+    // The file for the author shows the marks as tags.
+    QCOMPARE(bytes, markedTextAsTags(kFixtureText.toUtf8()));
 }
 
 void TestWordConversion::docxLineEndsAreWrittenAsCrLf_data() {
@@ -296,7 +297,7 @@ void TestWordConversion::docxLineEndsAreWrittenAsCrLf() {
     QVERIFY(prompter.messages.isEmpty());
     QFile f(out);
     QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(f.readAll(), written);
+    QCOMPARE(f.readAll(), markedTextAsTags(written));
     QCOMPARE(handedBack.bytes, written); // what was written, for the import to read without the disk
     QVERIFY(!handedBack.notesRestartEachChapter);
 }
@@ -508,7 +509,7 @@ void TestWordConversion::wordProcessorRunsWithItsOwnProfile() {
     QVERIFY(wrdDoc(input, out, prompter, settings));
     QVERIFY(prompter.messages.isEmpty());
     // LibreOffice's .docx is read by our reader.
-    QCOMPARE(QString::fromUtf8(test::TestEnv::readAll(out)), kFixtureText);
+    QCOMPARE(test::TestEnv::readAll(out), markedTextAsTags(kFixtureText.toUtf8()));
 
     const QStringList args = lines(argsFile);
     QVERIFY(!args.isEmpty());
@@ -551,7 +552,7 @@ void TestWordConversion::realLibreOfficeConvertsDoc() {
     QVERIFY(wrdDoc(fixture("manuscript.doc"), out, prompter, {}, &converted));
     QVERIFY(prompter.messages.isEmpty());
     // Through .docx, the .doc reads as the .docx that LibreOffice made of the same source.
-    QCOMPARE(wordsOnly(converted.bytes), kFixtureText);
+    QCOMPARE(QString::fromUtf8(converted.bytes), kFixtureText);
 }
 
 void TestWordConversion::realLibreOfficeFormatsKeepWhatTheDocxReaderKeeps_data() {
