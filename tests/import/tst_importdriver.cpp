@@ -479,11 +479,7 @@ void TestImportDriver::utf16TextImports_data() {
 void TestImportDriver::utf16TextImports() {
     QFETCH(bool, bigEndian);
     const QString text = QStringLiteral("My Book\r\n*C*Caf\u00e9 \u2014 One\r\nFirst & \U0001F600.\r\n");
-    QByteArray bytes = bigEndian ? QByteArray("\xFE\xFF", 2) : QByteArray("\xFF\xFE", 2);
-    for (const QChar c : text) {
-        const char hi = char(c.unicode() >> 8), lo = char(c.unicode() & 0xFF);
-        bytes.append(bigEndian ? hi : lo).append(bigEndian ? lo : hi);
-    }
+    const QByteArray bytes = test::utf16Bytes(text, !bigEndian);
     Env env(ProjectType::Kindle);
     env.prompter.answers << Answer::Ok << Answer::No;
     QVERIFY(env.run(env.file(QStringLiteral("m.txt"), bytes)).completed());

@@ -3,6 +3,7 @@
 #include "import/inlinemarks.h"
 #include "import/markrendering.h"
 #include "import/segmentation.h"
+#include "support/markcheck.h"
 
 #include <QtTest>
 
@@ -13,30 +14,11 @@ namespace {
 const QDateTime kNow(QDate(2025, 3, 4), QTime(9, 5, 41));
 const QString kHead = QStringLiteral("<html><head><title>#####</title></head>\r\n<body>");
 
-// Test texts name the marks in braces: {i} {/i} {b} {/b} {u} {/u} {sup} {/sup} {sub} {/sub} {br}
-// {n} {/n} (a note), {np} (a paragraph break in a note), {h} (a level-1 heading); "\n" is CR LF.
+// Test texts name the marks in braces ({i} ... {/i}, {n} ... {/n}, {h}, as test::withMarks reads
+// them); "\n" is CR LF.
 QString marked(const char* text) {
-    static const QList<QPair<QString, char16_t>> names = {
-        {QStringLiteral("{i}"), marks::kItalicOpen},
-        {QStringLiteral("{/i}"), marks::kItalicClose},
-        {QStringLiteral("{b}"), marks::kBoldOpen},
-        {QStringLiteral("{/b}"), marks::kBoldClose},
-        {QStringLiteral("{u}"), marks::kUnderlineOpen},
-        {QStringLiteral("{/u}"), marks::kUnderlineClose},
-        {QStringLiteral("{sup}"), marks::kSuperscriptOpen},
-        {QStringLiteral("{/sup}"), marks::kSuperscriptClose},
-        {QStringLiteral("{sub}"), marks::kSubscriptOpen},
-        {QStringLiteral("{/sub}"), marks::kSubscriptClose},
-        {QStringLiteral("{br}"), marks::kLineBreak},
-        {QStringLiteral("{n}"), marks::kNoteOpen},
-        {QStringLiteral("{/n}"), marks::kNoteClose},
-        {QStringLiteral("{np}"), marks::kNoteParagraph},
-        {QStringLiteral("{h}"), marks::kHeading},
-    };
-    QString s = QString::fromUtf8(text).replace(QLatin1String("\n"), QLatin1String("\r\n"));
-    for (const auto& [name, mark] : names)
-        s.replace(name, QString(QChar(mark)));
-    return s;
+    return QString::fromUtf8(
+        test::withMarks(QString::fromUtf8(text).replace(QLatin1String("\n"), QLatin1String("\r\n"))));
 }
 QString crlf(const char* text) {
     return QString::fromUtf8(text).replace(QLatin1String("\n"), QLatin1String("\r\n"));

@@ -1,5 +1,6 @@
 // Markdown manuscripts read by cmark-gfm into lines with the marks of inlinemarks.h.
 #include "import/markdownreader.h"
+#include "support/fixtures.h"
 #include "support/markcheck.h"
 
 #include <QRandomGenerator>
@@ -9,19 +10,7 @@
 using namespace qs;
 using qs::test::withMarks;
 
-namespace {
-
-QByteArray utf16(const QString& text, bool littleEndian) {
-    QByteArray out = littleEndian ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
-    for (const QChar c : text) {
-        const char hi = char(c.unicode() >> 8);
-        const char lo = char(c.unicode() & 0xFF);
-        out.append(littleEndian ? lo : hi).append(littleEndian ? hi : lo);
-    }
-    return out;
-}
-
-} // namespace
+namespace {} // namespace
 
 class TestMarkdownReader : public QObject {
     Q_OBJECT
@@ -99,9 +88,10 @@ void TestMarkdownReader::read_data() {
     QTest::newRow("utf-8 with mark") << QByteArray("\xEF\xBB\xBF# T\xC3\xA9") << "{h}T\u00E9\r\n";
     QTest::newRow("windows-1252") << QByteArray("caf\xE9 *\x93x\x94*")
                                   << "caf\u00E9 {i}\u201Cx\u201D{/i}\r\n";
-    QTest::newRow("utf-16 le") << utf16(QStringLiteral("*\u00E9*\r\n\r\n# T"), true)
+    QTest::newRow("utf-16 le") << test::utf16Bytes(QStringLiteral("*\u00E9*\r\n\r\n# T"), true)
                                << "{i}\u00E9{/i}\r\n{h}T\r\n";
-    QTest::newRow("utf-16 be") << utf16(QStringLiteral("**\u2014**"), false) << "{b}\u2014{/b}\r\n";
+    QTest::newRow("utf-16 be") << test::utf16Bytes(QStringLiteral("**\u2014**"), false)
+                               << "{b}\u2014{/b}\r\n";
     QTest::newRow("nothing") << QByteArray() << "";
     QTest::newRow("blank lines only") << QByteArray("\n\n  \n") << "";
 }

@@ -81,16 +81,6 @@ QString wordsOnly(const QByteArray& utf8) {
     return out;
 }
 
-QByteArray utf16(const QString& text, bool littleEndian) {
-    QByteArray out = littleEndian ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
-    for (const QChar c : text) {
-        const char hi = char(c.unicode() >> 8);
-        const char lo = char(c.unicode() & 0xFF);
-        out.append(littleEndian ? lo : hi).append(littleEndian ? hi : lo);
-    }
-    return out;
-}
-
 } // namespace
 
 class TestWordConversion : public QObject {
@@ -329,7 +319,7 @@ void TestWordConversion::utf16TextFile() {
     QTemporaryDir dir;
     const QString in = dir.filePath(QStringLiteral("notes.doc.txt"));
     QVERIFY(test::TestEnv::writeAll(
-        in, utf16(QStringLiteral("caf\u00E9 \u2014 one\nsecond\r\nthird"), littleEndian)));
+        in, test::utf16Bytes(QStringLiteral("caf\u00E9 \u2014 one\nsecond\r\nthird"), littleEndian)));
     const QString out = dir.filePath(QStringLiteral("Book.txt"));
     test::ScriptedPrompter prompter;
     ConvertedText converted;

@@ -24,6 +24,16 @@ QByteArray readFixture(const QString& relative) {
     return f.readAll();
 }
 
+QByteArray utf16Bytes(const QString& text, bool littleEndian) {
+    QByteArray out = littleEndian ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+    for (const QChar c : text) {
+        const char hi = char(c.unicode() >> 8);
+        const char lo = char(c.unicode() & 0xFF);
+        out.append(littleEndian ? lo : hi).append(littleEndian ? hi : lo);
+    }
+    return out;
+}
+
 QByteArray jpegBytes(const QColor& colour, const QSize& size) {
     QImage image(size, QImage::Format_RGB32);
     image.fill(colour);

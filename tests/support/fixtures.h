@@ -1,5 +1,5 @@
 #pragma once
-// The files of tests/data, and pictures made on the spot.
+// The files of tests/data, and pictures and encodings made on the spot.
 #include <QByteArray>
 #include <QColor>
 #include <QSize>
@@ -11,6 +11,9 @@ namespace qs::test {
 QString fixturePath(const QString& relative);
 // Its bytes; a fixture that cannot be read fails the running test.
 QByteArray readFixture(const QString& relative);
+
+// The text in UTF-16 with its byte-order mark, as a word processor saves "Unicode text".
+QByteArray utf16Bytes(const QString& text, bool littleEndian);
 
 // A JPEG picture of one colour.
 QByteArray jpegBytes(const QColor& colour, const QSize& size = QSize(12, 18));
