@@ -551,7 +551,9 @@ private:
             end.append(kCrLf);
             end.append(m_options.webAddress);
             end.append(kCrLf);
-            end.append(m_options.locale.toString(m_now, QStringLiteral("d-MMM-yyyy HH:mm")));
+            // In English whatever the user's language: the credit is the same line in every book.
+            end.append(QLocale(QLocale::English, QLocale::UnitedStates)
+                           .toString(m_now, QStringLiteral("d-MMM-yyyy HH:mm")));
         } else if (m_kindle) {
             end.append(QLatin1String("<br />\r\n<br />\r\n"));
             end.append(creditParagraph);

@@ -34,7 +34,6 @@ struct ImportOptions {
     int paragraphIndent = 0;    // spaces before each print paragraph; used only for print books
     int chapterBlankLines = 0;  // empty lines ahead of print chapter titles and matter
     QString webAddress = productWebAddress();
-    QLocale locale; // month abbreviation of the print credit's date
 
     // The manuscript was read by a word-processor or Markdown reader: its lines carry the marks of
     // inlinemarks.h. The line rules read through them, and they become markup after escaping.

@@ -29,7 +29,6 @@ ImportOptions markedOptions(ProjectType type, bool space = false) {
     o.projectType = type;
     o.spaceChapters = space && type != ProjectType::Print;
     o.webAddress = QStringLiteral("https://example.test/q");
-    o.locale = QLocale(QLocale::English, QLocale::UnitedStates);
     o.inlineMarks = true;
     return o;
 }

@@ -43,7 +43,6 @@ ImportOptions options(ProjectType type, bool space, int indent = 0, int blankLin
     o.paragraphIndent = indent;
     o.chapterBlankLines = blankLines;
     o.webAddress = kAddress;
-    o.locale = QLocale(QLocale::English, QLocale::UnitedStates);
     return o;
 }
 
@@ -52,6 +51,8 @@ ImportOptions options(ProjectType type, bool space, int indent = 0, int blankLin
 class TestSegmentation : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void printCreditIsInEnglishInEveryLanguage_data();
+    void printCreditIsInEnglishInEveryLanguage();
     void lineTests_data();
     void lineTests();
     void segment_data();
@@ -254,6 +255,26 @@ void TestSegmentation::segment_data() {
         << kindle << false << 0 << 0 << "Front\r*C*One\nline one\r\rline two\r\n"
         << crlf("Front\n") << QStringList{kBreak + crlf("<h2 id=\"chap1\">One</h2>\nline one\nline two\n")}
         << kBreak + kindleCredit() << QString();
+}
+
+// The closing credit's date reads the same in every book, whatever the language of the machine
+// that imported it ("Dez." and "déc." came from German and French ones).
+void TestSegmentation::printCreditIsInEnglishInEveryLanguage_data() {
+    QTest::addColumn<QLocale>("locale");
+    QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany);
+    QTest::newRow("French") << QLocale(QLocale::French, QLocale::France);
+    QTest::newRow("Japanese") << QLocale(QLocale::Japanese, QLocale::Japan);
+}
+
+void TestSegmentation::printCreditIsInEnglishInEveryLanguage() {
+    QFETCH(QLocale, locale);
+    const QLocale before;
+    QLocale::setDefault(locale);
+    const SegmentResult r = SegmentManuscript(crlf("*C*One\nText.\n"), options(ProjectType::Print, false),
+                                              kHead, QDateTime(QDate(2025, 12, 4), QTime(9, 5)));
+    QLocale::setDefault(before);
+    QVERIFY(r.ok);
+    QVERIFY2(r.endText.endsWith(QLatin1String("\r\n4-Dec-2025 09:05")), qPrintable(r.endText));
 }
 
 void TestSegmentation::segment() {
