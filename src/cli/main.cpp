@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
 
     const Paths paths = Paths::fromEnvironment();
     Store store(prompter);
-    if (!startSession(paths, store, prompter))
+    if (!startSession(paths, store, prompter, UnreadableBooks::Stop))
         return cli::Exit::Failed;
     SystemClock clock;
     cli::Context ctx{paths, store, prompter, clock, out};

@@ -26,7 +26,7 @@ QString missingLinkMessage(const QString& line) {
                "database file.");
 }
 
-bool startSession(const Paths& paths, Store& store, Prompter& prompter) {
+bool startSession(const Paths& paths, Store& store, Prompter& prompter, UnreadableBooks unreadable) {
     if (needsInstallation(paths)) {
         QString error;
         if (!installData(paths, &error)) {
@@ -50,7 +50,14 @@ bool startSession(const Paths& paths, Store& store, Prompter& prompter) {
             Buttons::Ok, Icon::Critical);
         return false;
     }
-    store.relinkBooks(line); // a failure leaves the project list empty, as a damaged book database would
+    QString booksError;
+    if (!store.relinkBooks(line, &booksError) && unreadable == UnreadableBooks::Stop) {
+        prompter.message(
+            QStringLiteral("Unable to read the book database '%1'.\r\n\r\n%2").arg(line, booksError),
+            Buttons::Ok, Icon::Critical);
+        return false;
+    }
+    // (in the window a failure leaves the project list empty)
     return true;
 }
 

@@ -17,8 +17,15 @@ QString readLinkLine(const QString& linkFile);
 // The message shown when the link file names no existing book database.
 QString missingLinkMessage(const QString& line);
 
+// What start-up does when the linked book database cannot be read (not a database, damaged,
+// unreadable, locked too long): the window goes on with an empty project list, as it always
+// has; the headless tool stops with the store's error, since an empty list or "no project
+// named ..." would be a lie to the script that asked.
+enum class UnreadableBooks { ShowNoProjects, Stop };
+
 // Runs the start-up steps. False when the program must end; the reason has then been
 // shown through the prompter.
-bool startSession(const Paths& paths, Store& store, Prompter& prompter);
+bool startSession(const Paths& paths, Store& store, Prompter& prompter,
+                  UnreadableBooks unreadable = UnreadableBooks::ShowNoProjects);
 
 } // namespace qs

@@ -248,7 +248,7 @@ bool Store::attachBooks(QSqlDatabase& db, const QString& bookPath, QString* erro
     return true;
 }
 
-bool Store::relinkBooks(const QString& bookDatabasePath) {
+bool Store::relinkBooks(const QString& bookDatabasePath, QString* error) {
     QSqlDatabase db = database();
     if (!db.isOpen())
         return false;
@@ -259,13 +259,16 @@ bool Store::relinkBooks(const QString& bookDatabasePath) {
         // Start-up relinks the file that opening the store has just attached.
         if (m_attachedBooks == bookDatabasePath && fileExists(bookDatabasePath))
             return true;
-        return attachBooks(db, bookDatabasePath, nullptr);
+        return attachBooks(db, bookDatabasePath, error);
     }
     runSql(QStringLiteral("DELETE FROM [Links] WHERE [Name] = ?"), {QStringLiteral("Books")});
     if (!runSql(QStringLiteral("INSERT INTO [Links] ([Name], [SourceTable], [Connect]) VALUES (?, ?, ?)"),
-                {QStringLiteral("Books"), QStringLiteral("Books"), connect}))
+                {QStringLiteral("Books"), QStringLiteral("Books"), connect})) {
+        if (error)
+            *error = QStringLiteral("The link to the book database could not be stored.");
         return false;
-    return attachBooks(db, bookDatabasePath, nullptr);
+    }
+    return attachBooks(db, bookDatabasePath, error);
 }
 
 QString Store::linkedBooksPath() {

@@ -35,7 +35,7 @@ public:
 
     // Drops the link of Books and creates it anew for the given book database file,
     // then attaches that file to the shared connection. Failures are silent (false).
-    bool relinkBooks(const QString& bookDatabasePath);
+    bool relinkBooks(const QString& bookDatabasePath, QString* error = nullptr);
     // The book database path of the stored link (empty when there is none).
     QString linkedBooksPath();
 

@@ -1,4 +1,5 @@
 // Start-up: first-run installation, the link file, the local database.
+#include "support/runcli.h"
 #include "support/testenv.h"
 
 #include "project/installation.h"
@@ -16,6 +17,8 @@ private Q_SLOTS:
     void linkFileLineIsNotTrimmed();
     void relinkFollowsEditedLinkFile();
     void unreadableLocalDatabaseStops();
+    void unreadableBookDatabase_data();
+    void unreadableBookDatabase();
     void installationNeverOverwrites();
 };
 
@@ -70,6 +73,45 @@ void TestStartup::unreadableLocalDatabaseStops() {
     QCOMPARE(env.prompter.messages.size(), 1);
     QVERIFY(env.prompter.lastMessage().startsWith(QStringLiteral("Unable to open the local database")));
     QCOMPARE(env.prompter.messages.first().icon, Icon::Critical);
+}
+
+// A book database that cannot be read: the window shows no projects, the headless tool stops
+// with the store's error and exit status 1 instead of listing nothing.
+void TestStartup::unreadableBookDatabase_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("not a database") << QByteArray(8192, 'x');
+    QTest::newRow("empty file") << QByteArray();
+}
+
+void TestStartup::unreadableBookDatabase() {
+    QFETCH(QByteArray, bytes);
+    TestEnv env(true);
+    const QString books = env.root() + QStringLiteral("/broken books.mdb");
+    QVERIFY(TestEnv::writeAll(books, bytes));
+    QVERIFY(TestEnv::writeAll(env.paths.linkFile(), books.toUtf8() + "\n"));
+    env.store->close();
+
+    Store window(env.prompter);
+    env.prompter.clear();
+    QVERIFY(startSession(env.paths, window, env.prompter));
+    QVERIFY(window.projectNames().isEmpty());
+    QVERIFY(env.prompter.messages.isEmpty());
+    window.close();
+
+    Store headless(env.prompter);
+    QVERIFY(!startSession(env.paths, headless, env.prompter, UnreadableBooks::Stop));
+    QCOMPARE(env.prompter.messages.size(), 1);
+    QVERIFY2(
+        env.prompter.lastMessage().startsWith(QStringLiteral("Unable to read the book database '") + books),
+        qPrintable(env.prompter.lastMessage()));
+    headless.close();
+
+    QS_REQUIRE_CLI();
+    const ProgramRun list = runCli({QStringLiteral("list")});
+    QCOMPARE(list.status, 1);
+    QVERIFY(list.out.isEmpty());
+    QVERIFY2(list.errText().contains(QLatin1String("Unable to read the book database")),
+             qPrintable(list.errText()));
 }
 
 void TestStartup::installationNeverOverwrites() {
