@@ -1,5 +1,6 @@
 #include "kindleupload.h"
 
+#include "project/leftoutchapters.h"
 #include "project/paths.h"
 #include "project/projectpaths.h"
 #include "store/appinfo.h"
@@ -77,6 +78,15 @@ KindleUploadResult makeKindleUpload(Store& store, Prompter& prompter, const Path
         prompter.message(QStringLiteral("There is no project named '%1' in the database.").arg(projectName));
         return {};
     }
+    // The Header holds the page's start (<html>, <head>, <body>): without it the file is no web
+    // page at all, whatever its chapters hold.
+    if (project->header.trimmed().isEmpty()) {
+        prompter.message(
+            QStringLiteral("The Header of this project is empty, so the Kindle file would not be a "
+                           "web page. Build the Header on the Header tab first (Build HTML "
+                           "Header), then make the Kindle file again."));
+        return {};
+    }
     KindleUploadParts parts;
     parts.header = project->header;
     parts.frontMatter = project->frontMatter;
@@ -98,8 +108,10 @@ KindleUploadResult makeKindleUpload(Store& store, Prompter& prompter, const Path
     if (!store.editProjectRow(projectName, {{QStringLiteral("HTML File Name"), path}}, &error))
         prompter.message(QStringLiteral("Unable to save the project: ") + error);
 
+    const QString leftOut = chaptersLeftOutMessage(project->chapters);
     prompter.message(
-        QStringLiteral("Kindle HTML File Ready to Preview with Web Browser or Kindle Previewer."));
+        QStringLiteral("Kindle HTML File Ready to Preview with Web Browser or Kindle Previewer.") +
+        (leftOut.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + leftOut));
     return {true, path};
 }
 

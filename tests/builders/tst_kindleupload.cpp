@@ -24,6 +24,7 @@ private Q_SLOTS:
     void overwrite_data();
     void overwrite();
     void writeFailure();
+    void emptyHeaderIsRefused();
 };
 
 static const QLocale kEnglish(QLocale::English, QLocale::UnitedStates);
@@ -141,9 +142,12 @@ void TestKindleUpload::importedBook() {
     QVERIFY(r.written);
     QCOMPARE(r.path, folder + QStringLiteral("/Tide's Turn.html"));
     QCOMPARE(env.store->projectText(kName, QStringLiteral("HTML File Name")), r.path);
-    QCOMPARE(env.prompter.messageTexts(),
-             QStringList{
-                 QStringLiteral("Kindle HTML File Ready to Preview with Web Browser or Kindle Previewer.")});
+    // Chapter 5 follows the empty chapter 4: it is not in the book, and the message says so.
+    QCOMPARE(
+        env.prompter.messageTexts(),
+        QStringList{QStringLiteral("Kindle HTML File Ready to Preview with Web Browser or Kindle Previewer."
+                                   "\r\n\r\nChapter 4 is empty, so the book ends before it: chapter 5 is "
+                                   "not in it.")});
 
     const QByteArray bytes = test::TestEnv::readAll(r.path);
     // Every character is there, as its Windows-1252 byte or as a reference; chapter 5 follows
@@ -220,6 +224,7 @@ void TestKindleUpload::overwrite() {
     QVERIFY(test::TestEnv::writeAll(old, "old file"));
     QVERIFY(env.store->editProjectRow(
         kName, {{QStringLiteral("HTML File Name"), QStringLiteral("/elsewhere.html")},
+                {QStringLiteral("Header"), QStringLiteral("<html><body>")},
                 {QStringLiteral("Chapter1"), QStringLiteral("<h2 id=\"chap1\">A</h2>")}}));
     env.prompter.answers.enqueue(Answer(answer));
     const KindleUploadResult r =
@@ -236,10 +241,10 @@ void TestKindleUpload::overwrite() {
     } else {
         QVERIFY(r.written);
         QCOMPARE(r.path, old);
-        QCOMPARE(
-            test::TestEnv::readAll(old),
-            QByteArray("\r\n\r\n\r\n\r\n<h2 id=\"chap1\">A</h2>\r\n\r\n\r\n<p class=\"center\">14-Mar-2026 "
-                       "09:26</p>\r\n</body>\r\n</html>\r\n\r\n"));
+        QCOMPARE(test::TestEnv::readAll(old),
+                 QByteArray("<html><body>\r\n\r\n\r\n\r\n<h2 id=\"chap1\">A</h2>\r\n\r\n\r\n<p "
+                            "class=\"center\">14-Mar-2026 "
+                            "09:26</p>\r\n</body>\r\n</html>\r\n\r\n"));
         QCOMPARE(env.store->projectText(kName, QStringLiteral("HTML File Name")), old);
     }
 }
@@ -250,8 +255,9 @@ void TestKindleUpload::writeFailure() {
     env.addProject(kName, ProjectType::Kindle);
     const QString folder = makeFolders(env, kName);
     QVERIFY(QDir().mkpath(folder + QStringLiteral("/") + kName + QStringLiteral(".html")));
-    QVERIFY(env.store->editProjectRow(kName,
-                                      {{QStringLiteral("HTML File Name"), QStringLiteral("/before.html")}}));
+    QVERIFY(
+        env.store->editProjectRow(kName, {{QStringLiteral("HTML File Name"), QStringLiteral("/before.html")},
+                                          {QStringLiteral("Header"), QStringLiteral("<html><body>")}}));
     const KindleUploadResult r =
         makeKindleUpload(*env.store, env.prompter, env.paths, env.clock, kName, kEnglish);
     QVERIFY(!r.written);
@@ -259,6 +265,23 @@ void TestKindleUpload::writeFailure() {
         QStringLiteral("The Kindle upload file could not be written:")));
     QVERIFY(!env.prompter.messageTexts().join('|').contains(QLatin1String("Ready to Preview")));
     QCOMPARE(env.store->projectText(kName, QStringLiteral("HTML File Name")), QStringLiteral("/before.html"));
+}
+
+// Without its Header the file would have no <html> start: nothing is written, and the author is
+// told what to build first.
+void TestKindleUpload::emptyHeaderIsRefused() {
+    test::TestEnv env;
+    env.addProject(kName, ProjectType::Kindle);
+    const QString folder = makeFolders(env, kName);
+    QVERIFY(env.store->editProjectRow(
+        kName, {{QStringLiteral("Header"), QStringLiteral(" \r\n")},
+                {QStringLiteral("Chapter1"), QStringLiteral("<h2 id=\"chap1\">A</h2>")}}));
+    const KindleUploadResult r =
+        makeKindleUpload(*env.store, env.prompter, env.paths, env.clock, kName, kEnglish);
+    QVERIFY(!r.written);
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/") + kName + QStringLiteral(".html")));
+    QVERIFY(env.prompter.lastMessage().startsWith(QStringLiteral("The Header of this project is empty")));
+    QVERIFY(!env.prompter.messageTexts().join('|').contains(QLatin1String("Ready to Preview")));
 }
 
 QTEST_GUILESS_MAIN(TestKindleUpload)
