@@ -1,5 +1,6 @@
 #include "epubbuild.h"
 
+#include "project/leftoutchapters.h"
 #include "project/projectpaths.h"
 #include "project/projecttype.h"
 #include "store/clock.h"
@@ -300,8 +301,10 @@ bool EpubBuild::packAndRecord() {
     m_outcome.uuid = m_bookUuid;
     m_outcome.completed = true;
     m_outcome.epubPath = book;
+    const QString leftOut = chaptersLeftOutMessage(m_in.chapters);
     m_prompter.message(QStringLiteral("File '") + name + QStringLiteral(".epub' has been created in the '") +
-                       name + QStringLiteral("' Subfolder of the ePUB Projects folder."));
+                       name + QStringLiteral("' Subfolder of the ePUB Projects folder.") +
+                       (leftOut.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + leftOut));
     return true;
 }
 

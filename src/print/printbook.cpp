@@ -1,6 +1,7 @@
 #include "printbook.h"
 
 #include "printmarkup.h"
+#include "project/leftoutchapters.h"
 #include "project/projectpaths.h"
 #include "quotes.h"
 #include "rtfwriter.h"
@@ -413,6 +414,13 @@ void makeBookPdf(Store& store, Prompter& prompter, const ProjectRecord& project,
     }
 }
 
+// The chapters after the first empty one, which the book does not hold, as the completion
+// message's last paragraph; empty when there are none.
+QString leftOutLine(const std::array<QString, kMaxChapters + 1>& chapters) {
+    const QString leftOut = chaptersLeftOutMessage(chapters);
+    return leftOut.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + leftOut;
+}
+
 // The completion message's last line: the page count, or why it is not known.
 QString pageCountLine(const PdfResult& pdf) {
     switch (pdf.status) {
@@ -470,7 +478,7 @@ CreateBookResult CreateBook(Store& store, const Paths& paths, Prompter& prompter
         QStringLiteral("Document File '") + projectName +
             QStringLiteral(" ' has been created\r\nand saved at the file location shown at the top of "
                            "this page.\r\n\r\n") +
-            pageCountLine(result.pdf),
+            pageCountLine(result.pdf) + leftOutLine(project.chapters),
         Buttons::Ok, Icon::None, programName());
     return result;
 }

@@ -428,6 +428,10 @@ void TestEpubBuild::rebuildAfterChaptersRemoved() {
     EpubBook in = simpleBook(*p.env.store, kName, 5);
     in.chapters[3].clear(); // chapters 4 and 5 are no longer part of the book
     QVERIFY(p.build(in).completed);
+    // ... and the completion message says so.
+    QVERIFY2(p.env.prompter.lastMessage().endsWith(QStringLiteral(
+                 "\r\n\r\nChapter 3 is empty, so the book ends before it: chapters 4, 5 are not in it.")),
+             qPrintable(p.env.prompter.lastMessage()));
     QCOMPARE(chapterFiles(p.content),
              (QStringList{QStringLiteral("chap1.xhtml"), QStringLiteral("chap2.xhtml")}));
     const QStringList entries = zipEntryNames(p.epub());

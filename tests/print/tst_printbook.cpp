@@ -101,8 +101,10 @@ void storePrintProject(TestEnv& env, const ProjectRecord& p) {
                    {QStringLiteral("ShowHeaderText"), 1},
                    {QStringLiteral("Front Matter"), p.frontMatter},
                    {QStringLiteral("End Matter"), p.endMatter}};
-    for (int n = 1; n <= 99 && !p.chapters[n].isEmpty(); ++n)
-        v.append({QStringLiteral("Chapter%1").arg(n), p.chapters[n]});
+    for (int n = 1; n <= 99; ++n) {
+        if (!p.chapters[n].isEmpty())
+            v.append({QStringLiteral("Chapter%1").arg(n), p.chapters[n]});
+    }
     QVERIFY(env.store->editProjectRow(p.projectName, v));
 }
 
@@ -275,6 +277,24 @@ private Q_SLOTS:
         const QStringList s1 = texts(doc.sections[0]);
         QCOMPARE(s1.last(), QStringLiteral("CONTENTS"));
         QCOMPARE(texts(doc.sections[1]), (QStringList{"About", "", "     Bio."}));
+    }
+
+    // A chapter after the first empty one is not in the book, and the completion message says so.
+    void createBookNamesChaptersLeftOut() {
+        TestEnv env;
+        QTemporaryDir tools;
+        ProjectRecord p = project();
+        p.chapters[5] = QStringLiteral("Lost\r\n\r\n     Far away.\r\n");
+        storePrintProject(env, p);
+        PdfOptions office;
+        office.officeProgram = fakeOffice(tools.path(), QStringLiteral("pdf"), 7);
+        const CreateBookResult r = CreateBook(*env.store, env.paths, env.prompter, p.projectName, office);
+        QVERIFY(r.saved);
+        QCOMPARE(r.chapters, 2);
+        QVERIFY2(env.prompter.lastMessage().endsWith(QStringLiteral(
+                     "7 Pages\r\n\r\nChapter 3 is empty, so the book ends before it: chapter 5 is "
+                     "not in it.")),
+                 qPrintable(env.prompter.lastMessage()));
     }
 
     // The build with a stand-in for LibreOffice: every lasting effect and the completion message.
