@@ -49,18 +49,41 @@ ImportOutcome ended(Status status) {
     return o;
 }
 
-ImportOutcome importFailed(Prompter& prompter) {
+// The import's failure message, with its cause when one is known (a file too large, unreadable,
+// a book database that is locked or full), so that the author knows what to do about it.
+ImportOutcome importFailed(Prompter& prompter, const QString& cause = QString()) {
     prompter.setBusy(false);
-    prompter.message(importErrorMessage(), Buttons::Ok, Icon::None, appTitle());
+    prompter.message(importErrorMessage() +
+                         (cause.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + cause),
+                     Buttons::Ok, Icon::None, appTitle());
     return ended(Status::Failed);
 }
 
-bool readManuscript(const QString& path, QByteArray* bytes) {
+QString tooLargeCause() {
+    return QStringLiteral("The manuscript is larger than %1 MiB, the most an import reads.")
+        .arg(kMaxDocumentFileSize / (1024 * 1024));
+}
+
+// The file's bytes; false and the cause when they cannot be read whole.
+bool readManuscript(const QString& path, QByteArray* bytes, QString* cause = nullptr) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxDocumentFileSize)
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (cause)
+            *cause = QStringLiteral("The file could not be opened: ") + f.errorString();
         return false;
+    }
+    if (f.size() > kMaxDocumentFileSize) {
+        if (cause)
+            *cause = tooLargeCause();
+        return false;
+    }
     *bytes = f.readAll();
-    return f.error() == QFileDevice::NoError;
+    if (f.error() != QFileDevice::NoError) {
+        if (cause)
+            *cause = QStringLiteral("The file could not be read: ") + f.errorString();
+        return false;
+    }
+    return true;
 }
 
 // Why the file cannot be a manuscript: it holds nothing but blanks and line ends (an import would
@@ -244,12 +267,12 @@ private:
     // The answer to the type's question is kept in the project row whatever happens next. When
     // the import goes through, it is written by the same row edit as the texts: a row holding a
     // whole book is not rewritten twice to change one small value.
-    ImportOutcome failedAfterAnswer() {
+    ImportOutcome failedAfterAnswer(const QString& cause = QString()) {
         if (!m_answer.isEmpty())
             m_store.runSql(QStringLiteral("UPDATE [Books] SET %1 = ? WHERE [ProjectName] = ?")
                                .arg(QLatin1Char('[') + m_answer.first().first + QLatin1Char(']')),
                            {m_answer.first().second, m_name});
-        return importFailed(m_prompter);
+        return importFailed(m_prompter, cause);
     }
 
     // The questions of the project type: blank lines between paragraphs for e-books, paragraph
@@ -298,10 +321,10 @@ private:
         QByteArray manuscript;
         if (m_wasConverted) {
             if (m_converted.bytes.size() > kMaxDocumentFileSize)
-                return failedAfterAnswer();
+                return failedAfterAnswer(tooLargeCause());
             manuscript = std::move(m_converted.bytes);
-        } else if (!readManuscript(m_path, &manuscript)) {
-            return failedAfterAnswer();
+        } else if (QString cause; !readManuscript(m_path, &manuscript, &cause)) {
+            return failedAfterAnswer(cause);
         }
 
         // Decoded piece by piece as it is split: valid UTF-8 as UTF-8, anything else as Windows-1252.
@@ -323,8 +346,9 @@ private:
                 Buttons::Ok, Icon::None, QStringLiteral("Import Issue(s) Identified"));
         }
 
-        if (!m_store.editProjectRow(m_name, m_answer + seg.storedColumns()))
-            return failedAfterAnswer();
+        if (QString error; !m_store.editProjectRow(m_name, m_answer + seg.storedColumns(), &error))
+            return failedAfterAnswer(QStringLiteral("The book could not be stored in the book database: ") +
+                                     error);
 
         ImportOutcome o;
         o.status = Status::Completed;

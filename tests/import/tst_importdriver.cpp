@@ -1,13 +1,17 @@
 // The import of a manuscript into a project: questions, messages, stored answers and texts,
 // and the headless commands import and tag-paragraphs.
+#include "import/docxreader.h"
 #include "import/importdriver.h"
 #include "import/paragraphtagging.h"
+#include "project/startup.h"
 #include "support/fixtures.h"
 #include "support/makezip.h"
 #include "support/runcli.h"
 #include "support/testenv.h"
 #include "text/textcodec.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
 
 using namespace qs;
@@ -87,6 +91,8 @@ private Q_SLOTS:
     void kindleImportReplacesEveryText();
     void windows1252AndUtf8GiveTheSameTexts();
     void missingSourceFile();
+    void failureNamesItsCause_data();
+    void failureNamesItsCause();
     void manuscriptWithoutChapters_data();
     void manuscriptWithoutChapters();
     void chaptersPastTheLimitAreReported();
@@ -284,6 +290,54 @@ void TestImportDriver::chaptersPastTheLimitAreReported() {
                             "chapters: the 3 chapters from the 100th on went into "
                             "the End Matter."));
     QVERIFY(env.project().endMatter.contains(QStringLiteral("Chapter 102")));
+}
+
+// An import that fails after its questions says why: a manuscript too large to read, or a book
+// database that another program holds locked; the book stays as it was.
+void TestImportDriver::failureNamesItsCause_data() {
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("too large") << false
+                               << QStringLiteral(
+                                      "The manuscript is larger than 256 MiB, the most an import reads.");
+    QTest::newRow("book database locked") << true << QStringLiteral("locked");
+}
+
+void TestImportDriver::failureNamesItsCause() {
+    QFETCH(bool, locked);
+    QFETCH(QString, cause);
+    Env env(ProjectType::Kindle);
+    env.prompter.answers << Answer::Ok << Answer::No;
+    QString path = env.file(QStringLiteral("m.txt"), kManuscript);
+    if (!locked) {
+        QFile big(path);
+        QVERIFY(big.open(QIODevice::Append));
+        const QByteArray block = QByteArray("A line of the book.\r\n").repeated(50 * 1024);
+        while (big.size() <= kMaxDocumentFileSize)
+            QCOMPARE(big.write(block), block.size());
+    }
+    // Another program's write transaction on the book database, held through the import.
+    QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+    {
+        other.setDatabaseName(readLinkLine(env.paths.linkFile()));
+        other.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=100"));
+        QVERIFY(other.open());
+        if (locked)
+            QVERIFY(QSqlQuery(other).exec(QStringLiteral("BEGIN IMMEDIATE")));
+        const ImportOutcome o = env.run(path);
+        QCOMPARE(o.status, ImportOutcome::Status::Failed);
+        const QString message = env.prompter.lastMessage();
+        QVERIFY2(message.startsWith(kError + QStringLiteral("\r\n\r\n")) && message.contains(cause),
+                 qPrintable(message));
+        if (locked)
+            QVERIFY(QSqlQuery(other).exec(QStringLiteral("ROLLBACK")));
+        other.close();
+    }
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    QVERIFY(unchanged(env.project()));
+    if (!locked)
+        QFile::remove(path);
 }
 
 void TestImportDriver::missingSourceFile() {
