@@ -19,30 +19,6 @@ QString importErrorMessage() {
     return QStringLiteral("An error occurred during the import process.");
 }
 
-// The project's own tags for the formatting of an e-book (table HTML Tags); a row that is missing
-// or empty keeps the plain element.
-InlineTags readInlineTags(Store& store) {
-    InlineTags tags;
-    const auto read = [&](const char* control, QString* open, QString* close) {
-        const QString name = QLatin1String(control);
-        const QString o = store.lookupText(QStringLiteral("[Tag]"), QStringLiteral("HTML Tags"),
-                                           QStringLiteral("Control Name"), name);
-        const QString c = store.lookupText(QStringLiteral("[End Tag]"), QStringLiteral("HTML Tags"),
-                                           QStringLiteral("Control Name"), name);
-        if (!o.isEmpty() && (!c.isEmpty() || close == nullptr)) {
-            *open = o;
-            if (close)
-                *close = c;
-        }
-    };
-    read("CmdItalic", &tags.italicOpen, &tags.italicClose);
-    read("CmdBold", &tags.boldOpen, &tags.boldClose);
-    read("CmdUnderline", &tags.underlineOpen, &tags.underlineClose);
-    read("CmdSuperscript", &tags.superscriptOpen, &tags.superscriptClose);
-    read("CmdLineBreak", &tags.lineBreak, nullptr);
-    return tags;
-}
-
 ImportOutcome ended(Status status) {
     ImportOutcome o;
     o.status = status;

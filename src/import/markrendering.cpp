@@ -1,12 +1,35 @@
 #include "markrendering.h"
 
 #include "inlinemarks.h"
+#include "store/store.h"
 
 #include <QStringList>
 
 namespace qs {
 
 using namespace marks;
+
+InlineTags readInlineTags(Store& store) {
+    InlineTags tags;
+    const auto read = [&](const char* control, QString* open, QString* close) {
+        const QString name = QLatin1String(control);
+        const QString o = store.lookupText(QStringLiteral("[Tag]"), QStringLiteral("HTML Tags"),
+                                           QStringLiteral("Control Name"), name);
+        const QString c = store.lookupText(QStringLiteral("[End Tag]"), QStringLiteral("HTML Tags"),
+                                           QStringLiteral("Control Name"), name);
+        if (!o.isEmpty() && (!c.isEmpty() || close == nullptr)) {
+            *open = o;
+            if (close)
+                *close = c;
+        }
+    };
+    read("CmdItalic", &tags.italicOpen, &tags.italicClose);
+    read("CmdBold", &tags.boldOpen, &tags.boldClose);
+    read("CmdUnderline", &tags.underlineOpen, &tags.underlineClose);
+    read("CmdSuperscript", &tags.superscriptOpen, &tags.superscriptClose);
+    read("CmdLineBreak", &tags.lineBreak, nullptr);
+    return tags;
+}
 
 QString withoutMarks(QStringView line) {
     QString out;

@@ -7,6 +7,8 @@
 
 namespace qs {
 
+class Store;
+
 // The markup of the formatting marks. E-book projects use their own tag rows (the author may
 // have changed them); print projects always get the plain elements that the print book renders.
 struct InlineTags {
@@ -17,6 +19,10 @@ struct InlineTags {
     QString subscriptOpen = QStringLiteral("<sub>"), subscriptClose = QStringLiteral("</sub>");
     QString lineBreak = QStringLiteral("<br />");
 };
+
+// The project's own tags for the marks (table HTML Tags: CmdItalic, CmdBold, CmdUnderline,
+// CmdSuperscript, CmdLineBreak); a row that is missing or empty keeps the plain element.
+InlineTags readInlineTags(Store& store);
 
 // The line as the line rules read it: without its marks, and without the texts of its notes.
 QString withoutMarks(QStringView line);

@@ -1,5 +1,6 @@
 #include "paragraphtagging.h"
 
+#include "markrendering.h"
 #include "store/prompter.h"
 #include "store/store.h"
 
@@ -115,20 +116,14 @@ QString withoutInline(QStringView s, const InlineElements& e) {
 } // namespace
 
 InlineElements readInlineElements(Store& store) {
+    // The elements the import writes for the marks: the project's tags, subscript, note references.
+    const InlineTags tags = readInlineTags(store);
     InlineElements e;
-    for (const char* control : {"CmdBold", "CmdItalic", "CmdUnderline", "CmdSuperscript"}) {
-        const QString name = QLatin1String(control);
-        const QString open = store.lookupText(QStringLiteral("[Tag]"), QStringLiteral("HTML Tags"),
-                                              QStringLiteral("Control Name"), name);
-        const QString close = store.lookupText(QStringLiteral("[End Tag]"), QStringLiteral("HTML Tags"),
-                                               QStringLiteral("Control Name"), name);
-        if (!open.isEmpty() && !close.isEmpty()) {
-            e.openings << open;
-            e.closings << close;
-        }
-    }
-    e.openings << QStringLiteral("<sub>") << QStringLiteral("<a class=\"noteref\"");
-    e.closings << QStringLiteral("</sub>") << QStringLiteral("</a>");
+    e.openings =
+        QStringList{tags.boldOpen,        tags.italicOpen,         tags.underlineOpen,
+                    tags.superscriptOpen, QStringLiteral("<sub>"), QStringLiteral("<a class=\"noteref\"")};
+    e.closings = QStringList{tags.boldClose,        tags.italicClose,         tags.underlineClose,
+                             tags.superscriptClose, QStringLiteral("</sub>"), QStringLiteral("</a>")};
     return e;
 }
 
