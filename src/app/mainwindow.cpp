@@ -4,6 +4,7 @@
 #include "app/tabviews.h"
 #include "coverbox.h"
 #include "epub/cover.h"
+#include "epub/epubbuild.h"
 #include "icons.h"
 #include "markup/tagbuttons.h"
 #include "project/projectpaths.h"
@@ -19,12 +20,14 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 
 namespace qs {
@@ -73,6 +76,7 @@ bool MainWindow::load() {
     m_tableWindowClosed = false;
     if (!startSession(m_paths, m_store, m_prompter))
         return false;
+    watchBooks();
     // The Settings page was made before the database was open: show its first template now.
     m_settingsTab->reload();
     return true;
@@ -254,7 +258,24 @@ void MainWindow::ComboProjectName_Click() {
     m_quit->setFocus(Qt::OtherFocusReason);
 }
 
-void MainWindow::showProject(const ProjectRecord* p) {
+namespace {
+
+// A text shown again as it already stands is left alone, so that its cursor, selection and undo
+// history stay (the project is shown again after another program changed some of it).
+void showText(QLineEdit* line, const QString& text) {
+    if (line->text() != text)
+        line->setText(text);
+}
+
+void showText(QPlainTextEdit* box, const QString& storedText) {
+    const QString shown = crlf::toWidget(storedText);
+    if (box->toPlainText() != shown)
+        box->setPlainText(shown);
+}
+
+} // namespace
+
+void MainWindow::showProject(const ProjectRecord* p, int chapter) {
     m_loading = true;
     if (!p) {
         clearProjectFields();
@@ -264,9 +285,9 @@ void MainWindow::showProject(const ProjectRecord* p) {
             QWidget* w = control(QLatin1String(f.control));
             const QString text = fieldText(*p, f.field);
             if (auto* line = qobject_cast<QLineEdit*>(w))
-                line->setText(text);
+                showText(line, text);
             else if (auto* box = qobject_cast<QPlainTextEdit*>(w))
-                box->setPlainText(crlf::toWidget(text));
+                showText(box, text);
         }
         {
             const std::optional<ProjectType> stored = parseProjectType(p->projectType);
@@ -274,11 +295,11 @@ void MainWindow::showProject(const ProjectRecord* p) {
             const QSignalBlocker block(m_projectType);
             m_projectType->setCurrentIndex(m_projectType->findData(int(stored.value_or(ProjectType::None))));
         }
-        m_header->setPlainText(crlf::toWidget(p->header));
-        m_frontMatter->setPlainText(crlf::toWidget(p->frontMatter));
-        m_endMatter->setPlainText(crlf::toWidget(p->endMatter));
-        qobject_cast<QLineEdit*>(control(QStringLiteral("HTML_File_Name")))->setText(p->htmlFileName);
-        qobject_cast<QLineEdit*>(control(QStringLiteral("PDF_File_Name")))->setText(p->pdfFileName);
+        showText(m_header, p->header);
+        showText(m_frontMatter, p->frontMatter);
+        showText(m_endMatter, p->endMatter);
+        showText(qobject_cast<QLineEdit*>(control(QStringLiteral("HTML_File_Name"))), p->htmlFileName);
+        showText(qobject_cast<QLineEdit*>(control(QStringLiteral("PDF_File_Name"))), p->pdfFileName);
         qobject_cast<QCheckBox*>(control(QStringLiteral("CheckBlankPage")))
             ->setChecked(p->blankPageBeforeChap1);
         qobject_cast<QCheckBox*>(control(QStringLiteral("CheckTOC")))->setChecked(p->showContents);
@@ -305,7 +326,7 @@ void MainWindow::showProject(const ProjectRecord* p) {
     if (type != ProjectType::None)
         setTypeControls(type);
     showCover();
-    showChapter(1);
+    showChapter(chapter);
 }
 
 void MainWindow::clearProjectFields() {
@@ -485,10 +506,20 @@ void MainWindow::CommandDelete_Click() {
 
 void MainWindow::ProjectType_Click() {
     const ProjectType type = projectType();
+    // The type is written into the row: what is still on screen is stored first, so that the
+    // session's next save does not find the row changed by this very window.
+    if (!flushPendingEdits()) {
+        const QSignalBlocker block(m_projectType);
+        const std::optional<ProjectType> stored =
+            m_session.loaded() ? parseProjectType(m_session.loaded()->projectType) : std::nullopt;
+        m_projectType->setCurrentIndex(m_projectType->findData(int(stored.value_or(ProjectType::None))));
+        return;
+    }
     const TypeChoice choice = chooseProjectType(m_store, m_paths, m_prompter, projectName(), type,
                                                 [this] { m_import->setFocus(Qt::OtherFocusReason); });
     if (choice != TypeChoice::Stored)
         return;
+    followStore();
     m_unknownType.clear();
     setTypeControls(type);
     m_import->setEnabled(true);
@@ -509,13 +540,61 @@ void MainWindow::Cover_DblClick() {
     }
 }
 
+// --- Changes made elsewhere ---
+
+void MainWindow::watchBooks() {
+    const QString books = m_store.linkedBooksPath();
+    if (!m_followTimer) {
+        m_followTimer = new QTimer(this);
+        m_followTimer->setSingleShot(true);
+        m_followTimer->setInterval(150);
+        connect(m_followTimer, &QTimer::timeout, this, [this] {
+            // Not in the middle of a question or a build of ours: try again once it is over.
+            if (QApplication::activeModalWidget() || epubBuildRunning() || m_reportingFailure) {
+                m_followTimer->start();
+                return;
+            }
+            followStore();
+        });
+    }
+    delete m_booksWatcher;
+    m_booksWatcher = nullptr;
+    if (books.isEmpty())
+        return;
+    m_booksWatcher = new QFileSystemWatcher(this);
+    m_booksWatcher->addPath(books);
+    connect(m_booksWatcher, &QFileSystemWatcher::fileChanged, this, [this, books] {
+        // A file replaced by another one drops out of the watch.
+        if (!m_booksWatcher->files().contains(books) && QFileInfo::exists(books))
+            m_booksWatcher->addPath(books);
+        scheduleFollow();
+    });
+}
+
+void MainWindow::scheduleFollow() {
+    if (m_followTimer)
+        m_followTimer->start();
+}
+
+void MainWindow::followStore() {
+    if (m_session.syncWithStore() != StoreSync::Reloaded)
+        return;
+    // Whatever has the focus keeps it; the texts that did not change keep their cursors.
+    QWidget* focused = QApplication::focusWidget();
+    showProject(m_session.loaded(), m_session.currentChapter());
+    if (focused && focused != QApplication::focusWidget())
+        focused->setFocus(Qt::OtherFocusReason);
+}
+
 // --- Activation and closing ---
 
 void MainWindow::changeEvent(QEvent* event) {
     // Coming back to the window after a table window closed only clears that flag; the lists
     // and the project are loaded once, so switching between programs never resets the window.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_activated)
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_activated) {
         activate();
+        scheduleFollow();
+    }
     QMainWindow::changeEvent(event);
 }
 

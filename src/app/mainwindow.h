@@ -14,6 +14,8 @@
 #include <QPointer>
 
 class QCheckBox;
+class QFileSystemWatcher;
+class QTimer;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -75,6 +77,11 @@ public:
 
     // Shows chapter n of the current project (1..99) in the chapter box.
     void showChapter(int n);
+
+    // Shows the project as stored when another program changed it and nothing is pending here.
+    // Runs when the window is activated and when the book database file changes (a moment after,
+    // so that a burst of writes is read once), and after our own operations that write the row.
+    void followStore();
 
 public Q_SLOTS:
     void ComboProjectName_Click();
@@ -147,8 +154,8 @@ private:
     QWidget* control(const QString& name) const { return m_controls.value(name); }
     QPlainTextEdit* longTextBox(const QString& fixedFontName);
 
-    // Project display.
-    void showProject(const ProjectRecord* project);
+    // Project display. `chapter` is the chapter to show.
+    void showProject(const ProjectRecord* project, int chapter = 1);
     void clearProjectFields();
     void showCover();
     void setTypeControls(ProjectType type);
@@ -159,6 +166,16 @@ private:
     // Saves through the session. A failure is reported and gives false.
     bool saveField(Field field);
     bool reportSaveFailure(const SaveResult& result);
+    // A save was refused because the project changed elsewhere: the user chooses between the stored
+    // project (shown at once) and their own text (the session then writes over the other change).
+    enum class Conflict { Reloaded, Kept, Unresolved };
+    Conflict resolveConflict(const SaveResult& result);
+    // A value that is stored as soon as it is chosen (lists, check boxes, file names). Failures
+    // other than a conflict are reported only when asked.
+    bool storeValue(const QString& column, const QString& text, bool reportFailure);
+    // Watches the linked book database file for writes of other programs.
+    void watchBooks();
+    void scheduleFollow();
     // The texts on screen as the session asks for them (stored form).
     QString storedTextOf(Field field) const;
     ProjectSession::TextSource screenTexts() const;
@@ -221,6 +238,8 @@ private:
     bool m_reportingFailure = false; // a save failure is on screen: no further saves from focus changes
     bool m_tableWindowClosed = false;
     bool m_activated = false;
+    QFileSystemWatcher* m_booksWatcher = nullptr;
+    QTimer* m_followTimer = nullptr;
     int m_fontSize = 0; // zFontSize
     // Modifiers of the last mouse release on the font size button (mbCtrlKey).
     Qt::KeyboardModifiers m_fontSizeModifiers = Qt::NoModifier;

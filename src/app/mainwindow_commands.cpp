@@ -140,6 +140,7 @@ void MainWindow::CommandMakeHTML_Click() {
     const KindleUploadResult r = makeKindleUpload(m_store, m_prompter, m_paths, m_clock, projectName());
     if (r.written)
         qobject_cast<QLineEdit*>(control(QStringLiteral("HTML_File_Name")))->setText(r.path);
+    followStore(); // the build stored the file's name: the session reads the row it wrote
 }
 
 void MainWindow::CommandMakeEpubFiles_Click() {
@@ -163,6 +164,7 @@ void MainWindow::CommandMakeEpubFiles_Click() {
     }
     if (r.completed)
         qobject_cast<QLineEdit*>(control(QStringLiteral("HTML_File_Name")))->setText(r.epubPath);
+    followStore();
 }
 
 void MainWindow::CommandPreview_Click() {
@@ -179,13 +181,14 @@ void MainWindow::CommandPreview_Click() {
             if (r.pdfFileNameChanged)
                 qobject_cast<QLineEdit*>(control(QStringLiteral("PDF_File_Name")))->setText(r.pdfFileName);
         });
+    followStore();
     showChapter(1);
 }
 
 void MainWindow::storePdfFileName(const QString& path) {
     auto* box = qobject_cast<QLineEdit*>(control(QStringLiteral("PDF_File_Name")));
     box->setText(path);
-    reportSaveFailure(m_session.saveFileName(QStringLiteral("PDF File Name"), path));
+    storeValue(QStringLiteral("PDF File Name"), path, true);
 }
 
 void MainWindow::CommandBrowsePDF_Click() {

@@ -66,6 +66,16 @@ bool MainWindow::reportSaveFailure(const SaveResult& r) {
         return true;
     if (m_reportingFailure)
         return false;
+    if (r.stale) {
+        switch (resolveConflict(r)) {
+        case Conflict::Reloaded:
+            return true;
+        case Conflict::Kept:
+            return reportSaveFailure(m_session.flush(screenTexts()));
+        case Conflict::Unresolved:
+            return false;
+        }
+    }
     m_reportingFailure = true;
     m_prompter.message(
         QStringLiteral("Unable to save the %1 of the project '%2'.\r\n\r\n%3\r\n\r\nYour text is still "
@@ -74,6 +84,67 @@ bool MainWindow::reportSaveFailure(const SaveResult& r) {
         Buttons::Ok, Icon::Warning);
     m_reportingFailure = false;
     return false;
+}
+
+namespace {
+
+// How the conflict question names a field.
+QString fieldName(Field field, int chapter) {
+    return field == Field::Chapter ? QStringLiteral("chapter %1").arg(chapter) : fieldColumn(field);
+}
+
+} // namespace
+
+MainWindow::Conflict MainWindow::resolveConflict(const SaveResult& r) {
+    QStringList pending;
+    for (Field field : m_session.dirtyFields())
+        pending << fieldName(field, m_session.currentChapter());
+    if (pending.isEmpty())
+        pending << r.what;
+    m_reportingFailure = true;
+    const Answer a = m_prompter.message(
+        QStringLiteral("The project '%1' was changed by another program since it was loaded here.\r\n\r\n"
+                       "Not yet stored here: %2.\r\n\r\nYes: show the project as it is now stored; "
+                       "these changes of yours are lost.\r\nNo: keep your text and store it over the "
+                       "other program's version of these texts (nothing else it changed is touched).")
+            .arg(projectName(), pending.join(QStringLiteral(", "))),
+        Buttons::YesNo, Icon::Warning);
+    m_reportingFailure = false;
+    if (a == Answer::Yes) {
+        m_session.reload();
+        if (!m_session.hasProject()) {
+            m_prompter.message(
+                QStringLiteral("The project '%1' is no longer in the book database.").arg(projectName()));
+            return Conflict::Unresolved;
+        }
+        showProject(m_session.loaded(), m_session.currentChapter());
+        return Conflict::Reloaded;
+    }
+    if (!m_session.keepOwnEdits()) {
+        m_prompter.message(QStringLiteral("The project '%1' is no longer in the book database; your text is "
+                                          "still on screen.")
+                               .arg(projectName()),
+                           Buttons::Ok, Icon::Warning);
+        return Conflict::Unresolved;
+    }
+    return Conflict::Kept;
+}
+
+bool MainWindow::storeValue(const QString& column, const QString& text, bool reportFailure) {
+    SaveResult r = m_session.saveValue(column, text);
+    // A list's or check box's choice is no tracked edit: kept, it is written again here.
+    if (r.stale) {
+        switch (resolveConflict(r)) {
+        case Conflict::Reloaded:
+            return true;
+        case Conflict::Kept:
+            r = m_session.saveValue(column, text);
+            break;
+        case Conflict::Unresolved:
+            return false;
+        }
+    }
+    return reportFailure || r.stale ? reportSaveFailure(r) : r.ok;
 }
 
 std::optional<Field> MainWindow::longTextField(const QObject* box) const {
@@ -113,19 +184,22 @@ bool MainWindow::flushPendingEdits() {
 }
 
 void MainWindow::listChosen(QComboBox* list, const QString& column) {
-    m_session.saveChoice(column, list->currentText());
+    storeValue(column, list->currentText(), false);
 }
 
 void MainWindow::checkChanged(QCheckBox* box, const QString& column) {
     if (box)
-        m_session.saveCheck(column, box->isChecked());
+        storeValue(column, box->isChecked() ? QStringLiteral("1") : QStringLiteral("0"), false);
 }
 
 // --- Chapters ---
 
 void MainWindow::putChapterOnScreen(int n, const QString& storedText) {
     m_loading = true;
-    m_chapter->setPlainText(crlf::toWidget(storedText));
+    // The same text again (the project shown anew after an outside change) keeps its cursor.
+    if (const QString shown = crlf::toWidget(storedText);
+        m_chapterNum->text() != QString::number(n) || m_chapter->toPlainText() != shown)
+        m_chapter->setPlainText(shown);
     m_loading = false;
     const QSignalBlocker block(m_chapterNum);
     m_chapterNum->setText(QString::number(n));
@@ -137,8 +211,12 @@ void MainWindow::showChapter(int n) {
 }
 
 void MainWindow::ChapterNum_Change() {
-    const ChapterStep step = m_session.goToTypedChapter(m_chapterNum->text(), screenTexts());
-    reportSaveFailure(step.save);
+    const QString typed = m_chapterNum->text();
+    ChapterStep step = m_session.goToTypedChapter(typed, screenTexts());
+    // A refused save that the user settled (the stored chapter shown, or theirs written) lets the
+    // move go on.
+    if (!step.save.ok && reportSaveFailure(step.save))
+        step = m_session.goToTypedChapter(typed, screenTexts());
     if (step.moved) {
         putChapterOnScreen(step.chapter, step.text);
     } else {
@@ -149,9 +227,14 @@ void MainWindow::ChapterNum_Change() {
 }
 
 void MainWindow::moveChapter(int move) {
-    const ChapterStep step = m_session.moveChapter(ChapterMove(move), screenTexts());
-    if (!reportSaveFailure(step.save))
-        return; // the edited chapter stays on screen
+    ChapterStep step = m_session.moveChapter(ChapterMove(move), screenTexts());
+    if (!step.save.ok) {
+        if (!reportSaveFailure(step.save))
+            return; // the edited chapter stays on screen
+        step = m_session.moveChapter(ChapterMove(move), screenTexts());
+        if (!reportSaveFailure(step.save))
+            return;
+    }
     if (step.refused)
         m_prompter.beep();
     else

@@ -54,7 +54,7 @@ void MainWindow::embedSettingsAndHelp() {
 void MainWindow::storeHtmlFileName(const QString& path) {
     auto* box = qobject_cast<QLineEdit*>(control(QStringLiteral("HTML_File_Name")));
     box->setText(path);
-    reportSaveFailure(m_session.saveFileName(QStringLiteral("HTML File Name"), path));
+    storeValue(QStringLiteral("HTML File Name"), path, true);
 }
 
 void MainWindow::focusBrowseIf(int focusAfter) {

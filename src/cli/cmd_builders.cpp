@@ -7,16 +7,11 @@
 namespace qs::cli {
 namespace {
 
-// Stores a generated tab text as the window's focus-loss save would.
-int saveText(Context& ctx, const QString& name, const QString& column, const BuildOutcome& outcome) {
+// Stores a generated tab text as the window's focus-loss save would, over the row it was made from.
+int saveText(Context& ctx, const ProjectRecord& read, const QString& column, const BuildOutcome& outcome) {
     if (!outcome.changed)
         return Exit::Failed;
-    QString error;
-    if (!ctx.store.editProjectRow(name, {{column, outcome.text}}, &error)) {
-        ctx.prompter.message(QStringLiteral("Unable to save the project: ") + error);
-        return Exit::Failed;
-    }
-    return Exit::Ok;
+    return storeOverRead(ctx, read, {{column, outcome.text}}) ? Exit::Ok : Exit::Failed;
 }
 
 int cmdBuildHeader(Context& ctx, const QStringList& args) {
@@ -37,7 +32,7 @@ int cmdBuildHeader(Context& ctx, const QStringList& args) {
         return Exit::Failed;
     }
     const HeaderInputs in{*type, p->header, p->title, p->subtitle, p->author, p->publisher};
-    return saveText(ctx, name, QStringLiteral("Header"), createHeader(ctx.store, ctx.prompter, in));
+    return saveText(ctx, *p, QStringLiteral("Header"), createHeader(ctx.store, ctx.prompter, in));
 }
 
 int cmdBuildFrontMatter(Context& ctx, QStringList args) {
@@ -64,8 +59,7 @@ int cmdBuildFrontMatter(Context& ctx, QStringList args) {
     in.fields = {p->title,      p->subtitle, p->author,          p->publisher, p->copyright, p->publisherNote,
                  p->authorNote, p->edition,  p->publicationDate, p->isbn10,    p->isbn13};
     in.endMatter = ctx.store.projectText(name, QStringLiteral("End Matter"));
-    return saveText(ctx, name, QStringLiteral("Front Matter"),
-                    createFrontMatter(ctx.store, ctx.prompter, in));
+    return saveText(ctx, *p, QStringLiteral("Front Matter"), createFrontMatter(ctx.store, ctx.prompter, in));
 }
 
 int makeKindle(Context& ctx, const QString& name) {

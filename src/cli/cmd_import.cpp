@@ -80,13 +80,8 @@ int cmdTagParagraphs(Context& ctx, const QStringList& given) {
     // What the pass reads from the databases is the same for every text: read once.
     const TagParagraphsSettings settings = readTagParagraphsSettings(ctx.store, name);
     ColumnValues tagged;
-    const auto store = [&] {
-        QString error;
-        if (ctx.store.editProjectRow(name, tagged, &error))
-            return true;
-        ctx.prompter.message(QStringLiteral("Unable to save the project: ") + error);
-        return false;
-    };
+    // Stored only over the row the texts were read from (another program may have written since).
+    const auto store = [&] { return storeOverRead(ctx, *project, tagged); };
     for (const auto& [column, text] : targetsToTag) {
         // The pass would give an empty text a lone closing tag.
         if (text->isEmpty()) {

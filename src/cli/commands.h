@@ -63,6 +63,10 @@ bool requireProject(Context& ctx, const QString& name);
 // The project's stored row, read once; when there is no such project, the same message and nothing.
 std::optional<ProjectRecord> requireProjectRecord(Context& ctx, const QString& name,
                                                   Store::Texts texts = Store::Texts::All);
+// Stores values worked out from a row read earlier, only if nobody has written the row since:
+// a text another program stored in the meantime is never overwritten by one made from the old
+// row. A refusal or failure is reported; false then.
+bool storeOverRead(Context& ctx, const ProjectRecord& read, const ColumnValues& values);
 
 } // namespace qs::cli
 

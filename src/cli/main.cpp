@@ -79,6 +79,24 @@ std::optional<ProjectRecord> requireProjectRecord(Context& ctx, const QString& n
     return p;
 }
 
+bool storeOverRead(Context& ctx, const ProjectRecord& read, const ColumnValues& values) {
+    QString error;
+    switch (ctx.store.editProjectRowIf(read.id, read.changeCount, values, &error)) {
+    case Store::RowWrite::Written:
+        return true;
+    case Store::RowWrite::Stale:
+        ctx.prompter.message(
+            QStringLiteral("The project '%1' was changed by another program while this command "
+                           "ran; nothing was stored. Run the command again.")
+                .arg(read.projectName));
+        return false;
+    case Store::RowWrite::Failed:
+        break;
+    }
+    ctx.prompter.message(QStringLiteral("Unable to save the project: ") + error);
+    return false;
+}
+
 } // namespace qs::cli
 
 static int printHelp(QTextStream& to) {

@@ -245,9 +245,7 @@ private:
     // whole book is not rewritten twice to change one small value.
     ImportOutcome failedAfterAnswer(const QString& cause = QString()) {
         if (!m_answer.isEmpty())
-            m_store.runSql(QStringLiteral("UPDATE [Books] SET %1 = ? WHERE [ProjectName] = ?")
-                               .arg(QLatin1Char('[') + m_answer.first().first + QLatin1Char(']')),
-                           {m_answer.first().second, m_name});
+            m_store.editProjectRow(m_name, {m_answer.first()});
         return importFailed(m_prompter, cause);
     }
 

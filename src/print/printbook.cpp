@@ -387,8 +387,7 @@ bool saveDocument(Store& store, const Paths& paths, Prompter& prompter, const Pr
                          Buttons::Ok, Icon::None, programName());
         return false;
     }
-    store.runSql(QStringLiteral("UPDATE [Books] SET [HTML File Name] = ? WHERE [ProjectName] = ?"),
-                 {*documentPath, projectName});
+    store.editProjectRow(projectName, {{QStringLiteral("HTML File Name"), *documentPath}});
     return true;
 }
 
@@ -409,8 +408,7 @@ void makeBookPdf(Store& store, Prompter& prompter, const ProjectRecord& project,
         (project.pdfFileName.isEmpty() || !FileExists(project.pdfFileName))) {
         result.pdfFileName = result.pdf.pdfPath;
         result.pdfFileNameChanged = true;
-        store.runSql(QStringLiteral("UPDATE [Books] SET [PDF File Name] = ? WHERE [ProjectName] = ?"),
-                     {result.pdfFileName, project.projectName});
+        store.editProjectRow(project.projectName, {{QStringLiteral("PDF File Name"), result.pdfFileName}});
     }
 }
 

@@ -361,9 +361,7 @@ TypeChoice chooseProjectType(Store& store, const Paths& paths, Prompter& prompte
         if (confirmed)
             confirmed();
     }
-    store.runSql(
-        QStringLiteral("UPDATE [Books] SET [ProjectType] = ? WHERE [ProjectName] = ? COLLATE BINARY"),
-        {projectTypeText(type), name});
+    store.editProjectRow(name, {{QStringLiteral("ProjectType"), projectTypeText(type)}});
     MakeProjectFolders(paths, prompter, name, type);
     return TypeChoice::Stored;
 }

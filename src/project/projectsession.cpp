@@ -96,6 +96,7 @@ ProjectSession::ProjectSession(Store& store) : m_store(store) {}
 bool ProjectSession::open(const QString& name) {
     m_store.setCurrentProject(name);
     m_loaded = m_store.loadProject(name);
+    m_changeCount = m_loaded ? m_loaded->changeCount : 0;
     clearDirty();
     m_chapter = 1;
     return hasProject();
@@ -110,7 +111,35 @@ void ProjectSession::close() {
 void ProjectSession::reload() {
     if (m_loaded)
         m_loaded = m_store.loadProject(m_loaded->projectName);
+    m_changeCount = m_loaded ? m_loaded->changeCount : 0;
     clearDirty();
+}
+
+StoreSync ProjectSession::syncWithStore() {
+    if (!m_loaded)
+        return StoreSync::Unchanged;
+    const std::optional<qint64> stored = m_store.changeCount(m_loaded->projectName);
+    if (!stored)
+        return StoreSync::Gone;
+    if (*stored == m_changeCount)
+        return StoreSync::Unchanged;
+    if (hasDirtyFields())
+        return StoreSync::Conflict;
+    reload();
+    return m_loaded ? StoreSync::Reloaded : StoreSync::Gone;
+}
+
+bool ProjectSession::keepOwnEdits() {
+    if (!m_loaded)
+        return false;
+    // The row is looked up by name and written by ID: a project deleted and made again under the
+    // same name is another row, and the user's text is not written into it.
+    const std::optional<ProjectRecord> now =
+        m_store.loadProject(m_loaded->projectName, Store::Texts::FieldsOnly);
+    if (!now || now->id != m_loaded->id)
+        return false;
+    m_changeCount = now->changeCount;
+    return true;
 }
 
 void ProjectSession::clearDirty() {
@@ -137,8 +166,23 @@ QList<Field> ProjectSession::dirtyFields() const {
     return fields;
 }
 
-bool ProjectSession::write(const ColumnValues& values, QString* error) {
-    return m_store.editProjectRow(projectName(), values, error);
+Store::RowWrite ProjectSession::write(const ColumnValues& values, QString* error) {
+    if (!m_loaded)
+        return Store::RowWrite::Failed;
+    const Store::RowWrite r = m_store.editProjectRowIf(m_loaded->id, m_changeCount, values, error);
+    if (r == Store::RowWrite::Written && !values.isEmpty())
+        ++m_changeCount;
+    return r;
+}
+
+SaveResult ProjectSession::failed(Store::RowWrite how, const QString& what, const QString& error) const {
+    SaveResult r;
+    r.ok = false;
+    r.stale = how == Store::RowWrite::Stale;
+    r.what = what;
+    r.error =
+        r.stale ? QStringLiteral("The project was changed by another program since it was loaded.") : error;
+    return r;
 }
 
 SaveResult ProjectSession::save(Field field, const TextSource& textOf) {
@@ -152,28 +196,25 @@ SaveResult ProjectSession::saveProjectInfoFields(const TextSource& textOf) {
             values.append({fieldColumn(Field(i)), textOf(Field(i))});
     if (values.isEmpty())
         return {};
-    SaveResult r;
-    if (!write(values, &r.error)) {
-        r.ok = false;
-        r.what = QStringLiteral("Project Info");
-        return r;
-    }
+    QString error;
+    if (const Store::RowWrite w = write(values, &error); w != Store::RowWrite::Written)
+        return failed(w, QStringLiteral("Project Info"), error);
     for (int i = 0; i <= int(Field::AuthorNote); ++i)
         m_dirty[size_t(i)] = false;
-    return r;
+    return {};
 }
 
 SaveResult ProjectSession::saveText(Field field, const TextSource& textOf) {
     if (!isDirty(field))
         return {};
-    SaveResult r;
-    if (!write({{fieldColumn(field, m_chapter), textOf(field)}}, &r.error)) {
-        r.ok = false;
-        r.what = field == Field::Chapter ? QStringLiteral("chapter %1").arg(m_chapter) : fieldColumn(field);
-        return r;
-    }
+    QString error;
+    if (const Store::RowWrite w = write({{fieldColumn(field, m_chapter), textOf(field)}}, &error);
+        w != Store::RowWrite::Written)
+        return failed(
+            w, field == Field::Chapter ? QStringLiteral("chapter %1").arg(m_chapter) : fieldColumn(field),
+            error);
     m_dirty[size_t(field)] = false;
-    return r;
+    return {};
 }
 
 SaveResult ProjectSession::flush(const TextSource& textOf) {
@@ -187,20 +228,20 @@ SaveResult ProjectSession::flush(const TextSource& textOf) {
 }
 
 bool ProjectSession::saveChoice(const QString& column, const QString& text) {
-    return hasProject() && write({{column, text}}, nullptr);
+    return hasProject() && write({{column, text}}, nullptr) == Store::RowWrite::Written;
 }
 
 bool ProjectSession::saveCheck(const QString& column, bool checked) {
     return saveChoice(column, checked ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-SaveResult ProjectSession::saveFileName(const QString& column, const QString& path) {
-    SaveResult r;
-    if (hasProject() && !write({{column, path}}, &r.error)) {
-        r.ok = false;
-        r.what = column;
-    }
-    return r;
+SaveResult ProjectSession::saveValue(const QString& column, const QString& path) {
+    if (!hasProject())
+        return {};
+    QString error;
+    if (const Store::RowWrite w = write({{column, path}}, &error); w != Store::RowWrite::Written)
+        return failed(w, column, error);
+    return {};
 }
 
 int ProjectSession::lastChapter() {

@@ -48,8 +48,19 @@ QString fieldText(const ProjectRecord& project, Field field, int chapter = 1);
 // ("Project Info", "Header", "chapter 3", ...) and carries the store's error text.
 struct SaveResult {
     bool ok = true;
+    // Nothing was written because the stored row is no longer the one loaded: another program
+    // (or another window) changed it. The session keeps the field dirty.
+    bool stale = false;
     QString what;
     QString error;
+};
+
+// What the session found when it compared the stored row with the one it loaded.
+enum class StoreSync {
+    Unchanged, // the stored row is the one loaded (or there is no project)
+    Reloaded,  // it had changed and nothing was pending: the session holds the stored row now
+    Conflict,  // it has changed and edits are pending: nothing was read; the next save is refused
+    Gone,      // the project is no longer in the book database
 };
 
 // What a chapter move did: the chapter being left is saved first, and when that fails nothing
@@ -76,15 +87,25 @@ public:
     bool open(const QString& name);
     // Forgets the project and its edits (the project was deleted).
     void close();
-    // Reads the row again after an operation of ours rewrote it (the import): the window shows the
-    // stored texts again, so nothing is dirty. The current chapter stays.
+    // Reads the row again after an operation of ours rewrote it (the import), or when the user
+    // chose the stored project over their own edits: the window shows the stored texts again, so
+    // nothing is dirty. The current chapter stays.
     void reload();
+    // Follows a change made elsewhere: when the stored row's change counter is not the one the
+    // session holds and no edit is pending, the row is read again.
+    StoreSync syncWithStore();
+    // The user keeps their own text after a refused save: the session takes the stored row's
+    // counter as its own, so the next save writes the dirty fields (and only those) over the other
+    // change. False when the project is gone.
+    bool keepOwnEdits();
 
     bool hasProject() const { return m_loaded.has_value(); }
     QString projectName() const { return m_loaded ? m_loaded->projectName : QString(); }
-    // The row as read by open() or reload(); the session's own saves are not applied to it. A later
-    // check that refuses to write over a row changed by someone else starts from here.
+    // The row as read by open() or reload(); the session's own saves are not applied to it.
     const ProjectRecord* loaded() const { return m_loaded ? &*m_loaded : nullptr; }
+    // The change counter the next save expects to find in the stored row: the one loaded, plus one
+    // for every save of ours since.
+    qint64 changeCount() const { return m_changeCount; }
 
     // Edit tracking. Only a real change of a text marks its field: loading a project, showing a
     // chapter or entering a box does not. Without a project nothing is tracked.
@@ -109,7 +130,9 @@ public:
     bool saveChoice(const QString& column, const QString& text);
     bool saveCheck(const QString& column, bool checked);
     // A product file name ("HTML File Name", "PDF File Name"), stored at once.
-    SaveResult saveFileName(const QString& column, const QString& path);
+    SaveResult saveFileName(const QString& column, const QString& path) { return saveValue(column, path); }
+    // Any such value, stored at once.
+    SaveResult saveValue(const QString& column, const QString& text);
 
     // Chapter navigation.
     int currentChapter() const { return m_chapter; }
@@ -124,9 +147,10 @@ public:
 
 private:
     void clearDirty();
-    // Every write of the session goes through here; a check against the row as loaded will go
-    // here too.
-    bool write(const ColumnValues& values, QString* error);
+    // Every write of the session goes through here: it writes only over the row as the session
+    // knows it (same row, same change counter).
+    Store::RowWrite write(const ColumnValues& values, QString* error);
+    SaveResult failed(Store::RowWrite how, const QString& what, const QString& error) const;
     SaveResult saveProjectInfoFields(const TextSource& textOf);
     SaveResult saveText(Field field, const TextSource& textOf);
     ChapterStep arriveAt(ChapterStep step, int chapter);
@@ -134,6 +158,7 @@ private:
     Store& m_store;
     std::optional<ProjectRecord> m_loaded;
     std::array<bool, kFieldCount> m_dirty{};
+    qint64 m_changeCount = 0;
     int m_chapter = 1;
 };
 

@@ -9,7 +9,8 @@ namespace qs {
 inline constexpr int kMaxChapters = 99;
 
 struct ProjectRecord {
-    qint64 id = 0; // the table's first column; never copied, never shown
+    qint64 id = 0;          // the table's first column; never copied, never shown
+    qint64 changeCount = 0; // the row's change counter when it was read
     QString projectName;
     QString title, subtitle, author, edition, publicationDate, isbn10, isbn13, uuid, copyright;
     QString publisher, publisherNote, authorNote;

@@ -37,6 +37,10 @@ const QStringList& booksColumns() {
     return columns;
 }
 
+QString changeCountColumn() {
+    return QStringLiteral("ChangeCount");
+}
+
 QString chapterColumn(int n) {
     return QStringLiteral("Chapter") + QString::number(n);
 }
@@ -83,6 +87,7 @@ QStringList booksDatabaseDdl() {
             def += QStringLiteral(" NOT NULL UNIQUE COLLATE NOCASE");
         cols << def;
     }
+    cols << quoteIdentifier(changeCountColumn()) + QStringLiteral(" INTEGER NOT NULL DEFAULT 0");
     return {QStringLiteral("CREATE TABLE IF NOT EXISTS [Books] (") + cols.join(QStringLiteral(", ")) +
             QLatin1Char(')')};
 }

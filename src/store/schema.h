@@ -8,6 +8,10 @@ namespace qs::schema {
 
 // Columns of Books in table order; the first is the row number that duplication skips.
 const QStringList& booksColumns();
+// The change counter of a Books row: every write of the row adds one, so that a writer can tell
+// whether the row is still the one it read. Kept out of booksColumns(): no user edits it, and
+// copies of a row start their own count.
+QString changeCountColumn();
 // The chapter column for chapter n (1..99): "Chapter" + n.
 QString chapterColumn(int n);
 // Whether a Books column holds text (the ID, the flags and the font sizes do not).

@@ -210,6 +210,7 @@ QSqlDatabase Store::database() const {
 
 bool Store::attachBooks(QSqlDatabase& db, const QString& bookPath, QString* error) {
     m_attachedBooks.clear();
+    m_counted = false;
     {
         QSqlQuery detach(db);
         detach.exec(QStringLiteral("DETACH DATABASE %1").arg(QLatin1String(kBooksSchema)));
@@ -245,6 +246,36 @@ bool Store::attachBooks(QSqlDatabase& db, const QString& bookPath, QString* erro
     check.finish();
     tuneBooks(db, QLatin1String(kBooksSchema));
     m_attachedBooks = bookPath;
+    // A file that cannot take the column (read-only, locked for long) is still read; its rows
+    // are then written without counting.
+    ensureChangeCount(db, nullptr);
+    return true;
+}
+
+bool Store::ensureChangeCount(QSqlDatabase& db, QString* error) {
+    m_counted = false;
+    QSqlQuery info(db);
+    if (!info.exec(QStringLiteral("PRAGMA %1.table_info([Books])").arg(QLatin1String(kBooksSchema)))) {
+        if (error)
+            *error = errorText(info.lastError());
+        return false;
+    }
+    while (info.next()) {
+        if (info.value(1).toString().compare(schema::changeCountColumn(), Qt::CaseInsensitive) == 0)
+            m_counted = true;
+    }
+    info.finish();
+    if (m_counted)
+        return true;
+    QSqlQuery alter(db);
+    if (!alter.exec(
+            QStringLiteral("ALTER TABLE %1.[Books] ADD COLUMN %2 INTEGER NOT NULL DEFAULT 0")
+                .arg(QLatin1String(kBooksSchema), schema::quoteIdentifier(schema::changeCountColumn())))) {
+        if (error)
+            *error = errorText(alter.lastError());
+        return false;
+    }
+    m_counted = true;
     return true;
 }
 
@@ -355,6 +386,24 @@ QString Store::lookupText(const QString& column, const QString& table, const QSt
     return NullToEmpty(LookupValue(column, table, keyColumn, key));
 }
 
+QString Store::setList(const ColumnValues& values, QString* error) const {
+    QStringList sets;
+    for (const auto& [column, value] : values) {
+        const QString c = schema::quoteIdentifier(column);
+        if (c.isEmpty()) {
+            if (error)
+                *error = QStringLiteral("Invalid column name: '%1'.").arg(column);
+            return {};
+        }
+        sets << c + QStringLiteral(" = ") + textPlaceholder(value);
+    }
+    if (m_counted) {
+        const QString counter = schema::quoteIdentifier(schema::changeCountColumn());
+        sets << counter + QStringLiteral(" = ") + counter + QStringLiteral(" + 1");
+    }
+    return sets.join(QStringLiteral(", "));
+}
+
 bool Store::editProjectRow(const QString& projectName, const ColumnValues& values, QString* error) {
     QSqlDatabase db = database();
     if (!db.isOpen()) {
@@ -364,19 +413,12 @@ bool Store::editProjectRow(const QString& projectName, const ColumnValues& value
     }
     if (values.isEmpty())
         return true;
-    QStringList sets;
-    for (const auto& [column, value] : values) {
-        const QString c = schema::quoteIdentifier(column);
-        if (c.isEmpty()) {
-            if (error)
-                *error = QStringLiteral("Invalid column name: '%1'.").arg(column);
-            return false;
-        }
-        sets << c + QStringLiteral(" = ") + textPlaceholder(value);
-    }
+    const QString sets = setList(values, error);
+    if (sets.isEmpty())
+        return false;
     QSqlQuery q(db);
-    if (!q.prepare(QStringLiteral("UPDATE [Books] SET %1 WHERE [ProjectName] = ? COLLATE BINARY")
-                       .arg(sets.join(QStringLiteral(", "))))) {
+    if (!q.prepare(
+            QStringLiteral("UPDATE [Books] SET %1 WHERE [ProjectName] = ? COLLATE BINARY").arg(sets))) {
         if (error)
             *error = errorText(q.lastError());
         return false;
@@ -397,6 +439,68 @@ bool Store::editProjectRow(const QString& projectName, const ColumnValues& value
         return false;
     }
     return true;
+}
+
+Store::RowWrite Store::editProjectRowIf(qint64 id, qint64 expectedChangeCount, const ColumnValues& values,
+                                        QString* error) {
+    QSqlDatabase db = database();
+    if (!db.isOpen()) {
+        if (error)
+            *error = QStringLiteral("The database is not open.");
+        return RowWrite::Failed;
+    }
+    if (values.isEmpty())
+        return RowWrite::Written;
+    const QString sets = setList(values, error);
+    if (sets.isEmpty())
+        return RowWrite::Failed;
+    // One statement tests and writes, so no other writer can come between the two.
+    QString sql = QStringLiteral("UPDATE [Books] SET %1 WHERE [ID] = ?").arg(sets);
+    if (m_counted)
+        sql += QStringLiteral(" AND %1 = ?").arg(schema::quoteIdentifier(schema::changeCountColumn()));
+    QSqlQuery q(db);
+    if (!q.prepare(sql)) {
+        if (error)
+            *error = errorText(q.lastError());
+        return RowWrite::Failed;
+    }
+    for (const auto& [column, value] : values) {
+        Q_UNUSED(column);
+        q.addBindValue(textBinding(value));
+    }
+    q.addBindValue(id);
+    if (m_counted)
+        q.addBindValue(expectedChangeCount);
+    if (!q.exec()) {
+        if (error)
+            *error = errorText(q.lastError());
+        return RowWrite::Failed;
+    }
+    if (q.numRowsAffected() >= 1)
+        return RowWrite::Written;
+    QSqlQuery exists(db);
+    exists.prepare(QStringLiteral("SELECT 1 FROM [Books] WHERE [ID] = ?"));
+    exists.addBindValue(id);
+    if (exists.exec() && !exists.next()) {
+        if (error)
+            *error = QStringLiteral("The project is no longer in the database.");
+        return RowWrite::Failed;
+    }
+    if (error)
+        *error = QStringLiteral("The project was changed by another program since it was read.");
+    return RowWrite::Stale;
+}
+
+std::optional<qint64> Store::changeCount(const QString& projectName) {
+    QSqlQuery q(database());
+    q.setForwardOnly(true);
+    const QString counter =
+        m_counted ? schema::quoteIdentifier(schema::changeCountColumn()) : QStringLiteral("0");
+    q.prepare(QStringLiteral("SELECT %1 FROM [Books] WHERE [ProjectName] = ? COLLATE BINARY").arg(counter));
+    q.addBindValue(projectName);
+    if (!q.exec() || !q.next())
+        return std::nullopt;
+    return q.value(0).toLongLong();
 }
 
 QStringList Store::projectNames() {
@@ -430,6 +534,7 @@ std::optional<ProjectRecord> Store::loadProject(const QString& name, Texts texts
         else
             select << (schema::booksColumnIsText(c) ? textSelect(quoted) : quoted);
     }
+    select << (m_counted ? schema::quoteIdentifier(schema::changeCountColumn()) : QStringLiteral("0"));
     QSqlQuery q(database());
     q.setForwardOnly(true);
     bool named = q.prepare(QStringLiteral("SELECT %1 FROM [Books] WHERE [ProjectName] = ? COLLATE BINARY")
@@ -445,6 +550,8 @@ std::optional<ProjectRecord> Store::loadProject(const QString& name, Texts texts
     auto flag = [&](const char* c) { return value(QLatin1String(c)).toInt() != 0; };
     ProjectRecord p;
     p.id = q.value(0).toLongLong();
+    p.changeCount =
+        named ? q.value(int(all.size())).toLongLong() : r.value(schema::changeCountColumn()).toLongLong();
     p.projectName = text("ProjectName");
     p.title = text("Title");
     p.subtitle = text("Subtitle");

@@ -53,9 +53,19 @@ public:
     QString lookupText(const QString& column, const QString& table, const QString& keyColumn = {},
                        const QVariant& key = {});
 
-    // Sets columns of the Books row of the project, in the order given, in one transaction.
-    // False (with the store's error) when the row cannot be written or does not exist.
+    // Sets columns of the Books row of the project, in the order given, in one transaction, and
+    // counts the change. False (with the store's error) when the row cannot be written or does not
+    // exist.
     bool editProjectRow(const QString& projectName, const ColumnValues& values, QString* error = nullptr);
+
+    // The same, only if the row is still the one a writer read: the row with that ID whose change
+    // counter is still `expectedChangeCount`. Written: the counter is now one more. Stale: the row
+    // has been written since. Failed: it is gone, or the write failed (error says which).
+    enum class RowWrite { Written, Stale, Failed };
+    RowWrite editProjectRowIf(qint64 id, qint64 expectedChangeCount, const ColumnValues& values,
+                              QString* error = nullptr);
+    // The change counter of the project's row; nothing when there is no such row.
+    std::optional<qint64> changeCount(const QString& projectName);
 
     // ProjectList: the ProjectName of every Books row, in table order.
     QStringList projectNames();
@@ -88,6 +98,11 @@ public:
 
 private:
     bool attachBooks(QSqlDatabase& db, const QString& bookPath, QString* error);
+    // Gives a book database made before rows were counted its counter column.
+    bool ensureChangeCount(QSqlDatabase& db, QString* error);
+    // The SET list of an edit (with the counting), or the empty text for a name that cannot be
+    // quoted (error set).
+    QString setList(const ColumnValues& values, QString* error) const;
 
     // Long texts cross to and from SQLite as UTF-8 bytes (see store.cpp); only when the
     // connection's text encoding is UTF-8, as in every database this program creates.
@@ -101,6 +116,7 @@ private:
     QString m_localPath;
     bool m_utf8Text = false;
     QString m_attachedBooks; // the book database attached to the shared connection
+    bool m_counted = false;  // its Books table has the change counter
 };
 
 // Null, invalid or missing: the empty text; otherwise the value's text.

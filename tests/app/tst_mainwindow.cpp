@@ -359,6 +359,9 @@ void TestMainWindow::longTextSavedOnFocusLossOnlyWhenChanged() {
     f.focus(QStringLiteral("Header"));
     f.leaveToQuit();
     QCOMPARE(f.stored(QStringLiteral("Tale"), QStringLiteral("Header")), QStringLiteral("outside"));
+    // With nothing pending, the window shows the outside change.
+    QTRY_COMPARE(f.box(QStringLiteral("Header"))->toPlainText(), QStringLiteral("outside"));
+    f.box(QStringLiteral("Header"))->clear();
 
     f.type(QStringLiteral("Header"), QStringLiteral("<head>"));
     QTest::keyClick(f.get(QStringLiteral("Header")), Qt::Key_Return);

@@ -55,6 +55,19 @@ private:
     bool m_on = false;
 };
 
+// Another program on the same book database: a connection of its own.
+struct OtherProgram {
+    ScriptedPrompter prompter;
+    Store store{prompter};
+    explicit OtherProgram(const TestEnv& env) {
+        if (!store.open(env.paths.localDatabase()))
+            qWarning("the other program could not open the store");
+    }
+    bool write(const QString& column, const QString& text) {
+        return store.editProjectRow(kName, {{column, text}});
+    }
+};
+
 struct Fixture {
     TestEnv env;
     ProjectSession session{*env.store};
@@ -101,6 +114,12 @@ private Q_SLOTS:
     void failedChapterSaveKeepsTheChapter();
     void lastChapter_data();
     void lastChapter();
+    void saveOverAnOutsideChangeIsRefused_data();
+    void saveOverAnOutsideChangeIsRefused();
+    void keepingOwnEditsWritesOnlyThem();
+    void syncWithStore_data();
+    void syncWithStore();
+    void projectMadeAgainUnderTheSameName();
 };
 
 void TestProjectSession::openLoadsTheProjectAndMarksNothing() {
@@ -192,6 +211,8 @@ void TestProjectSession::onlyEditedFieldsAreWritten() {
     // Texts changed behind the session's back since the load.
     QVERIFY(f.env.store->editProjectRow(kName, {{QStringLiteral("Subtitle"), QStringLiteral("outside")},
                                                 {QStringLiteral("Header"), QStringLiteral("outside")}}));
+    // The session follows them while nothing is pending (the window does so when it sees the change).
+    QCOMPARE(int(f.session.syncWithStore()), int(StoreSync::Reloaded));
     f.edit(Field::Title, QStringLiteral("New Title"));
     f.edit(Field::Publisher, QStringLiteral("Larkmoor\r\nBristol"));
     f.edit(Field::Header, QStringLiteral("<head/>"));
@@ -468,6 +489,119 @@ void TestProjectSession::lastChapter() {
         values.append({schema::chapterColumn(alsoFilled), QStringLiteral("after a gap")});
     QVERIFY(f.env.store->editProjectRow(kName, values));
     QCOMPARE(f.session.lastChapter(), last);
+}
+
+// A save over a row another program has written since it was loaded writes nothing, reports the
+// conflict and keeps the field dirty; whatever the other program stored stays.
+void TestProjectSession::saveOverAnOutsideChangeIsRefused_data() {
+    QTest::addColumn<Field>("field");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("what");
+    QTest::newRow("Project Info") << Field::Title << "Title"
+                                  << "Project Info";
+    QTest::newRow("Header") << Field::Header << "Header"
+                            << "Header";
+    QTest::newRow("chapter") << Field::Chapter << "Chapter1"
+                             << "chapter 1";
+}
+
+void TestProjectSession::saveOverAnOutsideChangeIsRefused() {
+    QFETCH(Field, field);
+    QFETCH(QString, column);
+    QFETCH(QString, what);
+    Fixture f;
+    OtherProgram other(f.env);
+    QVERIFY(other.write(column, QStringLiteral("stored elsewhere")));
+    f.edit(field, QStringLiteral("typed here"));
+    const SaveResult r = f.session.save(field, f.screen.source());
+    QVERIFY(!r.ok);
+    QVERIFY(r.stale);
+    QCOMPARE(r.what, what);
+    QVERIFY(f.session.isDirty(field));
+    QCOMPARE(f.stored(column), QStringLiteral("stored elsewhere"));
+    // A flush (close, project change) is refused the same way.
+    QVERIFY(f.session.flush(f.screen.source()).stale);
+    QCOMPARE(f.stored(column), QStringLiteral("stored elsewhere"));
+    // So is a value stored at once.
+    QVERIFY(f.session.saveValue(QStringLiteral("TrimSize"), QStringLiteral("6\" x 9\"")).stale);
+}
+
+// The user keeps their text: it is written, and only the fields they changed; what the other
+// program changed in other fields stays. The session's own saves afterwards need no new question.
+void TestProjectSession::keepingOwnEditsWritesOnlyThem() {
+    Fixture f;
+    OtherProgram other(f.env);
+    QVERIFY(other.write(QStringLiteral("Title"), QStringLiteral("Their Title")));
+    QVERIFY(other.write(QStringLiteral("Chapter2"), QStringLiteral("their chapter 2")));
+    f.edit(Field::Subtitle, QStringLiteral("My Subtitle"));
+    QVERIFY(f.session.flush(f.screen.source()).stale);
+    QVERIFY(f.session.keepOwnEdits());
+    QVERIFY(f.session.flush(f.screen.source()).ok);
+    QCOMPARE(f.stored(QStringLiteral("Subtitle")), QStringLiteral("My Subtitle"));
+    QCOMPARE(f.stored(QStringLiteral("Title")), QStringLiteral("Their Title"));
+    QCOMPARE(f.stored(QStringLiteral("Chapter2")), QStringLiteral("their chapter 2"));
+    f.edit(Field::Subtitle, QStringLiteral("Again"));
+    QVERIFY(f.session.flush(f.screen.source()).ok);
+    QCOMPARE(f.stored(QStringLiteral("Subtitle")), QStringLiteral("Again"));
+}
+
+void TestProjectSession::syncWithStore_data() {
+    QTest::addColumn<bool>("otherWrites");
+    QTest::addColumn<bool>("pendingEdit");
+    QTest::addColumn<bool>("deleted");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("only our own saves") << false << false << false << int(StoreSync::Unchanged);
+    QTest::newRow("changed elsewhere, nothing pending") << true << false << false << int(StoreSync::Reloaded);
+    QTest::newRow("changed elsewhere, an edit pending") << true << true << false << int(StoreSync::Conflict);
+    QTest::newRow("deleted elsewhere") << false << false << true << int(StoreSync::Gone);
+}
+
+void TestProjectSession::syncWithStore() {
+    QFETCH(bool, otherWrites);
+    QFETCH(bool, pendingEdit);
+    QFETCH(bool, deleted);
+    QFETCH(int, expected);
+    Fixture f;
+    // Our own save moves the counter too, and is no outside change.
+    f.edit(Field::Author, QStringLiteral("Me"));
+    QVERIFY(f.session.flush(f.screen.source()).ok);
+    QVERIFY(f.session.showChapter(4) == QStringLiteral("text 4"));
+    OtherProgram other(f.env);
+    if (otherWrites)
+        QVERIFY(other.write(QStringLiteral("Title"), QStringLiteral("Their Title")));
+    if (deleted)
+        QVERIFY(other.store.deleteProject(kName));
+    if (pendingEdit)
+        f.edit(Field::Subtitle, QStringLiteral("Mine"));
+    QCOMPARE(int(f.session.syncWithStore()), expected);
+    if (expected == int(StoreSync::Reloaded)) {
+        QCOMPARE(f.session.loaded()->title, QStringLiteral("Their Title"));
+        QCOMPARE(f.session.currentChapter(), 4);
+        QCOMPARE(int(f.session.syncWithStore()), int(StoreSync::Unchanged));
+        // After following the change, a save goes through.
+        f.edit(Field::Subtitle, QStringLiteral("After"));
+        QVERIFY(f.session.flush(f.screen.source()).ok);
+    }
+    if (expected == int(StoreSync::Conflict)) {
+        QCOMPARE(f.session.loaded()->title, QStringLiteral("Stored Title"));
+        QVERIFY(f.session.isDirty(Field::Subtitle));
+    }
+}
+
+// A project deleted and made again under the same name is another book: an edit of the old one
+// is neither written into it nor kept over it.
+void TestProjectSession::projectMadeAgainUnderTheSameName() {
+    Fixture f;
+    OtherProgram other(f.env);
+    QVERIFY(other.store.deleteProject(kName));
+    QVERIFY(other.store.insertProject(kName));
+    f.edit(Field::Title, QStringLiteral("Typed for the old book"));
+    const SaveResult r = f.session.flush(f.screen.source());
+    QVERIFY(!r.ok);
+    QVERIFY(!r.stale);
+    QVERIFY(f.session.isDirty(Field::Title));
+    QVERIFY(!f.session.keepOwnEdits());
+    QCOMPARE(f.stored(QStringLiteral("Title")), kName);
 }
 
 QTEST_GUILESS_MAIN(TestProjectSession)

@@ -30,6 +30,9 @@ private Q_SLOTS:
     void textsRoundTripExactly();
     void bookDatabaseWithFewerColumnsLoads();
     void fieldsOnlyLeavesTheLongTextsOut();
+    void everyWriteIsCounted();
+    void conditionalEditWritesOnlyTheRowAsRead_data();
+    void conditionalEditWritesOnlyTheRowAsRead();
     void deletedProjectLeavesNoTextInTheFile_data();
     void deletedProjectLeavesNoTextInTheFile();
     void nullToEmpty();
@@ -268,6 +271,14 @@ void TestStore::bookDatabaseWithFewerColumnsLoads() {
     QVERIFY(fields);
     QCOMPARE(fields->title, QStringLiteral("Old Title"));
     QCOMPARE(fields->chapters[1], QString());
+    // It has been given the change counter, and counts from here.
+    QCOMPARE(p->changeCount, qint64(0));
+    QVERIFY(
+        env.store->editProjectRow(QStringLiteral("Old"), {{QStringLiteral("Title"), QStringLiteral("New")}}));
+    QCOMPARE(env.store->changeCount(QStringLiteral("Old")), std::optional<qint64>(1));
+    QCOMPARE(env.store->editProjectRowIf(p->id, 0, {{QStringLiteral("Title"), QStringLiteral("Stale")}}),
+             Store::RowWrite::Stale);
+    QCOMPARE(env.store->projectText(QStringLiteral("Old"), QStringLiteral("Title")), QStringLiteral("New"));
 }
 
 void TestStore::fieldsOnlyLeavesTheLongTextsOut() {
@@ -368,6 +379,59 @@ void TestStore::fileExists() {
     QVERIFY(!FileExists(dir.path() + QStringLiteral("/missing")));
     QVERIFY(TestEnv::writeAll(dir.path() + QStringLiteral("/f.txt"), "x"));
     QVERIFY(FileExists(dir.path() + QStringLiteral("/f.txt")));
+}
+
+// Every write of a row moves its counter on, whoever makes it and whatever it writes; a new
+// project and a copy start at 0.
+void TestStore::everyWriteIsCounted() {
+    TestEnv env;
+    const QString name = sampleProjectName();
+    const auto before = env.store->changeCount(name);
+    QVERIFY(before);
+    QVERIFY(env.store->editProjectRow(name, {{QStringLiteral("Title"), QStringLiteral("One")}}));
+    QVERIFY(env.store->editProjectRow(
+        name, {{QStringLiteral("Chapter1"), QStringLiteral("text")}, {QStringLiteral("FontSize"), 11}}));
+    QCOMPARE(env.store->changeCount(name), std::optional<qint64>(*before + 2));
+    QCOMPARE(env.store->loadProject(name)->changeCount, *before + 2);
+    QCOMPARE(env.store->loadProject(name, Store::Texts::FieldsOnly)->changeCount, *before + 2);
+    QVERIFY(env.store->insertProject(QStringLiteral("Fresh")));
+    QCOMPARE(env.store->changeCount(QStringLiteral("Fresh")), std::optional<qint64>(0));
+    QVERIFY(env.store->duplicateProjectRow(name, QStringLiteral("Copy")));
+    QCOMPARE(env.store->changeCount(QStringLiteral("Copy")), std::optional<qint64>(0));
+    QVERIFY(!env.store->changeCount(QStringLiteral("Nobody")));
+    // The counter is ours: no command can set or show it as a project's column.
+    QVERIFY(!schema::booksColumns().contains(schema::changeCountColumn()));
+}
+
+void TestStore::conditionalEditWritesOnlyTheRowAsRead_data() {
+    QTest::addColumn<int>("idOffset");
+    QTest::addColumn<int>("countOffset");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("the row as read") << 0 << 0 << int(Store::RowWrite::Written);
+    QTest::newRow("written since") << 0 << -1 << int(Store::RowWrite::Stale);
+    QTest::newRow("a later count") << 0 << 1 << int(Store::RowWrite::Stale);
+    QTest::newRow("a row that is gone") << 1000 << 0 << int(Store::RowWrite::Failed);
+}
+
+void TestStore::conditionalEditWritesOnlyTheRowAsRead() {
+    QFETCH(int, idOffset);
+    QFETCH(int, countOffset);
+    QFETCH(int, expected);
+    TestEnv env;
+    const QString name = sampleProjectName();
+    QVERIFY(env.store->editProjectRow(name, {{QStringLiteral("Title"), QStringLiteral("Stored")}}));
+    const auto read = env.store->loadProject(name);
+    QVERIFY(read);
+    QString error;
+    const Store::RowWrite r =
+        env.store->editProjectRowIf(read->id + idOffset, read->changeCount + countOffset,
+                                    {{QStringLiteral("Title"), QStringLiteral("Mine")}}, &error);
+    QCOMPARE(int(r), expected);
+    const bool written = r == Store::RowWrite::Written;
+    QCOMPARE(env.store->projectText(name, QStringLiteral("Title")),
+             written ? QStringLiteral("Mine") : QStringLiteral("Stored"));
+    QCOMPARE(env.store->changeCount(name), std::optional<qint64>(read->changeCount + (written ? 1 : 0)));
+    QCOMPARE(error.isEmpty(), written);
 }
 
 QTEST_GUILESS_MAIN(TestStore)
