@@ -43,13 +43,17 @@ QMap<QString, QByteArray> snapshot(const QString& root) {
 const QString kTale = QStringLiteral("Tale");
 const QString kAcme = QStringLiteral("Acme");
 
-// A folder outside the data folder holding what the project operations would look for through
-// a link: a file to keep, the ePUB folders at its top and below OEBPS.
-QString makeOutside(const TestEnv& env) {
+// A folder outside the data folder holding a file to keep and, when `epubFolders`, what Insert
+// Image looks for through a link: the ePUB folders at its top and below OEBPS. Without them, a
+// type choice that followed the link would make them there.
+QString makeOutside(const TestEnv& env, bool epubFolders) {
     const QString outside = env.root() + QStringLiteral("/outside");
-    for (const char* f : {"keep.txt", "images/keep.jpg", "content/keep.xhtml", "OEBPS/images/keep.jpg",
-                          "OEBPS/content/keep.xhtml"})
-        TestEnv::writeAll(outside + QLatin1Char('/') + QLatin1String(f), "keep");
+    TestEnv::writeAll(outside + QStringLiteral("/keep.txt"), "keep");
+    if (epubFolders) {
+        for (const char* f :
+             {"images/keep.jpg", "content/keep.xhtml", "OEBPS/images/keep.jpg", "OEBPS/content/keep.xhtml"})
+            TestEnv::writeAll(outside + QLatin1Char('/') + QLatin1String(f), "keep");
+    }
     return outside;
 }
 
@@ -184,8 +188,10 @@ void TestPathSafety::linkIsNeverFollowed_data() {
     QTest::addColumn<QString>("link"); // below the project folder; empty: the project folder itself
     for (const char* op : {"type", "cover", "picture", "duplicate", "delete"}) {
         for (const char* link : {"", "OEBPS", "OEBPS/images"}) {
-            // The cover lies in the project folder itself: only a link there matters to it.
-            if (qstrcmp(op, "cover") == 0 && *link)
+            // The cover lies in the project folder itself: only a link there matters to it. The type
+            // choice makes nothing below OEBPS/images.
+            if ((qstrcmp(op, "cover") == 0 && *link) ||
+                (qstrcmp(op, "type") == 0 && qstrcmp(link, "OEBPS/images") == 0))
                 continue;
             const QByteArray tag = QByteArray(op) + ", " + (*link ? link : "project folder");
             QTest::newRow(tag.constData()) << QString::fromLatin1(op) << QString::fromLatin1(link);
@@ -200,7 +206,7 @@ void TestPathSafety::linkIsNeverFollowed() {
     QFETCH(QString, operation);
     QFETCH(QString, link);
     TestEnv env;
-    const QString outside = makeOutside(env);
+    const QString outside = makeOutside(env, operation == QLatin1String("picture"));
     env.addProject(kTale, ProjectType::Epub);
     QVERIFY(MakeProjectFolders(env.paths, env.prompter, kTale, ProjectType::Epub));
     const QString family = familyFolder(env.paths, ProjectType::Epub);
