@@ -1,8 +1,5 @@
 #include "containment.h"
 
-#include "project/projectfolders.h"
-#include "project/projectpaths.h"
-
 #include <QDir>
 #include <QFileInfo>
 
@@ -47,13 +44,6 @@ bool liesInside(const QString& folder, const QString& path) {
     if (deepestExisting == base)
         return true;
     return isBelow(QFileInfo(deepestExisting).canonicalFilePath(), canonicalFolder);
-}
-
-QString containedProjectFolder(const Paths& paths, ProjectType type, const QString& projectName) {
-    if (type == ProjectType::None || !staysInFamilyFolder(projectName))
-        return {};
-    const QString folder = projectFolder(paths, type, projectName);
-    return liesInside(familyFolder(paths, type), folder) ? folder : QString();
 }
 
 QString leadsOutMessage(const QString& path) {

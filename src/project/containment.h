@@ -1,9 +1,6 @@
 #pragma once
 // The rule that keeps every file the program writes or deletes for a project inside the
 // project's family folder: no ".." on the way, no link followed out of it.
-#include "project/paths.h"
-#include "project/projecttype.h"
-
 #include <QString>
 
 namespace qs {
@@ -15,11 +12,6 @@ namespace qs {
 // The canonical paths are compared as well, so a path that only looks as if it lies inside
 // (through "..") does not.
 bool liesInside(const QString& folder, const QString& path);
-
-// The project folder of the name and type when it is one entry of its family folder and not a
-// link (it need not exist yet); empty for None, a name that is not one folder entry, or a project
-// folder that is a link or leads out. A folder that is a link is never written to or emptied.
-QString containedProjectFolder(const Paths& paths, ProjectType type, const QString& projectName);
 
 // The message for a project folder, or a folder or file in it, that leads out of its family folder.
 QString leadsOutMessage(const QString& path);
