@@ -1,7 +1,9 @@
 #include "cover.h"
 
+#include "project/containment.h"
 #include "project/projectfolders.h"
 #include "project/projectpaths.h"
+#include "project/regularfile.h"
 #include "store/prompter.h"
 
 #include <QDir>
@@ -46,16 +48,29 @@ CoverResult copyCover(const Paths& paths, ProjectType type, const QString& proje
         r.error = QStringLiteral("Path not found: '%1'").arg(QDir::toNativeSeparators(folder));
         return r;
     }
+    // A project folder that is a link would take the cover wherever it points.
+    if (!liesInside(familyFolder(paths, type), folder)) {
+        r.error = leadsOutMessage(folder);
+        return r;
+    }
     if (!sameFolder(QFileInfo(chosenFile).absolutePath(), folder)) {
-        QFile source(chosenFile);
-        if (!source.open(QIODevice::ReadOnly)) {
-            r.error = QStringLiteral("Unable to read '%1': %2").arg(chosenFile, source.errorString());
+        const RegularFileBytes source = readRegularFile(chosenFile, kMaxPictureBytes);
+        if (!source.ok) {
+            r.error = QStringLiteral("Unable to read '%1': %2").arg(chosenFile, source.reason);
             return r;
         }
-        const QByteArray bytes = source.readAll();
+        const QByteArray& bytes = source.bytes;
+        const QString targetPath = entryIgnoringCase(folder, projectName + QStringLiteral(".jpg"));
+        // QSaveFile writes through a link to its target: a link standing as the cover is replaced
+        // by the cover itself, and whatever it pointed to stays as it was.
+        if (QFileInfo(targetPath).isSymLink() && !QFile::remove(targetPath)) {
+            r.error = leadsOutMessage(targetPath);
+            return r;
+        }
         // QSaveFile writes beside the target and renames at the end, so a failed copy leaves the old cover.
-        QSaveFile target(entryIgnoringCase(folder, projectName + QStringLiteral(".jpg")));
-        if (!target.open(QIODevice::WriteOnly) || target.write(bytes) != bytes.size() || !target.commit()) {
+        QSaveFile target(targetPath);
+        if (!target.open(QIODevice::WriteOnly) || target.write(bytes) != bytes.size() ||
+            !target.setPermissions(copyPermissions(source.permissions)) || !target.commit()) {
             r.error = QStringLiteral("Unable to copy the cover image to '%1': %2")
                           .arg(QDir::toNativeSeparators(target.fileName()), target.errorString());
             return r;

@@ -1,13 +1,17 @@
 #include "inserttag.h"
 
+#include "project/containment.h"
 #include "project/paths.h"
+#include "project/projectfolders.h"
 #include "project/projectpaths.h"
+#include "project/regularfile.h"
 #include "store/prompter.h"
 #include "store/store.h"
 #include "text/textcodec.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 namespace qs::markup {
 
@@ -24,27 +28,27 @@ bool isFolder(const QString& path) {
     return !path.isEmpty() && QFileInfo(path).isDir();
 }
 
-// Copies `from` into `folder` under `name`, replacing an entry of that name in any letter
-// case. Nothing is copied when the chosen file already is that entry. The copy is made
+// Copies the picture's bytes into `folder` under `name`, replacing an entry of that name in any
+// letter case. Nothing is copied when the chosen file already is that entry. The copy is made
 // beside the target first, so a failed copy leaves the old picture in place.
-bool copyImageInto(const QString& from, const QString& folder, const QString& name) {
+bool copyImageInto(const QString& from, const RegularFileBytes& picture, const QString& folder,
+                   const QString& name) {
     const QString existing = entryIgnoringCase(folder, name);
     const QFileInfo source(from);
-    if (QFileInfo::exists(existing) && QFileInfo(existing).canonicalFilePath() == source.canonicalFilePath())
+    if (QFileInfo::exists(existing) && !QFileInfo(existing).isSymLink() &&
+        QFileInfo(existing).canonicalFilePath() == source.canonicalFilePath())
         return true;
     const QString target = folder + QLatin1Char('/') + name;
-    const QString partial = folder + QStringLiteral("/.") + name + QStringLiteral(".part");
-    QFile::remove(partial);
-    if (!QFile::copy(from, partial))
+    // QSaveFile writes through a link to its target: a link standing in the picture's place goes
+    // first, and whatever it points to stays as it was.
+    if (QFileInfo(target).isSymLink() && !QFile::remove(target))
         return false;
-    if (QFileInfo::exists(existing) && !QFile::remove(existing)) {
-        QFile::remove(partial);
+    QSaveFile copy(target);
+    if (!copy.open(QIODevice::WriteOnly) || copy.write(picture.bytes) != picture.bytes.size() ||
+        !copy.setPermissions(copyPermissions(picture.permissions)) || !copy.commit())
         return false;
-    }
-    if (!QFile::rename(partial, target)) {
-        QFile::remove(partial);
-        return false;
-    }
+    if (existing != target && (QFileInfo::exists(existing) || QFileInfo(existing).isSymLink()))
+        QFile::remove(existing);
     return true;
 }
 
@@ -124,7 +128,9 @@ TagTexts insertImageTexts(const TagTexts& row, const MarkupContext& context, con
         return {};
     QString imageFolder;
     QString prefix;
-    const QString folder = context.projectName.isEmpty()
+    // A name of a database from elsewhere may not be one folder entry (".."), and the folder may be
+    // a link: the picture goes nowhere but inside the project's own folder.
+    const QString folder = context.projectName.isEmpty() || !staysInFamilyFolder(context.projectName)
                                ? QString()
                                : projectFolder(paths, context.projectType, context.projectName);
     if (context.projectType == ProjectType::Epub) {
@@ -153,8 +159,23 @@ TagTexts insertImageTexts(const TagTexts& row, const MarkupContext& context, con
     if (chosen.isEmpty())
         return {};
     const QString fileName = FileNameOf(chosen);
-    // A failed copy is not reported: the element is inserted all the same.
-    copyImageInto(chosen, imageFolder, fileName);
+    // The picture goes into the image folder only, and that folder is no link (a link standing as
+    // the picture itself is replaced by copyImageInto).
+    if (!liesInside(familyFolder(paths, context.projectType), imageFolder) ||
+        !staysInFamilyFolder(fileName)) {
+        prompter.message(leadsOutMessage(imageFolder + QLatin1Char('/') + fileName));
+        return {};
+    }
+    // A FIFO or a device is never read (it would wait or never end), nor a picture too large for a book.
+    const RegularFileBytes picture = readRegularFile(chosen, kMaxPictureBytes);
+    if (picture.refusal == RegularFileBytes::Refusal::NotRegular ||
+        picture.refusal == RegularFileBytes::Refusal::TooLarge) {
+        prompter.message(QStringLiteral("Unable to insert the image '%1': %2.").arg(chosen, picture.reason));
+        return {};
+    }
+    // Any other failed copy is not reported: the element is inserted all the same.
+    if (picture.ok)
+        copyImageInto(chosen, picture, imageFolder, fileName);
 
     const qsizetype dot = fileName.indexOf(QLatin1Char('.'));
     const QString baseName = dot < 0 ? fileName : fileName.left(dot);

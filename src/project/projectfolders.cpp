@@ -1,5 +1,6 @@
 #include "projectfolders.h"
 
+#include "containment.h"
 #include "projectpaths.h"
 #include "store/prompter.h"
 
@@ -33,6 +34,14 @@ QString ensureFolder(const QString& dir, const QString& name) {
     return path;
 }
 
+// The same below the project folder, where an entry that is a link (or leads out) is left alone
+// and nothing is made through it; the empty text then.
+QString ensureFolderInside(const QString& projectFolder, const QString& dir, const QString& name) {
+    if (dir.isEmpty() || !liesInside(projectFolder, entryIgnoringCase(dir, name)))
+        return {};
+    return ensureFolder(dir, name);
+}
+
 } // namespace
 
 bool MakeProjectFolders(const Paths& paths, Prompter& prompter, const QString& projectName,
@@ -41,6 +50,12 @@ bool MakeProjectFolders(const Paths& paths, Prompter& prompter, const QString& p
         return false;
     const QString family = ensureFolder(paths.dataFolder, familyName(type));
     const QString existing = entryIgnoringCase(family, projectName);
+    // A project folder that is a link would have the ePUB folders and the shell made wherever
+    // it points.
+    if (QFileInfo(family).isDir() && !liesInside(family, existing)) {
+        prompter.message(leadsOutMessage(existing));
+        return false;
+    }
     const bool existed = QFileInfo(existing).isDir();
     const QString folder = ensureFolder(family, projectName);
     if (existed && type == ProjectType::Kindle)
@@ -51,11 +66,11 @@ bool MakeProjectFolders(const Paths& paths, Prompter& prompter, const QString& p
                          QStringLiteral("' folder."));
         return true;
     }
-    const QString oebps = ensureFolder(folder, QStringLiteral("OEBPS"));
-    ensureFolder(oebps, QStringLiteral("images"));
-    ensureFolder(oebps, QStringLiteral("content"));
+    const QString oebps = ensureFolderInside(folder, folder, QStringLiteral("OEBPS"));
+    ensureFolderInside(folder, oebps, QStringLiteral("images"));
+    ensureFolderInside(folder, oebps, QStringLiteral("content"));
     const QString zip = entryIgnoringCase(folder, projectName + QStringLiteral(".zip"));
-    if (!FileExists(zip) && QFileInfo(folder).isDir())
+    if (!FileExists(zip) && QFileInfo(folder).isDir() && liesInside(folder, zip))
         QFile::copy(paths.epubShell(), zip);
     prompter.message(
         QStringLiteral("Subfolder '") + projectName +

@@ -21,8 +21,10 @@ QChar pathEscapingCharacter(const QString& projectName);
 
 // Makes <data>/<family>/<name> and, for ePUB projects, OEBPS, OEBPS/images, OEBPS/content and a
 // copy of the ePUB shell, each only when missing, then tells the user what is present. Failures
-// of single steps are skipped silently (the closing message is still shown). Returns false, and
-// does nothing, for None or a name that would leave the family folder.
+// of single steps are skipped silently (the closing message is still shown), and so is a folder
+// below the project folder that is a link: nothing is made through it. Returns false, and does
+// nothing, for None or a name that would leave the family folder; so too, with a message, when the
+// project folder is a link (see containment.h).
 bool MakeProjectFolders(const Paths& paths, Prompter& prompter, const QString& projectName, ProjectType type);
 
 } // namespace qs

@@ -1,5 +1,6 @@
 #include "projects.h"
 
+#include "project/containment.h"
 #include "project/projectfolders.h"
 #include "project/projectpaths.h"
 #include "store/appinfo.h"
@@ -137,6 +138,11 @@ namespace {
 // Copies a folder tree, replacing files of the same name. Links are copied as links, never
 // followed, so nothing outside the source folder is read. Stops at the first failure.
 bool copyTree(const QString& from, const QString& to, QString* error) {
+    // A link already standing where a folder of the copy goes would take the copy wherever it points.
+    if (QFileInfo(to).isSymLink()) {
+        *error = leadsOutMessage(to);
+        return false;
+    }
     if (!QFileInfo(to).isDir() && !QDir().mkpath(to)) {
         *error = QStringLiteral("Unable to create the folder '%1'.").arg(QDir::toNativeSeparators(to));
         return false;
@@ -154,6 +160,12 @@ bool copyTree(const QString& from, const QString& to, QString* error) {
         } else if (e.isDir()) {
             if (!copyTree(e.filePath(), target, error))
                 return false;
+        } else if (!e.isFile()) {
+            // Reading a FIFO would wait for a writer, a device would never end.
+            *error = QStringLiteral("Unable to copy '%1': it is not a regular file (a FIFO, a device or a "
+                                    "socket).")
+                         .arg(QDir::toNativeSeparators(e.filePath()));
+            return false;
         } else {
             if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
                 QFile::remove(target);
@@ -240,8 +252,12 @@ ProjectOutcome duplicateProject(Store& store, const Paths& paths, Prompter& prom
     } else if (!staysInFamilyFolder(name) || !QFileInfo(source).isDir() || QFileInfo(source).isSymLink()) {
         error = QStringLiteral("Path not found: '%1'")
                     .arg(QDir::toNativeSeparators(family + QLatin1Char('/') + name));
+    } else if (!liesInside(family, source)) {
+        error = leadsOutMessage(source);
     }
     const QString target = family + QLatin1Char('/') + newName;
+    if (error.isEmpty() && !liesInside(family, target))
+        error = leadsOutMessage(target);
     if (error.isEmpty())
         copyTree(source, target, &error);
     if (!error.isEmpty()) {
@@ -307,7 +323,7 @@ ProjectOutcome deleteProject(Store& store, const Paths& paths, Prompter& prompte
         const QString folder = entryIgnoringCase(family, name);
         if (QFileInfo(folder).isSymLink()) {
             QFile::remove(folder); // the link only, never what it points to
-        } else if (QFileInfo(folder).isDir()) {
+        } else if (QFileInfo(folder).isDir() && liesInside(family, folder)) {
             const auto sub = [&](const QString& rel) { return realSubfolder(folder, rel); };
             const QString epubFolder = QStringLiteral("converted-") + name + QStringLiteral("-epub");
             const QString htmlFolder = QStringLiteral("converted-") + name + QStringLiteral("-html");

@@ -4,18 +4,41 @@
 #include "store/prompter.h"
 #include "store/store.h"
 
+#include "project/regularfile.h"
+
 #include <QFile>
+#include <QFileInfo>
 
 namespace qs {
 
-QString readLinkLine(const QString& linkFile) {
-    QFile f(linkFile);
-    if (!f.open(QIODevice::ReadOnly))
+namespace {
+
+constexpr qint64 kMaxLinkLineBytes = 64 * 1024;
+
+} // namespace
+
+QString readLinkLine(const QString& linkFile, QString* refused) {
+    QFile f;
+    QString reason;
+    if (!openRegularFile(linkFile, f, &reason)) {
+        // A missing or unreadable link file keeps its old message; only a file that is there but
+        // is no regular file gets its own.
+        const QFileInfo info(linkFile);
+        if (refused && info.exists() && !info.isFile())
+            *refused = linkFileNotRegularMessage(linkFile, reason);
         return {};
-    QByteArray line = f.readLine();
+    }
+    // The path of a book database: a line longer than any path is cut rather than read whole.
+    QByteArray line = f.readLine(kMaxLinkLineBytes);
     while (line.endsWith('\n') || line.endsWith('\r'))
         line.chop(1);
     return QString::fromUtf8(line);
+}
+
+QString linkFileNotRegularMessage(const QString& linkFile, const QString& reason) {
+    return QStringLiteral("Unable to read the link file '") + linkFile + QStringLiteral("': ") + reason +
+           QStringLiteral(".\r\n\r\nClick 'OK' then replace it with a text file whose first line is the "
+                          "fully-qualified path to 'qsBooks.mdb' database file.");
 }
 
 QString missingLinkMessage(const QString& line) {
@@ -36,7 +59,12 @@ bool startSession(const Paths& paths, Store& store, Prompter& prompter, Unreadab
             return false;
         }
     }
-    const QString line = readLinkLine(paths.linkFile());
+    QString refused;
+    const QString line = readLinkLine(paths.linkFile(), &refused);
+    if (!refused.isEmpty()) {
+        prompter.message(refused);
+        return false;
+    }
     if (!FileExists(line)) {
         prompter.message(missingLinkMessage(line));
         return false;

@@ -11,8 +11,13 @@ class Prompter;
 class Store;
 
 // The first line of the link file as it stands (line end removed, nothing trimmed);
-// the empty text when the file is missing or unreadable.
-QString readLinkLine(const QString& linkFile);
+// the empty text when the file is missing or unreadable. A link file that is no regular file (a
+// FIFO, which would hold start-up forever, or a device) reads as empty too, and *refused then
+// holds the message saying so.
+QString readLinkLine(const QString& linkFile, QString* refused = nullptr);
+
+// The message for a link file that is no regular file.
+QString linkFileNotRegularMessage(const QString& linkFile, const QString& reason);
 
 // The message shown when the link file names no existing book database.
 QString missingLinkMessage(const QString& line);
