@@ -1,8 +1,10 @@
 #include "kindleupload.h"
 
+#include "project/buildlock.h"
 #include "project/leftoutchapters.h"
 #include "project/paths.h"
 #include "project/projectpaths.h"
+#include "project/replacefile.h"
 #include "store/appinfo.h"
 #include "store/clock.h"
 #include "store/prompter.h"
@@ -11,7 +13,6 @@
 #include "text/textcodec.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace qs {
 
@@ -62,6 +63,13 @@ KindleUploadResult makeKindleUpload(Store& store, Prompter& prompter, const Path
         return {};
     }
 
+    // No other build of this project writes the file meanwhile (another window or the headless tool).
+    const BuildLock lock(folder);
+    if (!lock.held()) {
+        prompter.message(lock.refusal());
+        return {};
+    }
+
     const QString fileName = projectName + QStringLiteral(".html");
     const QString path = entryIgnoringCase(folder, fileName);
     if (QFileInfo::exists(path)) {
@@ -96,11 +104,10 @@ KindleUploadResult makeKindleUpload(Store& store, Prompter& prompter, const Path
 
     // Written beside the old file and renamed over it, so a failed write leaves the old file whole;
     // a failure is reported instead of announcing a file that is not there.
-    QSaveFile file(path);
-    const QByteArray bytes = kindleUploadBytes(parts, clock.now(), locale);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    QString writeError;
+    if (!replaceFileWith(path, kindleUploadBytes(parts, clock.now(), locale), &writeError)) {
         prompter.message(QStringLiteral("The Kindle upload file could not be written:\r\n") + path +
-                         QStringLiteral("\r\n\r\n") + file.errorString());
+                         QStringLiteral("\r\n\r\n") + writeError);
         return {};
     }
 

@@ -1,5 +1,6 @@
 #include "epubbuild.h"
 
+#include "project/buildlock.h"
 #include "project/leftoutchapters.h"
 #include "project/projectpaths.h"
 #include "project/projecttype.h"
@@ -9,9 +10,11 @@
 #include "utf8writer.h"
 #include "zippackager.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSaveFile>
 #include <QUuid>
 
 namespace qs {
@@ -45,6 +48,7 @@ public:
 private:
     bool checkShell();
     bool findFolders();
+    bool lockProject();
     bool prepareProjectFolder();
     bool writeContentDocuments();
     bool writePackageDocuments();
@@ -99,6 +103,10 @@ private:
     const Clock& m_clock;
     // Found by the phases, in the order they run.
     QString m_project, m_oebps, m_content, m_images;
+    std::unique_ptr<BuildLock> m_lock;
+    // An earlier book is replaced: the new one is made from the shell itself rather than from the
+    // project's copy of it, which the first book used up.
+    bool m_replacing = false;
     int m_chapterCount = 0;
     bool m_newUuid = false;
     QString m_bookUuid;
@@ -107,7 +115,7 @@ private:
 
 EpubBuildOutcome EpubBuild::run() {
     m_outcome.uuid = m_in.uuid;
-    if (checkShell() && findFolders() && prepareProjectFolder() && writeContentDocuments() &&
+    if (checkShell() && findFolders() && lockProject() && prepareProjectFolder() && writeContentDocuments() &&
         writePackageDocuments())
         packAndRecord();
     return m_outcome;
@@ -119,7 +127,7 @@ bool EpubBuild::checkShell() {
         stop(QStringLiteral("Unable to find the ePubShell.zip template file."));
         return false;
     }
-    // A damaged shell is found out now, before an earlier book is removed to make way for a new one.
+    // A damaged shell is found out now, before any document of an earlier book is rewritten.
     if (QString why; !isReadableZip(m_paths.epubShell(), &why)) {
         stop(QStringLiteral("The ePubShell.zip template file is damaged (%1): '%2'. Operation cancelled.")
                  .arg(why, m_paths.epubShell()));
@@ -143,8 +151,18 @@ bool EpubBuild::findFolders() {
     return true;
 }
 
-// 3 to 7. The cover picture, a fresh copy of the shell in place of an earlier book, and no
-// document of an earlier book that this one does not write again.
+// No other build of this project (in this window, another one or the headless tool) writes into
+// its folder meanwhile: it would remove the documents this one is packing.
+bool EpubBuild::lockProject() {
+    m_lock = std::make_unique<BuildLock>(m_project);
+    if (m_lock->held())
+        return true;
+    stop(m_lock->refusal());
+    return false;
+}
+
+// 3 to 7. The cover picture, the shell the book is made from, and no document of an earlier book
+// that this one does not write again.
 bool EpubBuild::prepareProjectFolder() {
     const QString& name = m_in.projectName;
     // The project's cover becomes the book's cover picture (even if the user cancels below).
@@ -152,17 +170,15 @@ bool EpubBuild::prepareProjectFolder() {
     if (FileExists(projectCover) && !copy(projectCover, m_images + QStringLiteral("/cover.jpg")))
         return false;
 
-    // An earlier book is replaced, on a fresh copy of the shell.
-    const QString oldBook = entryIgnoringCase(m_project, name + QStringLiteral(".epub"));
-    if (FileExists(oldBook)) {
+    // An earlier book is replaced by one made from the shell; it stays in place until the new
+    // one is whole (see packAndRecord).
+    if (FileExists(entryIgnoringCase(m_project, name + QStringLiteral(".epub")))) {
         if (m_prompter.message(
                 QStringLiteral("This action will overwrite any existing ePUB component files for "
                                "this project"),
                 Buttons::OkCancel) == Answer::Cancel)
             return false;
-        if (!remove(oldBook) ||
-            !copy(m_paths.epubShell(), m_project + QLatin1Char('/') + name + QStringLiteral(".zip")))
-            return false;
+        m_replacing = true;
     }
 
     // Chapter documents of an earlier, longer book, in whatever spelling (the folder is read
@@ -273,20 +289,35 @@ bool EpubBuild::writePackageDocuments() {
     return write(m_oebps + QStringLiteral("/toc.ncx"), toc.text);
 }
 
-// 16. Packaging: OEBPS into the project's copy of the shell, which then becomes the book; the
-// book's path (and a new identifier) go into the project.
+// 16. Packaging: OEBPS added to the shell, written beside the book under a temporary name and
+// renamed over it only when whole, so that a failure or a kill at any moment leaves the earlier
+// book as it was; the book's path (and a new identifier) go into the project.
 bool EpubBuild::packAndRecord() {
     const QString& name = m_in.projectName;
     m_prompter.processEvents();
     const QString folder = projectFolder(m_paths, m_type, name);
-    const QString zip = entryIgnoringCase(folder, name + QStringLiteral(".zip"));
-    if (ZipFolderInto(zip, entryIgnoringCase(folder, QStringLiteral("OEBPS")), m_prompter) != zipPass())
-        return false;
+    const QString source =
+        m_replacing ? m_paths.epubShell() : entryIgnoringCase(folder, name + QStringLiteral(".zip"));
     const QString book = folder + QLatin1Char('/') + name + QStringLiteral(".epub");
-    QFile zipFile(zip);
-    if (!zipFile.rename(book)) {
-        failure(QStringLiteral("Unable to rename '%1' to '%2': %3").arg(zip, book, zipFile.errorString()));
+    QSaveFile out(book);
+    if (FileExists(source) && !out.open(QIODevice::WriteOnly)) {
+        failure(QStringLiteral("Unable to write '%1': %2").arg(book, out.errorString()));
         return false;
+    }
+    if (ZipFolderOnto(source, entryIgnoringCase(folder, QStringLiteral("OEBPS")), out, m_prompter) !=
+        zipPass())
+        return false;
+    if (!out.commit()) {
+        failure(QStringLiteral("Unable to write '%1': %2").arg(book, out.errorString()));
+        return false;
+    }
+    // The project's copy of the shell was used up by the first book, and an earlier book spelt
+    // in other letter case gives way to this one, as when the copy was renamed to the book.
+    QFile::remove(entryIgnoringCase(folder, name + QStringLiteral(".zip")));
+    const QString bookName = name + QStringLiteral(".epub");
+    for (const QString& other : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (other != bookName && other.compare(bookName, Qt::CaseInsensitive) == 0)
+            QFile::remove(QDir(folder).filePath(other));
     }
     QString error;
     ColumnValues stored{{QStringLiteral("HTML File Name"), book}};

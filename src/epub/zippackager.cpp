@@ -1,6 +1,7 @@
 #include "zippackager.h"
 
 #include "project/paths.h"
+#include "project/replacefile.h"
 #include "store/prompter.h"
 
 #include <QDir>
@@ -21,8 +22,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <mutex>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace qs {
@@ -46,14 +50,59 @@ struct PackedFile {
     zip_uint32_t crc = 0;
     time_t mtime = 0;
     bool ok = false;
-    QString error; // why the file could not be read
+    QString error;        // why the file could not be read
+    bool refused = false; // the error is a file the book must not hold (shown as it is, not as an error code)
 };
 
-// The file read and deflated, with its size, CRC and time.
+} // namespace
+
+QString linkInBookMessage(const QString& path) {
+    return QStringLiteral("The file '%1' in the OEBPS folder is a symbolic link. Links are not packed "
+                          "into the book: put the file itself in its place. Operation cancelled.")
+        .arg(path);
+}
+
+QString specialFileInBookMessage(const QString& path) {
+    return QStringLiteral("The file '%1' in the OEBPS folder is not a regular file (a named pipe, a "
+                          "device or a socket) and cannot be packed into the book. Operation cancelled.")
+        .arg(path);
+}
+
+QString fileTooLargeForBookMessage(const QString& path) {
+    return QStringLiteral("The file '%1' in the OEBPS folder is larger than %2 MB, the most one file of "
+                          "the book may hold. Operation cancelled.")
+        .arg(path)
+        .arg(kMaxPackedFileBytes / (1024 * 1024));
+}
+
+namespace {
+
+// The file read and deflated, with its size, CRC and time. It is opened without following a
+// link and without waiting for a writer, and read only when it is a regular file, so that a file
+// swapped for a link or a pipe after the folder was listed is refused rather than packed or
+// waited on.
 PackedFile packFile(libdeflate_compressor* compressor, const QString& path) {
     PackedFile out;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int cause = errno;
+        out.refused = cause == ELOOP;
+        out.error = out.refused ? linkInBookMessage(path)
+                                : QStringLiteral("Can't open file '%1': %2")
+                                      .arg(path, QString::fromLocal8Bit(strerror(cause)));
+        return out;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxPackedFileBytes) {
+        out.refused = true;
+        out.error = S_ISREG(st.st_mode) ? fileTooLargeForBookMessage(path) : specialFileInBookMessage(path);
+        ::close(fd);
+        return out;
+    }
+    QFile f;
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         out.error = QStringLiteral("Can't open file '%1': %2").arg(path, f.errorString());
         return out;
     }
@@ -62,7 +111,7 @@ PackedFile packFile(libdeflate_compressor* compressor, const QString& path) {
         out.error = QStringLiteral("Read error on '%1': %2").arg(path, f.errorString());
         return out;
     }
-    out.mtime = QFileInfo(f).lastModified().toSecsSinceEpoch();
+    out.mtime = st.st_mtim.tv_sec;
     if (!compressor) {
         out.error = QStringLiteral("Out of memory.");
         return out;
@@ -184,14 +233,33 @@ zip_source_t* newDeflatedSource(zip_t* z, PackedFile&& file) {
 }
 
 // Files before sub-folders, each group by name, so that two packagings of the same folder
-// give the same archive.
-void collectFiles(const QString& dirPath, const QString& entryPrefix, QList<PendingFile>& out) {
+// give the same archive. Only regular files and folders go into a book: a link could bring in a
+// file from anywhere on the disk, and a pipe or device has no end to read to. The first other
+// entry ends the listing with the message that names it.
+QString collectFiles(const QString& dirPath, const QString& entryPrefix, QList<PendingFile>& out) {
     const QDir dir(dirPath);
-    const QDir::Filters common = QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
-    for (const QFileInfo& f : dir.entryInfoList(QDir::Files | common, QDir::Name))
-        out.append({f.absoluteFilePath(), entryPrefix + f.fileName()});
-    for (const QFileInfo& d : dir.entryInfoList(QDir::Dirs | common, QDir::Name))
-        collectFiles(d.absoluteFilePath(), entryPrefix + d.fileName() + QLatin1Char('/'), out);
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    QFileInfoList folders;
+    for (const QFileInfo& f : entries) {
+        if (f.isSymLink())
+            return linkInBookMessage(f.absoluteFilePath());
+        if (f.isDir())
+            folders << f;
+        else if (!f.isFile())
+            return specialFileInBookMessage(f.absoluteFilePath());
+        else if (f.size() > kMaxPackedFileBytes)
+            return fileTooLargeForBookMessage(f.absoluteFilePath());
+        else
+            out.append({f.absoluteFilePath(), entryPrefix + f.fileName()});
+    }
+    for (const QFileInfo& d : folders) {
+        const QString refused =
+            collectFiles(d.absoluteFilePath(), entryPrefix + d.fileName() + QLatin1Char('/'), out);
+        if (!refused.isEmpty())
+            return refused;
+    }
+    return {};
 }
 
 struct ProgressState {
@@ -218,31 +286,33 @@ void showZipError(Prompter& prompter, zip_error_t* error) {
     showUnexpected(prompter, zip_error_code_zip(error), QString::fromLocal8Bit(zip_error_strerror(error)));
 }
 
-// libzip rewrites an archive on disk through a temporary file whose name it draws from OpenSSL's
-// random generator, whose start-up outweighs the writing of a book's archive. So the archive is rewritten in
-// memory (a buffer source) and written here: into a temporary file beside the old archive, with its
-// permissions, then renamed over it, so that a failure at any point leaves the old archive as it was. An
-// archive left without entries is removed, as libzip does.
-bool writeArchiveBytes(zip_source_t* archive, const QString& zipPath, Prompter& prompter) {
-    QByteArray bytes;
+// The new archive's bytes, read back from the buffer source libzip wrote it into.
+bool readArchiveBytes(zip_source_t* archive, QByteArray* bytes, Prompter& prompter) {
     zip_stat_t st;
     zip_stat_init(&st);
     bool read = zip_source_open(archive) == 0;
     if (read) {
         if (zip_source_stat(archive, &st) == 0 && (st.valid & ZIP_STAT_SIZE) &&
             st.size <= zip_uint64_t(INT_MAX)) {
-            bytes.resize(qsizetype(st.size));
-            read = zip_source_read(archive, bytes.data(), st.size) == zip_int64_t(st.size);
+            bytes->resize(qsizetype(st.size));
+            read = zip_source_read(archive, bytes->data(), st.size) == zip_int64_t(st.size);
         } else {
             read = false;
         }
         zip_source_close(archive);
     }
-    if (!read) {
+    if (!read)
         showUnexpected(prompter, ZIP_ER_READ,
                        QStringLiteral("Read error: the new archive could not be read back"));
-        return false;
-    }
+    return read;
+}
+
+// libzip rewrites an archive on disk through a temporary file whose name it draws from OpenSSL's
+// random generator, whose start-up outweighs the writing of a book's archive. So the archive is rewritten in
+// memory (a buffer source) and written here: into a temporary file beside the old archive, with its
+// permissions, then renamed over it, so that a failure at any point leaves the old archive as it was. An
+// archive left without entries is removed, as libzip does.
+bool writeArchiveBytes(const QByteArray& bytes, const QString& zipPath, Prompter& prompter) {
     if (bytes.isEmpty()) {
         if (!QFile::remove(zipPath)) {
             showUnexpected(prompter, ZIP_ER_REMOVE, QStringLiteral("Can't remove file: ") + zipPath);
@@ -258,8 +328,10 @@ bool writeArchiveBytes(zip_source_t* archive, const QString& zipPath, Prompter& 
                        QStringLiteral("Failure to create temporary file: ") + out.errorString());
         return false;
     }
-    if (out.write(bytes) != bytes.size() || !out.flush()) {
-        showUnexpected(prompter, ZIP_ER_WRITE, QStringLiteral("Write error: ") + out.errorString());
+    QString error;
+    if (!writeWhole(out, bytes, &error) || !out.flush()) {
+        showUnexpected(prompter, ZIP_ER_WRITE,
+                       QStringLiteral("Write error: ") + (error.isEmpty() ? out.errorString() : error));
         return false;
     }
     out.setPermissions(target.permissions());
@@ -274,9 +346,9 @@ bool writeArchiveBytes(zip_source_t* archive, const QString& zipPath, Prompter& 
     return true;
 }
 
-} // namespace
-
-QString ZipFolderInto(const QString& zipPath, const QString& folderPath, Prompter& prompter) {
+// The archive at zipPath with the folder added (see ZipFolderInto), made in memory; false with
+// the failure shown. The file at zipPath is only read.
+bool buildArchive(const QString& zipPath, const QString& folderPath, Prompter& prompter, QByteArray* result) {
     if (!FileExists(zipPath)) {
         prompter.message(
             QStringLiteral("This procedure requires '") + FileNameOf(zipPath) +
@@ -284,20 +356,20 @@ QString ZipFolderInto(const QString& zipPath, const QString& folderPath, Prompte
                            "following elements: (1) 'mimetype' text file (2) META-INF folder with "
                            "(3) 'container.xml' file inside.") +
             QStringLiteral("\r\n\r\nOperation cancelled."));
-        return zipFail();
+        return false;
     }
     const QFileInfo folder(folderPath);
     if (!folder.isDir()) {
         showUnexpected(prompter, ZIP_ER_NOENT,
                        QStringLiteral("The folder '%1' does not exist.").arg(folderPath));
-        return zipFail();
+        return false;
     }
 
     // The archive is read into memory and rewritten there (see writeArchiveBytes).
     QFile original(zipPath);
     if (!original.open(QIODevice::ReadOnly)) {
         showUnexpected(prompter, ZIP_ER_OPEN, QStringLiteral("Can't open file: ") + original.errorString());
-        return zipFail();
+        return false;
     }
     // Read into a buffer libzip owns and frees: one it does not own is not safe once the archive
     // has been rewritten into it and discarded.
@@ -306,7 +378,7 @@ QString ZipFolderInto(const QString& zipPath, const QString& folderPath, Prompte
     if (!bytes || original.read(static_cast<char*>(bytes), size) != size) {
         std::free(bytes);
         showUnexpected(prompter, ZIP_ER_READ, QStringLiteral("Read error: ") + original.errorString());
-        return zipFail();
+        return false;
     }
     original.close();
     zip_error_t openError;
@@ -320,7 +392,7 @@ QString ZipFolderInto(const QString& zipPath, const QString& folderPath, Prompte
             zip_source_free(archive);
         showZipError(prompter, &openError);
         zip_error_fini(&openError);
-        return zipFail();
+        return false;
     }
     zip_error_fini(&openError);
     zip_source_keep(archive); // kept past zip_close, which writes the new archive into it
@@ -336,14 +408,23 @@ QString ZipFolderInto(const QString& zipPath, const QString& folderPath, Prompte
     }
 
     QList<PendingFile> files;
-    collectFiles(folder.absoluteFilePath(), folder.fileName() + QLatin1Char('/'), files);
+    if (const QString refused =
+            collectFiles(folder.absoluteFilePath(), folder.fileName() + QLatin1Char('/'), files);
+        !refused.isEmpty()) {
+        prompter.message(refused);
+        zip_discard(z);
+        return false;
+    }
     std::vector<PackedFile> packed = packFiles(files, prompter);
     for (qsizetype i = 0; i < files.size(); ++i) {
         PackedFile& p = packed[size_t(i)];
         if (!p.ok) {
-            showUnexpected(prompter, ZIP_ER_READ, p.error);
+            if (p.refused)
+                prompter.message(p.error);
+            else
+                showUnexpected(prompter, ZIP_ER_READ, p.error);
             zip_discard(z);
-            return zipFail();
+            return false;
         }
         zip_source_t* src = newDeflatedSource(z, std::move(p));
         zip_int64_t index = -1;
@@ -356,7 +437,7 @@ QString ZipFolderInto(const QString& zipPath, const QString& folderPath, Prompte
         if (index < 0) {
             showZipError(prompter, zip_get_error(z));
             zip_discard(z);
-            return zipFail();
+            return false;
         }
     }
 
@@ -365,10 +446,33 @@ QString ZipFolderInto(const QString& zipPath, const QString& folderPath, Prompte
     if (zip_close(z) != 0) {
         showZipError(prompter, zip_get_error(z));
         zip_discard(z);
+        return false;
+    }
+    return readArchiveBytes(archive, result, prompter);
+}
+
+} // namespace
+
+QString ZipFolderInto(const QString& zipPath, const QString& folderPath, Prompter& prompter) {
+    QByteArray bytes;
+    if (!buildArchive(zipPath, folderPath, prompter, &bytes) || !writeArchiveBytes(bytes, zipPath, prompter))
+        return zipFail();
+    prompter.progress(100, 100, QStringLiteral("Compressing..."));
+    return zipPass();
+}
+
+QString ZipFolderOnto(const QString& shellZip, const QString& folderPath, QIODevice& out,
+                      Prompter& prompter) {
+    QByteArray bytes;
+    if (!buildArchive(shellZip, folderPath, prompter, &bytes))
+        return zipFail();
+    QString error;
+    if (bytes.isEmpty())
+        error = QStringLiteral("the new archive holds no entries");
+    if (!error.isEmpty() || !writeWhole(out, bytes, &error)) {
+        showUnexpected(prompter, ZIP_ER_WRITE, QStringLiteral("Write error: ") + error);
         return zipFail();
     }
-    if (!writeArchiveBytes(archive, zipPath, prompter))
-        return zipFail();
     prompter.progress(100, 100, QStringLiteral("Compressing..."));
     return zipPass();
 }

@@ -3,7 +3,13 @@
 #include <QString>
 #include <QStringList>
 
+class QIODevice;
+
 namespace qs {
+
+// The largest file packed into a book. Every file is read whole into memory, and no reader
+// would open a book holding a bigger one.
+constexpr qint64 kMaxPackedFileBytes = qint64(256) * 1024 * 1024;
 
 class Prompter;
 
@@ -24,7 +30,19 @@ inline QString zipFail() {
 //  - anything else: "Error N: description" under the caption "Unexpected error".
 // While the files are deflated (on worker threads) and the archive is written, the prompter gets
 // progress() and processEvents() calls.
+// Only regular files are packed: a symbolic link, named pipe, device or socket anywhere in the
+// folder, or a file over kMaxPackedFileBytes, stops the packaging with a message that names it
+// (linkInBookMessage and the two below), before anything is written.
 QString ZipFolderInto(const QString& zipPath, const QString& folderPath, Prompter& prompter);
+
+// The same, with the new archive written onto `out` (open for writing) instead of over the
+// archive: `shellZip` is only read. A write that fails shows "Error 6: Write error: " and the
+// device's reason.
+QString ZipFolderOnto(const QString& shellZip, const QString& folderPath, QIODevice& out, Prompter& prompter);
+
+QString linkInBookMessage(const QString& path);
+QString specialFileInBookMessage(const QString& path);
+QString fileTooLargeForBookMessage(const QString& path);
 
 // True when the file is a zip archive that libzip can read; otherwise false with libzip's reason.
 bool isReadableZip(const QString& zipPath, QString* error = nullptr);

@@ -1,5 +1,6 @@
 #include "pdfexport.h"
 
+#include "project/replacefile.h"
 #include "store/prompter.h"
 
 #include <QDir>
@@ -198,12 +199,16 @@ PdfResult makePdf(const QString& documentPath, const PdfOptions& options, Prompt
     const QString made =
         QDir(outDir).filePath(QFileInfo(documentPath).completeBaseName() + QStringLiteral(".pdf"));
     const QString target = QFileInfo(documentPath).absoluteDir().filePath(QFileInfo(made).fileName());
-    if (QFileInfo::exists(target) && !QFile::remove(target)) {
-        r.error = QStringLiteral("the earlier PDF '%1' could not be replaced").arg(target);
+    // Copied in under a temporary name and renamed over the earlier PDF, which stays whole
+    // until then: the work folder may lie on another disk, where no rename reaches.
+    QFile madeFile(made);
+    if (!madeFile.open(QIODevice::ReadOnly)) {
+        r.error =
+            QStringLiteral("the PDF could not be written to '%1' (%2)").arg(target, madeFile.errorString());
         return r;
     }
-    if (!QFile::rename(made, target)) {
-        r.error = QStringLiteral("the PDF could not be written to '%1'").arg(target);
+    if (QString error; !replaceFileWith(target, madeFile.readAll(), &error)) {
+        r.error = QStringLiteral("the PDF could not be written to '%1' (%2)").arg(target, error);
         return r;
     }
     r.status = PdfResult::Made;

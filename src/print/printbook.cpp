@@ -1,8 +1,10 @@
 #include "printbook.h"
 
 #include "printmarkup.h"
+#include "project/buildlock.h"
 #include "project/leftoutchapters.h"
 #include "project/projectpaths.h"
+#include "project/replacefile.h"
 #include "quotes.h"
 #include "rtfwriter.h"
 #include "store/appinfo.h"
@@ -12,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace qs::print {
 
@@ -270,16 +271,6 @@ QByteArray bodyAsRichText(const QString& body, const PrintLayout& layout, const 
     return writeRtf(b.finish());
 }
 
-bool writeFile(const QString& path, const QByteArray& bytes, QString* error) {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        if (error)
-            *error = f.errorString();
-        return false;
-    }
-    return true;
-}
-
 // Chapter 1 belongs on a right-hand page, the physical odd page of the printed book. The odd-page
 // section break asks for that, but LibreOffice tells right from left pages by the page number,
 // and the chapters are numbered from 1 again, so it never adds the blank page that would be
@@ -374,14 +365,17 @@ bool saveDocument(Store& store, const Paths& paths, Prompter& prompter, const Pr
             Buttons::Ok, Icon::None, programName());
         return false;
     }
-    if (QFileInfo::exists(*documentPath) && !QFile::remove(*documentPath)) {
+    // The earlier document stays until the new one is whole (replaceFileWith); one that could
+    // not be removed could not be replaced either.
+    const QFileInfo earlier(*documentPath);
+    if (earlier.exists() && (earlier.isDir() || !QFileInfo(earlier.absolutePath()).isWritable())) {
         prompter.message(
             QStringLiteral("The document %1 is already open.\r\n\r\nClose it; then try again.").arg(fileName),
             Buttons::Ok, Icon::None, programName());
         return false;
     }
     QString error;
-    if (!writeFile(*documentPath, writeRtf(doc), &error)) {
+    if (!replaceFileWith(*documentPath, writeRtf(doc), &error)) {
         prompter.message(QStringLiteral("The document %1 could not be saved at '%2'.\r\n\r\n%3")
                              .arg(fileName, *documentPath, error),
                          Buttons::Ok, Icon::None, programName());
@@ -461,6 +455,18 @@ CreateBookResult CreateBook(Store& store, const Paths& paths, Prompter& prompter
         prompter.message(unknownProjectTypeMessage(projectName, project.projectType), Buttons::Ok, Icon::None,
                          programName());
         return result;
+    }
+
+    // No other build of this project (another window or the headless tool) writes its document
+    // or PDF meanwhile. The folder is made first, as saving the document would make it.
+    std::optional<BuildLock> lock;
+    if (const QString folder = projectFolder(paths, *type, projectName); !folder.isEmpty()) {
+        QDir().mkpath(folder);
+        lock.emplace(folder);
+        if (!lock->held()) {
+            prompter.message(lock->refusal(), Buttons::Ok, Icon::None, programName());
+            return result;
+        }
     }
 
     Document doc = layOutBook(store, paths, prompter, project, notesRestartEachChapter, &result.chapters);

@@ -281,15 +281,13 @@ void TestEpubBuild::zipFolderIntoPacksEveryFileExactly() {
     }
     zip_discard(z);
 
-    // A file that cannot be read (a link to nothing) ends the packaging with a message.
+    // A link (here to nothing) is never packed: it ends the packaging with a message that names it.
     const QString dangling = dir.path() + QStringLiteral("/OEBPS/content/lost.xhtml");
     QVERIFY(QFile::link(dir.path() + QStringLiteral("/nowhere.xhtml"), dangling));
     const QByteArray before = TestEnv::readAll(zip);
     QCOMPARE(ZipFolderInto(zip, dir.path() + QStringLiteral("/OEBPS"), prompter), QStringLiteral("Fail"));
     QCOMPARE(prompter.messages.size(), 1);
-    QCOMPARE(prompter.messages.last().title, QStringLiteral("Unexpected error"));
-    QVERIFY2(prompter.lastMessage().contains(QLatin1String("lost.xhtml")),
-             qPrintable(prompter.lastMessage()));
+    QCOMPARE(prompter.lastMessage(), linkInBookMessage(dangling));
     QCOMPARE(TestEnv::readAll(zip), before);
     // The archive is rewritten beside itself and renamed: nothing else is left in the folder.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Book.zip")});
