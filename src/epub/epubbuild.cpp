@@ -4,6 +4,7 @@
 #include "project/leftoutchapters.h"
 #include "project/projectpaths.h"
 #include "project/projecttype.h"
+#include "project/regularfile.h"
 #include "store/clock.h"
 #include "store/prompter.h"
 #include "store/store.h"
@@ -76,13 +77,26 @@ private:
         failure(error);
         return false;
     }
+    // The cover goes into the published book: only a regular file of the project folder is taken, never
+    // what a link points to, and a FIFO or device in its place is refused instead of waited on.
     bool copy(const QString& from, const QString& to) {
         if (!remove(to))
             return false;
-        QFile source(from);
-        if (source.copy(to))
+        if (QFileInfo(from).isSymLink()) {
+            failure(QStringLiteral("Unable to copy '%1' to '%2': it is a symbolic link, not a regular file.")
+                        .arg(from, to));
+            return false;
+        }
+        const RegularFileBytes source = readRegularFile(from, kMaxPictureBytes);
+        if (!source.ok) {
+            failure(QStringLiteral("Unable to copy '%1' to '%2': %3").arg(from, to, source.reason));
+            return false;
+        }
+        QSaveFile target(to);
+        if (target.open(QIODevice::WriteOnly) && target.write(source.bytes) == source.bytes.size() &&
+            target.commit())
             return true;
-        failure(QStringLiteral("Unable to copy '%1' to '%2': %3").arg(from, to, source.errorString()));
+        failure(QStringLiteral("Unable to copy '%1' to '%2': %3").arg(from, to, target.errorString()));
         return false;
     }
     QString setting(const QString& column) { return m_store.lookupText(column, QStringLiteral("Settings")); }

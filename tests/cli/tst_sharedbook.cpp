@@ -85,7 +85,9 @@ void TestSharedBook::tagAllBesideAnEditLosesNeither() {
         const ProgramRun edit =
             runCli({QStringLiteral("set"), name, QStringLiteral("Chapter40"), QStringLiteral("USER EDIT")});
         QCOMPARE(edit.status, 0);
-        QVERIFY(tagging.waitForFinished(120000));
+        // The wait above may already have seen it end.
+        QVERIFY(tagging.state() == QProcess::NotRunning || tagging.waitForFinished(120000));
+        QCOMPARE(tagging.exitStatus(), QProcess::NormalExit);
         const QString err = QString::fromUtf8(tagging.readAllStandardError());
         QVERIFY2(tagging.exitCode() == 0 || err.contains(kStaleMessage), qPrintable(err));
         refused += tagging.exitCode() == 0 ? 0 : 1;

@@ -214,6 +214,10 @@ void TestBuildSafety::specialFilesAreNotPacked_data() {
     QTest::newRow("file over the size limit") << "huge"
                                               << "images/huge.jpg"
                                               << "is larger than 256 MB";
+    // The project's cover is copied into the book before packing: a link is not followed there either.
+    QTest::newRow("cover linked to a private file") << "file link"
+                                                    << "COVER"
+                                                    << "is a symbolic link";
 }
 
 void TestBuildSafety::specialFilesAreNotPacked() {
@@ -228,7 +232,10 @@ void TestBuildSafety::specialFilesAreNotPacked() {
     QTemporaryDir outside;
     const QString secret = outside.filePath(QStringLiteral("private.txt"));
     QVERIFY(TestEnv::writeAll(secret, "private notes"));
-    const QString path = p.folder + QStringLiteral("/OEBPS/") + entry;
+    const QString path = entry == QLatin1String("COVER")
+                             ? p.folder + QLatin1Char('/') + p.name + QStringLiteral(".jpg")
+                             : p.folder + QStringLiteral("/OEBPS/") + entry;
+    QFile::remove(path);
     std::unique_ptr<PipeWatchdog> watchdog;
     std::unique_ptr<SocketFile> socket;
     if (kind == QLatin1String("fifo")) {

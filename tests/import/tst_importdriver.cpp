@@ -10,9 +10,12 @@
 #include "support/testenv.h"
 #include "text/textcodec.h"
 
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace qs;
 
@@ -93,6 +96,7 @@ private Q_SLOTS:
     void missingSourceFile();
     void failureNamesItsCause_data();
     void failureNamesItsCause();
+    void fullDiskNamesItsCause();
     void manuscriptWithoutChapters_data();
     void manuscriptWithoutChapters();
     void chaptersPastTheLimitAreReported();
@@ -665,6 +669,38 @@ void TestImportDriver::cliTagParagraphs() {
     QCOMPARE(p.chapters[1], texts[0]);
     QCOMPARE(p.chapters[2], texts[1]);
     QCOMPARE(p.endMatter, texts[2]);
+}
+
+// The headless import on a disk that is full for the book database: every file the tool writes
+// is limited to the size the book database has now (a write past it fails with EFBIG, as one on a
+// full disk fails with ENOSPC). The import fails, says that the book database could not take the
+// book and why, and leaves the project as it was.
+void TestImportDriver::fullDiskNamesItsCause() {
+    QS_REQUIRE_CLI();
+    Env env(ProjectType::Kindle);
+    QByteArray manuscript = kManuscript;
+    manuscript += QByteArray("A line of the book that makes the row grow.\r\n").repeated(40000);
+    const QString path = env.file(QStringLiteral("m.txt"), manuscript);
+    const rlim_t limit = rlim_t(QFileInfo(readLinkLine(env.paths.linkFile())).size());
+    QProcess cli;
+    cli.setProgram(test::cliPath());
+    cli.setArguments({QStringLiteral("import"), kBook, path});
+    cli.setChildProcessModifier([limit] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit l{limit, limit};
+        ::setrlimit(RLIMIT_FSIZE, &l);
+    });
+    cli.start();
+    QVERIFY(cli.waitForFinished(120000));
+    QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(cli.exitCode(), 1);
+    const QString err = QString::fromUtf8(cli.readAllStandardError());
+    // SQLite names ENOSPC "database or disk is full" and EFBIG "disk I/O error".
+    QVERIFY2(
+        err.contains(kError + QStringLiteral("\n\nThe book could not be stored in the book database: ")) &&
+            (err.contains(QStringLiteral("disk is full")) || err.contains(QStringLiteral("disk I/O error"))),
+        qPrintable(err));
+    QVERIFY(unchanged(env.project()));
 }
 
 QTEST_GUILESS_MAIN(TestImportDriver)
