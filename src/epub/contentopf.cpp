@@ -49,13 +49,21 @@ QString hrefForFileName(const QString& name) {
 
 } // namespace
 
+QString escapeXmlText(const QString& text) {
+    QString out = escapeBareAmpersands(text);
+    out.replace(QLatin1Char('<'), QLatin1String("&lt;"));
+    out.replace(QLatin1Char('>'), QLatin1String("&gt;"));
+    return out;
+}
+
 QList<TemplateField> epubTemplateFields(const EpubMetadata& meta) {
     return {
-        {QStringLiteral("<!--tit"), escapeBareAmpersands(meta.title), false},
+        {QStringLiteral("<!--tit"), escapeXmlText(meta.title), false},
         {QStringLiteral("<!--for"), meta.today.toString(QStringLiteral("yyyy-MM-dd")), false},
-        {QStringLiteral("<!--aut"), escapeBareAmpersands(meta.author), true},
-        {QStringLiteral("<!--pub"), escapeBareAmpersands(meta.publisher), true},
-        {QStringLiteral("<!--uui"), escapeBareAmpersands(meta.uuid), true},
+        {QStringLiteral("<!--aut"), escapeXmlText(meta.author), true},
+        {QStringLiteral("<!--pub"), escapeXmlText(meta.publisher), true},
+        {QStringLiteral("<!--uui"),
+         escapeXmlText(meta.uuid).replace(QLatin1Char('"'), QLatin1String("&quot;")), true},
     };
 }
 
@@ -86,11 +94,11 @@ QList<ImageItem> manifestImageItems(const QStringList& imageFiles, int chapterCo
     QList<ImageItem> items;
     for (const QString& name : imageFiles) {
         QString type;
-        if (name.contains(QLatin1String(".jpg")))
+        if (name.contains(QLatin1String(".jpg"), Qt::CaseInsensitive))
             type = QStringLiteral("image/jpeg");
-        else if (name.contains(QLatin1String(".gif")))
+        else if (name.contains(QLatin1String(".gif"), Qt::CaseInsensitive))
             type = QStringLiteral("image/gif");
-        else if (name.contains(QLatin1String(".png")))
+        else if (name.contains(QLatin1String(".png"), Qt::CaseInsensitive))
             type = QStringLiteral("image/png");
         else
             continue;

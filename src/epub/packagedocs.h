@@ -30,10 +30,18 @@ struct EpubDocResult {
     QString error; // the failure's description when !ok
 };
 
-// The marker table of both templates. A "&" in a value that does not begin a character or
-// entity reference becomes "&amp;", so that a typed "Tom & Jerry" keeps the documents
-// well-formed; everything else is inserted as typed.
+// Text made safe for element content: a "&" that does not begin a character or entity reference
+// becomes "&amp;" (a reference the author typed stays one), "<" becomes "&lt;" and ">" "&gt;".
+QString escapeXmlText(const QString& text);
+
+// The marker table of both templates. Every value is escaped as escapeXmlText does, so that a
+// typed "Tom & Jerry" or "Love < War" keeps the documents well-formed and reads as typed; the
+// UUID, which the navigation template puts in an attribute, has its '"' escaped too.
 QList<TemplateField> epubTemplateFields(const EpubMetadata& meta);
+
+// A navigation label as plain text: the heading's tags (a "<" that begins a name, "/", "!" or
+// "?" up to the next ">") removed, then escaped as escapeXmlText does.
+QString navigationLabel(const QString& heading);
 
 // Number of chapters of the book: those from 1 up to the one before the first empty text.
 int epubChapterCount(const ChapterTexts& chapters);
@@ -42,7 +50,8 @@ int epubChapterCount(const ChapterTexts& chapters);
 QStringList listImageFiles(const QString& imagesFolder);
 
 // One manifest item per picture, in the order given. The type comes from the first of ".jpg",
-// ".gif", ".png" found anywhere in the name (case-sensitive); other files are not listed.
+// ".gif", ".png" found anywhere in the name, ignoring case (cameras and pickers give "IMG_0042.JPG");
+// other files are not listed.
 // The id is the name without its last four characters; an id that would not be a valid XML
 // name, or that another item of the package already has, is mended so the package stays valid
 // (see the implementation). The href is percent-encoded where the name holds characters that a
@@ -63,7 +72,7 @@ EpubDocResult BuildContentOpf(const QString& opfTemplate, const EpubMetadata& me
 // toc.ncx: the filled template (cut at "<!--*****", used exactly as read), then a navigation
 // point per chapter from play order 3, one for the end matter, "</navMap>" and "</ncx>". Each
 // label is the chapter's heading as project/chapterheadings.h reads it (a broken heading gives
-// "Chapter N"), with bare "&"s made "&amp;".
+// "Chapter N"), made plain text by navigationLabel.
 EpubDocResult BuildTocNcx(const QString& tocTemplate, const EpubMetadata& meta, const ChapterTexts& chapters);
 
 } // namespace qs

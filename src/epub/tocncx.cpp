@@ -2,7 +2,6 @@
 #include "packagedocs.h"
 
 #include "project/chapterheadings.h"
-#include "text/textcodec.h"
 
 namespace qs {
 
@@ -10,7 +9,34 @@ namespace {
 
 const QString crlf = QStringLiteral("\r\n");
 
+bool beginsTag(const QString& text, qsizetype at) {
+    if (at + 1 >= text.size())
+        return false;
+    const QChar c = text.at(at + 1);
+    return c.isLetter() || c == QLatin1Char('/') || c == QLatin1Char('!') || c == QLatin1Char('?');
+}
+
 } // namespace
+
+// A label is text only: reading systems show it as it stands, and markup inside <text> makes the
+// navigation file invalid. A "<" that opens no tag (or whose tag never closes) is kept as text.
+QString navigationLabel(const QString& heading) {
+    QString plain;
+    plain.reserve(heading.size());
+    qsizetype i = 0;
+    while (i < heading.size()) {
+        if (heading.at(i) == QLatin1Char('<') && beginsTag(heading, i)) {
+            const qsizetype end = heading.indexOf(QLatin1Char('>'), i + 1);
+            if (end >= 0) {
+                i = end + 1;
+                continue;
+            }
+        }
+        plain += heading.at(i);
+        ++i;
+    }
+    return escapeXmlText(plain);
+}
 
 EpubDocResult BuildTocNcx(const QString& tocTemplate, const EpubMetadata& meta,
                           const ChapterTexts& chapters) {
@@ -38,7 +64,7 @@ EpubDocResult BuildTocNcx(const QString& tocTemplate, const EpubMetadata& meta,
     // A broken heading names its chapter "Chapter N" rather than failing the build.
     for (int i = 1; i <= n; ++i)
         navPoint(QStringLiteral("chap%1").arg(i), i + 2,
-                 escapeBareAmpersands(chapterHeading(QStringView(chapters[i]), i)),
+                 navigationLabel(chapterHeading(QStringView(chapters[i]), i)),
                  QStringLiteral("content/chap%1.xhtml").arg(i));
     navPoint(QStringLiteral("end_matter"), n + 3, QStringLiteral("End Matter"),
              QStringLiteral("content/end_matter.xhtml"));

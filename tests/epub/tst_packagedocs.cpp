@@ -1,6 +1,7 @@
 // The package document and the navigation file, compared whole.
 #include "epub/packagedocs.h"
 
+#include <QXmlStreamReader>
 #include <QtTest>
 
 using namespace qs;
@@ -74,6 +75,24 @@ QString opfTail(int n) {
     return t;
 }
 
+// The text of every element named in `names`, in document order; empty when the document is not
+// well-formed, with the reader's error in `error`.
+QStringList elementTexts(const QString& document, const QStringList& names, QString* error) {
+    QXmlStreamReader reader(document);
+    reader.setNamespaceProcessing(false); // the fixtures use the dc: prefix without declaring it
+    QStringList texts;
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement &&
+            names.contains(reader.qualifiedName().toString()))
+            texts << reader.readElementText(QXmlStreamReader::IncludeChildElements);
+    }
+    if (reader.hasError()) {
+        *error = reader.errorString() + QStringLiteral(" at line %1").arg(reader.lineNumber());
+        return {};
+    }
+    return texts;
+}
+
 QString navPoint(const QString& id, int order, const QString& label, const QString& src) {
     return QStringLiteral("   <navPoint id=\"%1\" playOrder=\"%2\">\r\n"
                           "      <navLabel>\r\n"
@@ -94,10 +113,14 @@ private Q_SLOTS:
     void contentOpfThreeChapters();
     void contentOpfTemplateLines_data();
     void contentOpfTemplateLines();
+    void valuesEscaped_data();
+    void valuesEscaped();
     void imageItems_data();
     void imageItems();
     void tocNcxThreeChaptersAndGap();
     void tocNcxBrokenHeadings();
+    void tocNcxLabelsAreText_data();
+    void tocNcxLabelsAreText();
     void tocNcxTemplateLines_data();
     void tocNcxTemplateLines();
     void failures_data();
@@ -105,8 +128,9 @@ private Q_SLOTS:
 };
 
 void TestPackageDocs::contentOpfThreeChapters() {
-    const QStringList images{QStringLiteral("cover.jpg"), QStringLiteral("map.PNG"),
-                             QStringLiteral("photo.jpg.png"), QStringLiteral("notes.txt")};
+    const QStringList images{QStringLiteral("cover.jpg"), QStringLiteral("IMG_0042.JPG"),
+                             QStringLiteral("map.PNG"), QStringLiteral("photo.jpg.png"),
+                             QStringLiteral("notes.txt")};
     const EpubDocResult r = BuildContentOpf(kOpfTemplate, meta(), images, 3);
     QVERIFY2(r.ok, qPrintable(r.error));
     const QString expected =
@@ -119,6 +143,9 @@ void TestPackageDocs::contentOpfThreeChapters() {
                        "<!--uui--><dc:identifier>urn:uuid:1234</dc:identifier>\r\n"
                        "   <manifest>\r\n") +
         item(QStringLiteral("images/cover.jpg"), QStringLiteral("cover"), QStringLiteral("image/jpeg")) +
+        item(QStringLiteral("images/IMG_0042.JPG"), QStringLiteral("IMG_0042"),
+             QStringLiteral("image/jpeg")) +
+        item(QStringLiteral("images/map.PNG"), QStringLiteral("map"), QStringLiteral("image/png")) +
         item(QStringLiteral("images/photo.jpg.png"), QStringLiteral("photo.jpg"),
              QStringLiteral("image/jpeg")) +
         opfTail(3);
@@ -142,10 +169,11 @@ void TestPackageDocs::contentOpfTemplateLines_data() {
     QTest::newRow("blanks before the cut marker are trimmed")
         << QStringLiteral("  <p>\r\n</m>      <!--*****") << QStringLiteral("A") << QStringLiteral("T")
         << QStringLiteral("<p>\r\n</m>");
-    QTest::newRow("bare ampersands escaped, references kept")
+    QTest::newRow("bare ampersands and angle brackets escaped, references kept")
         << QStringLiteral("<p>\r\n<t>#####</t><!--tit-->\r\n<!--*****") << QStringLiteral("A")
         << QStringLiteral("Tom & Jerry &amp; Co &#8212; <i>Now</i> &")
-        << QStringLiteral("<p>\r\n<t>Tom &amp; Jerry &amp; Co &#8212; <i>Now</i> &amp;</t><!--tit-->\r\n");
+        << QStringLiteral(
+               "<p>\r\n<t>Tom &amp; Jerry &amp; Co &#8212; &lt;i&gt;Now&lt;/i&gt; &amp;</t><!--tit-->\r\n");
     QTest::newRow("unknown marker left alone")
         << QStringLiteral("<p>\r\n<x>#####</x><!--xyz-->\r\n<!--*****") << QStringLiteral("A")
         << QStringLiteral("T") << QStringLiteral("<p>\r\n<x>#####</x><!--xyz-->\r\n");
@@ -163,12 +191,90 @@ void TestPackageDocs::contentOpfTemplateLines() {
     QCOMPARE(r.text, expectedHead + QStringLiteral("   <manifest>\r\n") + opfTail(1));
 }
 
+// A value goes into both documents as text: each parses and gives back what the author typed
+// (a reference the author typed is read as the character it names).
+void TestPackageDocs::valuesEscaped_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("less-than, ampersand and quotes")
+        << QStringLiteral("Love < War & \"Peace\"") << QStringLiteral("Love &lt; War &amp; \"Peace\"")
+        << QStringLiteral("Love < War & \"Peace\"");
+    QTest::newRow("greater-than") << QStringLiteral("Part 1 > Arrival")
+                                  << QStringLiteral("Part 1 &gt; Arrival")
+                                  << QStringLiteral("Part 1 > Arrival");
+    QTest::newRow("a tag is text") << QStringLiteral("<b>Vine</b> & Sons")
+                                   << QStringLiteral("&lt;b&gt;Vine&lt;/b&gt; &amp; Sons")
+                                   << QStringLiteral("<b>Vine</b> & Sons");
+    QTest::newRow("references kept beside a bracket")
+        << QStringLiteral("Tom &amp; Jerry &#8212; <3") << QStringLiteral("Tom &amp; Jerry &#8212; &lt;3")
+        << QStringLiteral("Tom & Jerry \u2014 <3");
+}
+
+void TestPackageDocs::valuesEscaped() {
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    QFETCH(QString, shown);
+    const EpubMetadata m{typed, typed, typed, QStringLiteral("urn:uuid:1234"), QDate(2026, 3, 4)};
+    const EpubDocResult opf = BuildContentOpf(kOpfTemplate, m, {}, 1);
+    QVERIFY2(opf.ok, qPrintable(opf.error));
+    const QString expectedOpf = QStringLiteral("<?xml version=\"1.0\"?><!--tit #####-->\r\n"
+                                               "<package>\r\n"
+                                               "<dc:title>%1</dc:title><!--tit-->\r\n"
+                                               "<dc:creator>%1</dc:creator><!--aut-->\r\n"
+                                               "<dc:publisher>%1</dc:publisher><!--pub-->\r\n"
+                                               "<dc:date>2026-03-04</dc:date><!--for-->\r\n"
+                                               "<!--uui--><dc:identifier>urn:uuid:1234</dc:identifier>\r\n"
+                                               "   <manifest>\r\n")
+                                    .arg(written) +
+                                opfTail(1);
+    QCOMPARE(opf.text, expectedOpf);
+    QString error;
+    QCOMPARE(elementTexts(
+                 opf.text,
+                 {QStringLiteral("dc:title"), QStringLiteral("dc:creator"), QStringLiteral("dc:publisher")},
+                 &error),
+             (QStringList{shown, shown, shown}));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+
+    ChapterTexts chapters;
+    chapters[1] = chapter(1, QStringLiteral("<h2 id=\"chap1\">One</h2>"));
+    const EpubDocResult toc = BuildTocNcx(kTocTemplate, m, chapters);
+    QVERIFY2(toc.ok, qPrintable(toc.error));
+    const QString expectedToc =
+        QStringLiteral("<?xml version=\"1.0\"?>\r\n"
+                       "<ncx>\r\n"
+                       "<meta name=\"dtb:uid\" content=\"urn:uuid:1234\"/><!--uui-->\r\n"
+                       "<docTitle><text>%1</text></docTitle><!--tit-->\r\n"
+                       "<docAuthor><text>%1</text></docAuthor><!--aut-->\r\n"
+                       "<navMap>\r\n")
+            .arg(written) +
+        navPoint(QStringLiteral("chap1"), 3, QStringLiteral("One"), QStringLiteral("content/chap1.xhtml")) +
+        navPoint(QStringLiteral("end_matter"), 4, QStringLiteral("End Matter"),
+                 QStringLiteral("content/end_matter.xhtml")) +
+        QStringLiteral("</navMap>\r\n\r\n</ncx>\r\n");
+    QCOMPARE(toc.text, expectedToc);
+    QCOMPARE(elementTexts(toc.text, {QStringLiteral("docTitle"), QStringLiteral("docAuthor")}, &error),
+             (QStringList{shown, shown}));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+}
+
 void TestPackageDocs::imageItems_data() {
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QStringList>("expected"); // "href id type" per listed picture
-    QTest::newRow("case-sensitive type test")
-        << QStringList{QStringLiteral("cover.jpg"), QStringLiteral("map.PNG"), QStringLiteral("x.GIF")}
-        << QStringList{QStringLiteral("images/cover.jpg cover image/jpeg")};
+    QTest::newRow("type test ignores case")
+        << QStringList{QStringLiteral("cover.jpg"), QStringLiteral("IMG_0042.JPG"),
+                       QStringLiteral("map.PNG"),   QStringLiteral("x.GIF"),
+                       QStringLiteral("Photo.Jpg"), QStringLiteral("notes.TXT")}
+        << QStringList{QStringLiteral("images/cover.jpg cover image/jpeg"),
+                       QStringLiteral("images/IMG_0042.JPG IMG_0042 image/jpeg"),
+                       QStringLiteral("images/map.PNG map image/png"),
+                       QStringLiteral("images/x.GIF x image/gif"),
+                       QStringLiteral("images/Photo.Jpg Photo image/jpeg")};
+    QTest::newRow("first matching type wins whatever the case")
+        << QStringList{QStringLiteral("scan.PNG.jpg"), QStringLiteral("anim.GIF.png")}
+        << QStringList{QStringLiteral("images/scan.PNG.jpg scan.PNG image/jpeg"),
+                       QStringLiteral("images/anim.GIF.png anim.GIF image/gif")};
     QTest::newRow("first matching type wins")
         << QStringList{QStringLiteral("photo.jpg.png"), QStringLiteral("anim.gif.png")}
         << QStringList{QStringLiteral("images/photo.jpg.png photo.jpg image/jpeg"),
@@ -247,6 +353,54 @@ void TestPackageDocs::tocNcxBrokenHeadings() {
         navPoint(QStringLiteral("end_matter"), 6, QStringLiteral("End Matter"),
                  QStringLiteral("content/end_matter.xhtml")) +
         QStringLiteral("</navMap>\r\n\r\n</ncx>\r\n")));
+}
+
+// A label is the heading's text: tags go, characters are escaped once, and references the
+// heading already holds stay as they are. Every label must leave the file well-formed.
+void TestPackageDocs::tocNcxLabelsAreText_data() {
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("italics removed") << QStringLiteral("<h2 id=\"chap1\">The <i>Titanic</i> Sails</h2>")
+                                     << QStringLiteral("The Titanic Sails")
+                                     << QStringLiteral("The Titanic Sails");
+    QTest::newRow("tags with attributes and empty tags removed")
+        << QStringLiteral("<h2 id=\"chap1\"><span class=\"sc\">One</span><br /> Two</h2>")
+        << QStringLiteral("One Two") << QStringLiteral("One Two");
+    QTest::newRow("reference kept, bare ampersand escaped")
+        << QStringLiteral("<h2 id=\"chap1\"><b>Tom</b> &amp; Jerry & Co</h2>")
+        << QStringLiteral("Tom &amp; Jerry &amp; Co") << QStringLiteral("Tom & Jerry & Co");
+    QTest::newRow("escaped brackets kept, bare ones escaped")
+        << QStringLiteral("<h2 id=\"chap1\"><i>Part 1</i> &gt; Arrival, a < b</h2>")
+        << QStringLiteral("Part 1 &gt; Arrival, a &lt; b") << QStringLiteral("Part 1 > Arrival, a < b");
+    QTest::newRow("unclosed tag start is text") << QStringLiteral("<h2 id=\"chap1\"><u>x</u> <y</h2>")
+                                                << QStringLiteral("x &lt;y") << QStringLiteral("x <y");
+}
+
+void TestPackageDocs::tocNcxLabelsAreText() {
+    QFETCH(QString, heading);
+    QFETCH(QString, label);
+    QFETCH(QString, shown);
+    ChapterTexts chapters;
+    chapters[1] = chapter(1, heading);
+    const EpubDocResult r = BuildTocNcx(kTocTemplate, meta(), chapters);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    const QString expected =
+        QStringLiteral("<?xml version=\"1.0\"?>\r\n"
+                       "<ncx>\r\n"
+                       "<meta name=\"dtb:uid\" content=\"urn:uuid:1234\"/><!--uui-->\r\n"
+                       "<docTitle><text>The Garden</text></docTitle><!--tit-->\r\n"
+                       "<docAuthor><text>Ann Author</text></docAuthor><!--aut-->\r\n"
+                       "<navMap>\r\n") +
+        navPoint(QStringLiteral("chap1"), 3, label, QStringLiteral("content/chap1.xhtml")) +
+        navPoint(QStringLiteral("end_matter"), 4, QStringLiteral("End Matter"),
+                 QStringLiteral("content/end_matter.xhtml")) +
+        QStringLiteral("</navMap>\r\n\r\n</ncx>\r\n");
+    QCOMPARE(r.text, expected);
+    QString error;
+    const QStringList texts = elementTexts(r.text, {QStringLiteral("navLabel")}, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(texts.value(0).trimmed(), shown);
 }
 
 void TestPackageDocs::tocNcxTemplateLines_data() {
