@@ -58,9 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString tag = realTag ? QStringLiteral("<p class=\"in\">") : given;
     const QString text = QString::fromUtf8(in.rest());
 
-    // Paragraph ends: at most 500, ascending, each at a separator and after at least one character.
+    // Paragraph ends: ascending, each at a separator and after at least one character.
     const QList<qsizetype> ends = paragraphEnds(text, spaced);
-    QS_FUZZ_CHECK(ends.size() <= kMaxParagraphEnds);
     const QLatin1String separator(spaced ? "\r\n\r\n" : "\r\n");
     qsizetype previous = -1;
     for (const qsizetype p : ends) {
@@ -71,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString tagged = tagParagraphs(text, spaced, tag);
     QS_FUZZ_CHECK(keepsText(text, tagged));
     // With single line ends a second pass finds every paragraph tagged already.
-    if (realTag && !spaced && singleLineEnds(text) && ends.size() < kMaxParagraphEnds)
+    if (realTag && !spaced && singleLineEnds(text))
         QS_FUZZ_CHECK(tagParagraphs(tagged, spaced, tag) == tagged);
 
     // The caret step stays inside the text and moves forward or back to the start.

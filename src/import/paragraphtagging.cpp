@@ -51,6 +51,63 @@ QString spaceAfterClosingTags(const QString& s) {
     return out;
 }
 
+// Whether the first line after `from` that holds more than line ends and blanks begins with a
+// block element (or the end tag of one). Such a line is markup of its own, as the closing block of
+// an imported end matter is: a paragraph opened before it would hold it and be ill-formed.
+bool nextLineIsBlock(QStringView text, qsizetype from) {
+    qsizetype i = from;
+    while (i < text.size() && (text[i] == QLatin1Char('\r') || text[i] == QLatin1Char('\n') ||
+                               text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t')))
+        ++i;
+    if (i >= text.size() || text[i] != QLatin1Char('<'))
+        return false;
+    ++i;
+    if (i < text.size() && text[i] == QLatin1Char('/'))
+        ++i;
+    static const QLatin1String kBlocks[] = {
+        QLatin1String("p"),          QLatin1String("div"),    QLatin1String("h1"),
+        QLatin1String("h2"),         QLatin1String("h3"),     QLatin1String("h4"),
+        QLatin1String("h5"),         QLatin1String("h6"),     QLatin1String("hr"),
+        QLatin1String("ul"),         QLatin1String("ol"),     QLatin1String("li"),
+        QLatin1String("dl"),         QLatin1String("dt"),     QLatin1String("dd"),
+        QLatin1String("table"),      QLatin1String("tr"),     QLatin1String("td"),
+        QLatin1String("th"),         QLatin1String("thead"),  QLatin1String("tbody"),
+        QLatin1String("blockquote"), QLatin1String("pre"),    QLatin1String("section"),
+        QLatin1String("aside"),      QLatin1String("nav"),    QLatin1String("figure"),
+        QLatin1String("body"),       QLatin1String("html"),   QLatin1String("head"),
+        QLatin1String("center"),     QLatin1String("address")};
+    const QStringView rest = text.sliced(i);
+    for (const QLatin1String name : kBlocks) {
+        if (!rest.startsWith(name, Qt::CaseInsensitive))
+            continue;
+        // "<p>" and "<p class=" are paragraphs; "<pre" is not "<p", "<br" is not a block.
+        if (rest.size() == name.size())
+            return true;
+        const QChar after = rest[name.size()];
+        if (after == QLatin1Char('>') || after == QLatin1Char('/') || after == QLatin1Char(' ') ||
+            after == QLatin1Char('\t') || after == QLatin1Char('\r') || after == QLatin1Char('\n'))
+            return true;
+    }
+    return false;
+}
+
+// Whether the last line that holds more than line ends and blanks is a whole block element: it
+// begins with one and ends with an end tag or "/>". Such a line has no paragraph of the pass to
+// close; a line that ends with an opening tag (one the author typed) still gets its "</p>".
+bool endsWithBlockLine(QStringView s) {
+    qsizetype e = s.size();
+    while (e > 0 && (s[e - 1] == QLatin1Char('\r') || s[e - 1] == QLatin1Char('\n') ||
+                     s[e - 1] == QLatin1Char(' ') || s[e - 1] == QLatin1Char('\t')))
+        --e;
+    if (e == 0 || s[e - 1] != QLatin1Char('>'))
+        return false;
+    const QStringView line = s.first(e).sliced(s.first(e).lastIndexOf(QLatin1Char('\n')) + 1);
+    const qsizetype lastTag = line.lastIndexOf(QLatin1Char('<'));
+    const bool closed = line.endsWith(QLatin1String("/>")) ||
+                        (lastTag >= 0 && lastTag + 1 < line.size() && line[lastTag + 1] == QLatin1Char('/'));
+    return closed && nextLineIsBlock(line, 0);
+}
+
 bool onlyLineEnds(QStringView s) {
     for (const QChar c : s) {
         if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
@@ -65,7 +122,10 @@ QList<qsizetype> paragraphEnds(const QString& text, bool spaced) {
     const QStringView separator = spaced ? QStringView(u"\r\n\r\n") : QStringView(u"\r\n");
     QList<qsizetype> ends;
     qsizetype start = 0;
-    while (ends.size() < kMaxParagraphEnds) {
+    // No count limit: a pass that stopped at the n-th end would leave the paragraph it had just
+    // opened without its closing tag. The search start moves forward at every step, so the loop
+    // ends after at most one step per character.
+    for (;;) {
         const qsizetype p = findWord(text, separator, start);
         if (p < 0)
             break;
@@ -153,7 +213,7 @@ QString tagParagraphs(const QString& text, bool spaced, const QString& openingTa
             next = nextText;
             before = beforeText;
         }
-        const bool open = !next.contains(QLatin1Char('<'));
+        const bool open = !next.contains(QLatin1Char('<')) && !nextLineIsBlock(text, p + 2);
         const bool close = !before.contains(QLatin1Char('>')) && !containsPair(next, u'<', u'b') &&
                            !containsPair(next, u'<', u'i') && !containsPair(next, u'<', u'u');
         s.append(QStringView(text).mid(copied, p - copied));
@@ -179,7 +239,7 @@ QString tagParagraphs(const QString& text, bool spaced, const QString& openingTa
 
     // Close the last paragraph, unless its end is already closed (or is the end of a page).
     const QStringView last9 = QStringView(s).right(9);
-    if (!last9.contains(kClose) && !last9.contains(QLatin1String("</html>"))) {
+    if (!last9.contains(kClose) && !last9.contains(QLatin1String("</html>")) && !endsWithBlockLine(s)) {
         const qsizetype inTail = last9.indexOf(kCrLf);
         const qsizetype at = inTail < 0 ? -1 : s.size() - last9.size() + inTail;
         if (at >= 0 && onlyLineEnds(QStringView(s).mid(at + 2)))

@@ -12,11 +12,8 @@ namespace qs {
 class Prompter;
 class Store;
 
-// At most this many paragraph ends are tagged in one pass.
-inline constexpr int kMaxParagraphEnds = 500;
-
 // 0-based positions of the separators (CR LF, or CR LF CR LF when `spaced`) that end a
-// paragraph of at least two characters; at most kMaxParagraphEnds of them.
+// paragraph of at least two characters, all of them however long the text.
 QList<qsizetype> paragraphEnds(const QString& text, bool spaced);
 
 // Inline elements (italics, bold, note references, ...) that a paragraph may begin or end with
@@ -33,7 +30,9 @@ InlineElements readInlineElements(Store& store);
 // Whether a paragraph gets its opening and its closing tag is decided on the text as it
 // was before the pass, and the last paragraph is closed without losing any text. A paragraph
 // that begins with one of the inline `elements` is opened like text (and the one before it
-// closed), one that ends with one of them is closed like text.
+// closed), one that ends with one of them is closed like text. No paragraph is opened before a
+// line that is a block element of its own (`<p`, `<div`, `<h2`, `</div>`, ...), even after empty
+// lines or blanks.
 QString tagParagraphs(const QString& text, bool spaced, const QString& openingTag,
                       const InlineElements& elements = {});
 

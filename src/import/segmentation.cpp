@@ -231,7 +231,8 @@ QString EscapeChapterText(const QString& chapter, int chapterNumber, QString* fl
     const qsizetype checkFrom = e > 0 ? e - 1 : 0;
 
     // The rules are those of replacements made one after the other over the whole text:
-    //  1. every "&" becomes "&amp;", up to the first one that is already "&amp;";
+    //  1. every "&" that does not begin a character or entity reference becomes "&amp;" (an
+    //     earlier rule stopped at the first "&amp;" and left the bare ones after it: ill-formed);
     //  2. then every "<" becomes "&lt;", up to the first one followed (one character on, in the
     //     text as step 1 left it) by "body" or "html";
     //  3. then every ">" becomes "&gt;", up to the first one that follows "body" or "html";
@@ -246,7 +247,7 @@ QString EscapeChapterText(const QString& chapter, int chapterNumber, QString* fl
     const auto startsAt = [&](qsizetype i, QLatin1String word) {
         return i >= 0 && i + word.size() <= n && text.sliced(i, word.size()) == word;
     };
-    bool ampersands = true, lessThans = true, greaterThans = true; // steps 1-3 still replacing
+    bool lessThans = true, greaterThans = true; // steps 2 and 3 still replacing
     bool doubleQuestionMark = false;
     QString out;
     qsizetype copied = 0;
@@ -266,13 +267,11 @@ QString EscapeChapterText(const QString& chapter, int chapterNumber, QString* fl
         } else if (i < from) {
             continue;
         } else if (c == u'&') {
-            ampersands = ampersands && !startsAt(i, QLatin1String("&amp;"));
-            if (ampersands)
+            if (referenceLength(text, i) == 0)
                 replace(i, u"&amp;");
         } else if (c == u'<') {
             if (lessThans) {
-                const bool nextRewritten =
-                    i + 1 < n && s[i + 1] == u'&' && ampersands && !startsAt(i + 1, QLatin1String("&amp;"));
+                const bool nextRewritten = i + 1 < n && s[i + 1] == u'&' && referenceLength(text, i + 1) == 0;
                 lessThans = nextRewritten || !(startsAt(i + 2, QLatin1String("body")) ||
                                                startsAt(i + 2, QLatin1String("html")));
             }

@@ -28,8 +28,11 @@ bool isNameChar(QChar c) {
            c == QLatin1Char(':');
 }
 
-// Length of a character or entity reference starting at text[i] == '&', or 0 when there is none.
-qsizetype referenceLength(const QString& text, qsizetype i) {
+} // namespace
+
+qsizetype referenceLength(QStringView text, qsizetype i) {
+    if (i < 0 || i >= text.size() || text.at(i) != QLatin1Char('&'))
+        return 0;
     const qsizetype n = text.size();
     qsizetype j = i + 1;
     if (j < n && text.at(j) == QLatin1Char('#')) {
@@ -56,8 +59,6 @@ qsizetype referenceLength(const QString& text, qsizetype i) {
         return 0;
     return j - i + 1;
 }
-
-} // namespace
 
 int windows1252Byte(char32_t c) {
     return toWindows1252(c);

@@ -33,6 +33,10 @@ QByteArray utf16ToUtf8IfMarked(const QByteArray& bytes, bool* wasUtf16 = nullptr
 // or without its mark, else Windows-1252).
 QString decodeManuscriptBytes(const QByteArray& bytes);
 
+// The length of the character or entity reference ("&name;", "&#123;", "&#x1F;") that begins at
+// text[i], or 0 when no reference begins there.
+qsizetype referenceLength(QStringView text, qsizetype i);
+
 // Writes "&amp;" for every "&" that does not begin a character or entity reference
 // ("&name;", "&#123;", "&#x1F;"); everything else stays as it is.
 QString escapeBareAmpersands(const QString& text);

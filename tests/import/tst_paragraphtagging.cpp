@@ -22,7 +22,10 @@ private Q_SLOTS:
     void secondPass();
     void textEndingWithTheTagKeepsIt_data();
     void textEndingWithTheTagKeepsIt();
-    void onlyTheFirst500EndsAreTagged();
+    void longChapterIsTaggedWhole_data();
+    void longChapterIsTaggedWhole();
+    void blockLinesAreNotWrapped_data();
+    void blockLinesAreNotWrapped();
     void cursorAdvance_data();
     void cursorAdvance();
     void commandAsksForTheStyle_data();
@@ -157,16 +160,59 @@ void TestParagraphTagging::textEndingWithTheTagKeepsIt() {
     QCOMPARE(tagParagraphs(text, spaced, tag), tagged);
 }
 
-void TestParagraphTagging::onlyTheFirst500EndsAreTagged() {
-    QString text;
-    for (int k = 1; k <= 600; ++k)
-        text += QStringLiteral("Line %1.\r\n").arg(k);
-    QCOMPARE(paragraphEnds(text, false).size(), kMaxParagraphEnds);
-    const QString tagged = tagParagraphs(text, false, kIndent);
-    QCOMPARE(tagged.count(kIndent), 500);
-    QVERIFY(tagged.contains(kIndent + QStringLiteral("Line 501.\r\n")));
-    QVERIFY(tagged.contains(QStringLiteral("\r\nLine 502.\r\n")));
-    QVERIFY(tagged.endsWith(QStringLiteral("\r\nLine 600.</p>\r\n")));
+void TestParagraphTagging::longChapterIsTaggedWhole_data() {
+    QTest::addColumn<bool>("spaced");
+    QTest::addColumn<int>("paragraphs");
+    QTest::newRow("600 lines") << false << 600;
+    QTest::newRow("600 lines, spaced") << true << 600;
+    QTest::newRow("501 lines: the end after the 500th") << false << 501;
+}
+
+// Every paragraph of a long chapter gets both its tags, the last ones as much as the first.
+void TestParagraphTagging::longChapterIsTaggedWhole() {
+    QFETCH(bool, spaced);
+    QFETCH(int, paragraphs);
+    const QString separator = spaced ? QStringLiteral("\r\n\r\n") : QStringLiteral("\r\n");
+    QString text, tagged;
+    for (int k = 1; k <= paragraphs; ++k) {
+        const QString line = QStringLiteral("Line %1.").arg(k);
+        text += line + separator;
+        tagged += (k == 1 ? QString() : kIndent) + line + QStringLiteral("</p>") + separator;
+    }
+    QCOMPARE(paragraphEnds(text, spaced).size(), paragraphs);
+    QCOMPARE(tagParagraphs(text, spaced, kIndent), tagged);
+}
+
+void TestParagraphTagging::blockLinesAreNotWrapped_data() {
+    QTest::addColumn<bool>("spaced");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("tagged");
+    // An ePUB end matter as the import stores it for a manuscript without an end marker: the page
+    // start, two empty lines and the closing block.
+    const QString closing = QStringLiteral("<p>&nbsp;</p>\r\n<p>&nbsp;</p>\r\n\r\n"
+                                           "<p class=\"center\">Made with it<br />example.org</p>\r\n");
+    const QString endMatter =
+        QStringLiteral("<html><head><title>End Matter</title></head>\r\n<body>\r\n\r\n\r\n") + closing;
+    QTest::newRow("end matter without an end marker") << false << endMatter << endMatter;
+    QTest::newRow("spaced: a block after more empty lines")
+        << true << "Para one.\r\n\r\n\r\n\r\n<div class=\"c\">Note.</div>\r\n"
+        << "Para one.</p>\r\n\r\n\r\n\r\n\r\n<div class=\"c\">Note.</div>\r\n";
+    QTest::newRow("text, then a block after empty lines")
+        << false << "Para one.\r\nPara two.\r\n\r\n\r\n<div class=\"c\">\r\nEnd.\r\n</div>\r\n"
+        << "Para one.</p>\r\n" + kIndent + "Para two.</p>\r\n\r\n\r\n<div class=\"c\">\r\n" + kIndent +
+               "End.</p>\r\n</div>\r\n";
+    QTest::newRow("indented block line") << false << "Para one.\r\n    <blockquote>Quote.</blockquote>\r\n"
+                                         << "Para one.</p>\r\n    <blockquote>Quote.</blockquote>\r\n";
+    QTest::newRow("heading and rule after an empty line")
+        << false << "Text.\r\n\r\n<H3>Part</H3>\r\nMore.\r\n\r\n<hr />\r\n"
+        << "Text.</p>\r\n\r\n<H3>Part</H3>\r\n" + kIndent + "More.</p>\r\n\r\n<hr />\r\n";
+}
+
+void TestParagraphTagging::blockLinesAreNotWrapped() {
+    QFETCH(bool, spaced);
+    QFETCH(QString, text);
+    QFETCH(QString, tagged);
+    QCOMPARE(tagParagraphs(text, spaced, kIndent), tagged);
 }
 
 void TestParagraphTagging::cursorAdvance_data() {

@@ -207,9 +207,11 @@ void TestSegmentation::segment_data() {
                epubCredit()
         << QString();
 
-    QTest::newRow("ampersands stop at the first escaped one")
-        << kindle << false << 0 << 0 << "*C*One\nX & Y\nA &amp; B & C\n"
-        << QString() << QStringList{kBreak + crlf("<h2 id=\"chap1\">One</h2>\nX &amp; Y\nA &amp; B & C\n")}
+    QTest::newRow("bare ampersands after an escaped one")
+        << kindle << false << 0 << 0 << "*C*One\nX & Y\nA &amp; B & C &#38; &copy;\n"
+        << QString()
+        << QStringList{kBreak +
+                       crlf("<h2 id=\"chap1\">One</h2>\nX &amp; Y\nA &amp; B &amp; C &#38; &copy;\n")}
         << kBreak + kindleCredit() << QString();
 
     QTest::newRow("print: indent 5, blank lines 2, no escaping")
@@ -392,6 +394,10 @@ void TestSegmentation::escapingMatchesTheStepByStepRules_data() {
     QTest::newRow("skips one character after the heading") << h + "&x&" << h + "&x&amp;";
     QTest::newRow("stops at closing body")
         << h + "\r\na<b</body>\r\n</html>\r\n&" << h + "\r\na&lt;b</body>\r\n</html>\r\n&amp;";
+    QTest::newRow("bare after an escaped one")
+        << h + "\r\nQ&amp;A R&D &#38;&x" << h + "\r\nQ&amp;A R&amp;D &#38;&amp;x";
+    QTest::newRow("look-ahead sees a reference kept")
+        << h + "\r\n&amp; <&amp;body>" << h + "\r\n&amp; &lt;&amp;body>";
     QTest::newRow("look-ahead sees escaped ampersand") << h + "\r\n<&body>" << h + "\r\n&lt;&amp;body>";
     QTest::newRow("html closing stops >") << h + "\r\nx>html>y>" << h + "\r\nx&gt;html>y>";
     QTest::newRow("tag-like body text") << h + "\r\n<i>it</i>" << h + "\r\n&lt;i&gt;it&lt;/i&gt;";
@@ -420,11 +426,7 @@ QString escapeStepByStep(QString t, bool* doubleQuestionMark) {
     const qsizetype e = gt < 0 ? 0 : gt + 1;
     const qsizetype from = qMin<qsizetype>(e + 1, t.size());
     const qsizetype checkFrom = e > 0 ? e - 1 : 0;
-    for (qsizetype i = from; (i = t.indexOf(QLatin1Char('&'), i)) >= 0; i += 5) {
-        if (t.mid(i, 5) == QLatin1String("&amp;"))
-            break;
-        t.replace(i, 1, QStringLiteral("&amp;"));
-    }
+    t = t.left(from) + escapeBareAmpersands(t.mid(from));
     for (qsizetype i = from; (i = t.indexOf(QLatin1Char('<'), i)) >= 0; i += 4) {
         const QString ahead = t.mid(i + 2, 4);
         if (ahead == QLatin1String("body") || ahead == QLatin1String("html"))

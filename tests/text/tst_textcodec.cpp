@@ -163,6 +163,12 @@ void TestTextCodec::bareAmpersands_data() {
                                      << "&amp;; &amp;#; &amp;#x;";
     QTest::newRow("at end") << "R&"
                             << "R&amp;";
+    QTest::newRow("bare after an escaped one") << "Q&amp;A, then R&D"
+                                               << "Q&amp;A, then R&amp;D";
+    QTest::newRow("bare between references") << "&#38; & &copy; && &#x26;"
+                                             << "&#38; &amp; &copy; &amp;&amp; &#x26;";
+    QTest::newRow("twice is once") << "&amp;amp; &amp;"
+                                   << "&amp;amp; &amp;";
 }
 
 void TestTextCodec::bareAmpersands() {
