@@ -228,6 +228,8 @@ void MainWindow::InsertTag() {
     ctx.chapterNumberText = m_chapterNum->text();
     ctx.selectedLengthTotal =
         selectionLength(m_frontMatter) + selectionLength(m_chapter) + selectionLength(m_endMatter);
+    ctx.shownTexts = m_frontMatter->toPlainText() + QLatin1Char('\n') + m_chapter->toPlainText() +
+                     QLatin1Char('\n') + m_endMatter->toPlainText();
     const markup::TagTexts texts = markup::InsertTag(button->objectName(), ctx, m_paths, m_store, m_prompter);
 
     QPlainTextEdit* view = markupTarget();

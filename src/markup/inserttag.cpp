@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 namespace qs::markup {
@@ -22,6 +23,14 @@ const QChar kQuote = QLatin1Char('"');
 
 QString reselectLine() {
     return QStringLiteral("Reselect desired 'Project Type' from the 'Project Info' tab and try again.");
+}
+
+// The author's "#name" with the name made into the id the bookmark button gave it; any other
+// answer is kept as typed.
+QString linkFragment(const QString& answer) {
+    if (answer.size() < 2 || answer.front() != QLatin1Char('#'))
+        return answer;
+    return QLatin1Char('#') + bookmarkId(answer.mid(1));
 }
 
 bool isFolder(const QString& path) {
@@ -222,9 +231,9 @@ TagTexts hyperlinkTexts(const TagTexts& row, const MarkupContext& context, Promp
             prompter.input(QStringLiteral("Enter the Complete URL of the Target Webpage, then Click OK >"),
                            QStringLiteral("External Hyperlink"), QStringLiteral("http://"));
     } else if (context.projectType == ProjectType::Kindle) {
-        target =
+        target = linkFragment(
             prompter.input(QStringLiteral("Enter the 'GoTo' Bookmark Name Preceded by #, then Click OK >"),
-                           QStringLiteral("Internal Hyperlink"), QStringLiteral("#"));
+                           QStringLiteral("Internal Hyperlink"), QStringLiteral("#")));
     } else {
         const QString question =
             QStringLiteral(
@@ -241,14 +250,52 @@ TagTexts hyperlinkTexts(const TagTexts& row, const MarkupContext& context, Promp
         const QString bookmark =
             prompter.input(QStringLiteral("Enter the 'GoTo' Bookmark Name preceded by #, then Click OK >"),
                            QStringLiteral("Internal Hyperlink"), QStringLiteral("#"));
-        target = document.document + bookmark;
+        target = document.document + linkFragment(bookmark);
     }
     if (target.isEmpty())
         return {};
     return {row.startText + kQuote + attributeText(target) + kQuote + QLatin1Char('>'), row.endText};
 }
 
-TagTexts bookmarkTexts(const TagTexts& row, Prompter& prompter) {
+QString bookmarkId(const QString& name) {
+    QString id;
+    bool blank = false;
+    for (const QChar c : name.trimmed()) {
+        if (c.isSpace()) {
+            blank = true;
+            continue;
+        }
+        if (!c.isLetterOrNumber() && c != QLatin1Char('-') && c != QLatin1Char('_') && c != QLatin1Char('.'))
+            continue;
+        if (blank && !id.isEmpty())
+            id += QLatin1Char('-');
+        blank = false;
+        id += c;
+    }
+    if (id.isEmpty())
+        return QStringLiteral("bookmark");
+    if (!id.front().isLetter() && id.front() != QLatin1Char('_'))
+        id.prepend(QLatin1Char('_'));
+    return id;
+}
+
+QString uniqueId(const QString& id, const QSet<QString>& taken) {
+    QString candidate = id;
+    for (int n = 2; taken.contains(candidate); ++n)
+        candidate = id + QLatin1Char('-') + QString::number(n);
+    return candidate;
+}
+
+QSet<QString> idsIn(const QString& text) {
+    static const QRegularExpression idAttribute(QStringLiteral(R"((?<![\w:.-])id\s*=\s*(["'])(.*?)\1)"),
+                                                QRegularExpression::DotMatchesEverythingOption);
+    QSet<QString> ids;
+    for (auto it = idAttribute.globalMatch(text); it.hasNext();)
+        ids.insert(it.next().captured(2));
+    return ids;
+}
+
+TagTexts bookmarkTexts(const TagTexts& row, const MarkupContext& context, Store& store, Prompter& prompter) {
     if (row.startText.isEmpty())
         return {};
     const QString name =
@@ -256,7 +303,20 @@ TagTexts bookmarkTexts(const TagTexts& row, Prompter& prompter) {
                        QStringLiteral("Setting a Bookmark . . ."), QString());
     if (name.isEmpty())
         return {};
-    return {row.startText + kQuote + attributeText(name) + kQuote + QLatin1Char('>'), row.endText};
+    QSet<QString> taken = idsIn(context.shownTexts);
+    if (const auto project = store.loadProject(context.projectName)) {
+        taken.unite(idsIn(project->frontMatter));
+        taken.unite(idsIn(project->endMatter));
+        for (int n = 1; n <= kMaxChapters; ++n)
+            taken.unite(idsIn(project->chapters[n]));
+    }
+    const QString id = uniqueId(bookmarkId(name), taken);
+    if (id != name)
+        prompter.message(QStringLiteral("The bookmark name '%1' was changed to '%2': a bookmark name begins "
+                                        "with a letter or '_', holds only letters, digits, '-', '_' and '.', "
+                                        "and is used only once in the book. Link to it as '#%2'.")
+                             .arg(name, id));
+    return {row.startText + kQuote + attributeText(id) + kQuote + QLatin1Char('>'), row.endText};
 }
 
 TagTexts commentTexts(const TagTexts& row, Prompter& prompter) {
@@ -277,7 +337,7 @@ TagTexts InsertTag(const QString& controlName, const MarkupContext& context, con
     if (controlName == QLatin1String("CmdHyperlink"))
         return hyperlinkTexts(row, context, prompter);
     if (controlName == QLatin1String("CmdBookmark"))
-        return bookmarkTexts(row, prompter);
+        return bookmarkTexts(row, context, store, prompter);
     if (controlName == QLatin1String("CmdComment"))
         return commentTexts(row, prompter);
     return plainTagTexts(controlName, row);

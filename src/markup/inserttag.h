@@ -5,6 +5,7 @@
 #include "markup/wrapselection.h"
 #include "project/projecttype.h"
 
+#include <QSet>
 #include <QString>
 
 namespace qs {
@@ -22,6 +23,9 @@ struct MarkupContext {
     QString chapterNumberText;                   // the text of the chapter number box (the chapter shown)
     // Sum of the selection lengths of the Front Matter, chapter and End Matter views.
     int selectedLengthTotal = 0;
+    // The Front Matter, chapter and End Matter views as shown, which may hold bookmarks not
+    // yet saved; the bookmark button keeps its names unique against them and the stored texts.
+    QString shownTexts;
 };
 
 // Tag and End Tag of the button's row (a missing row or value reads as empty).
@@ -46,8 +50,10 @@ TagTexts insertImageTexts(const TagTexts& row, const MarkupContext& context, con
 // CmdHyperlink: an external address, or an internal bookmark (Kindle: "#name"; otherwise
 // a document of the ePUB and a bookmark in it).
 TagTexts hyperlinkTexts(const TagTexts& row, const MarkupContext& context, Prompter& prompter);
-// CmdBookmark: a named anchor around the selection.
-TagTexts bookmarkTexts(const TagTexts& row, Prompter& prompter);
+// CmdBookmark: a named anchor around the selection. The name becomes a valid id
+// (bookmarkId) that no id of the stored Front Matter, chapters or End Matter, nor of the
+// shown texts, already has ("-2", "-3", ... appended); a changed name is told to the author.
+TagTexts bookmarkTexts(const TagTexts& row, const MarkupContext& context, Store& store, Prompter& prompter);
 // CmdComment: a comment holding the author's text.
 TagTexts commentTexts(const TagTexts& row, Prompter& prompter);
 
@@ -58,6 +64,16 @@ struct LinkDocument {
     QString document; // empty: the document of the chapter shown
 };
 LinkDocument linkDocumentFor(const QString& location, const QString& chapterNumberText);
+
+// The id a bookmark name becomes, so that bookmarks and the internal links to them agree:
+// blanks become "-", characters other than letters, digits, "-", "_" and "." are dropped, and
+// a name that would not begin with a letter or "_" gets a leading "_" ("bookmark" when nothing
+// is left).
+QString bookmarkId(const QString& name);
+// `id`, or `id` with "-2", "-3", ... appended, whichever is first not among `taken`.
+QString uniqueId(const QString& id, const QSet<QString>& taken);
+// The values of the id attributes in `text`.
+QSet<QString> idsIn(const QString& text);
 
 // The number at the start of a text, as the location question reads it: an optional sign,
 // digits and an optional fraction; 0 when the text does not start with a number.

@@ -693,6 +693,9 @@ bool Store::duplicateProjectRow(const QString& from, const QString& to, QString*
     replace("ProjectName", QStringLiteral("?"));
     replace("HTML File Name", QStringLiteral("''"));
     replace("PDF File Name", QStringLiteral("''"));
+    // Two books must never share one identifier: the copy's stays empty until its first ePUB
+    // build gives it a new one.
+    replace("UUID", QStringLiteral("''"));
     const QString sql =
         QStringLiteral("INSERT INTO [Books] (%1) SELECT %2 FROM [Books] WHERE [ProjectName] = ? "
                        "COLLATE BINARY")

@@ -26,7 +26,7 @@ const QString kLocationQuestion = QStringLiteral(
     "Then click 'OK'.");
 
 MarkupContext context(ProjectType type, const QString& chapter = QStringLiteral("1"), int selected = 5) {
-    return {QStringLiteral("My Book"), type, chapter, selected};
+    return {QStringLiteral("My Book"), type, chapter, selected, {}};
 }
 
 } // namespace
@@ -38,6 +38,8 @@ private Q_SLOTS:
     void hyperlink();
     void hyperlinkQuestions();
     void bookmark();
+    void bookmarkNameBecomesUniqueId_data();
+    void bookmarkNameBecomesUniqueId();
     void comment_data();
     void comment();
     void leadingNumber_data();
@@ -89,6 +91,11 @@ void TestAskingButtons::hyperlink_data() {
         << kPrint << "2" << 4 << QStringList{"I", "1", "#a"} << "<a href=\"chap1.xhtml#a\">" << none;
     QTest::newRow("kindle internal link is the bookmark name")
         << kKindle << "2" << 4 << QStringList{"I", "#intro"} << "<a href=\"#intro\">" << none;
+    QTest::newRow("kindle link takes the id its bookmark was given")
+        << kKindle << "2" << 4 << QStringList{"I", "#my mark"} << "<a href=\"#my-mark\">" << none;
+    QTest::newRow("ePUB link takes the id its bookmark was given")
+        << kEpub << "5" << 4 << QStringList{"I", "3", "#1st  step"} << "<a href=\"chap3.xhtml#_1st-step\">"
+        << none;
     QTest::newRow("answer e counts as E") << kEpub << "1" << 4 << QStringList{"e", "http://example.com/"}
                                           << "<a href=\"http://example.com/\">" << none;
     QTest::newRow("ampersands of an address are escaped")
@@ -169,6 +176,61 @@ void TestAskingButtons::bookmark() {
     texts = InsertTag(QStringLiteral("CmdBookmark"), context(kEpub), env.paths, *env.store, env.prompter);
     QVERIFY(texts.isEmpty());
     QVERIFY(env.prompter.messages.isEmpty());
+}
+
+void TestAskingButtons::bookmarkNameBecomesUniqueId_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shown"); // the texts of the views
+    QTest::addColumn<QString>("id");
+    const QString noText;
+    QTest::newRow("blank becomes a hyphen") << "my mark" << noText << "my-mark";
+    QTest::newRow("blank runs and tabs become one hyphen") << "  my \t  mark " << noText << "my-mark";
+    QTest::newRow("leading digit gets an underscore") << "1st" << noText << "_1st";
+    QTest::newRow("leading hyphen gets an underscore") << "-x" << noText << "_-x";
+    QTest::newRow("signs are dropped") << "why?<me>&\"you\"" << noText << "whymeyou";
+    QTest::newRow("letters beyond ASCII are kept")
+        << "caf\u00e9 \u00e0 deux" << noText << "caf\u00e9-\u00e0-deux";
+    QTest::newRow("nothing usable left") << "#?!" << noText << "bookmark";
+    QTest::newRow("taken in the stored front matter") << "toc" << noText << "toc-2";
+    QTest::newRow("taken in a stored chapter, twice") << "arrival" << noText << "arrival-3";
+    QTest::newRow("taken in the stored end matter after the change")
+        << "Notes here" << noText << "Notes-here-2";
+    QTest::newRow("taken only in the shown texts") << "fresh"
+                                                   << "<p>x</p>\n<a id='fresh'>y</a>"
+                                                   << "fresh-2";
+    QTest::newRow("ids differ by case") << "TOC?" << noText << "TOC";
+    QTest::newRow("an xml:id or data-id is not an id") << "other!" << noText << "other";
+}
+
+void TestAskingButtons::bookmarkNameBecomesUniqueId() {
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
+    QFETCH(QString, id);
+    TestEnv env;
+    env.addProject(QStringLiteral("My Book"), kEpub);
+    QVERIFY(env.store->editProjectRow(
+        QStringLiteral("My Book"),
+        {{QStringLiteral("Front Matter"), QStringLiteral("<h1 id=\"toc\">Contents</h1>")},
+         {QStringLiteral("Chapter1"),
+          QStringLiteral("<a id=\"arrival\">A</a>\r\n<p id = \"arrival-2\">B</p>")},
+         {QStringLiteral("Chapter2"), QStringLiteral("<p xml:id=\"other\" data-id=\"other\">C</p>")},
+         {QStringLiteral("End Matter"), QStringLiteral("<a id=\"Notes-here\">N</a>")}}));
+    MarkupContext shownContext = context(kEpub);
+    shownContext.shownTexts = shown;
+    env.prompter.inputs << name;
+    const TagTexts texts =
+        InsertTag(QStringLiteral("CmdBookmark"), shownContext, env.paths, *env.store, env.prompter);
+    QCOMPARE(texts.startText, QStringLiteral("<a id=\"%1\">").arg(id));
+    QCOMPARE(texts.endText, QStringLiteral("</a>"));
+    const QStringList told =
+        id == name
+            ? QStringList{}
+            : QStringList{QStringLiteral("The bookmark name '%1' was changed to '%2': a bookmark name "
+                                         "begins with a letter or '_', holds only letters, digits, '-', "
+                                         "'_' and '.', and is used only once in the book. Link to it "
+                                         "as '#%2'.")
+                              .arg(name, id)};
+    QCOMPARE(env.prompter.messageTexts(), told);
 }
 
 void TestAskingButtons::comment_data() {

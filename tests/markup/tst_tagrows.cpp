@@ -81,7 +81,7 @@ void TestTagRows::rowsGiveWellFormedMarkup() {
     for (const QString& a : answers)
         env.prompter.inputs << a;
 
-    const MarkupContext context{QStringLiteral("My Book"), ProjectType::Epub, QStringLiteral("1"), 4};
+    const MarkupContext context{QStringLiteral("My Book"), ProjectType::Epub, QStringLiteral("1"), 4, {}};
     const TagTexts texts = InsertTag(name, context, env.paths, *env.store, env.prompter);
     QVERIFY(!texts.isEmpty());
     QVERIFY(env.prompter.messages.isEmpty());

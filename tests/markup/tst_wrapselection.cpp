@@ -283,7 +283,7 @@ void TestWrapSelection::missingOrEmptyRowDoesNothing() {
     TestEnv env;
     QVERIFY(env.store->runSql(QStringLiteral("DELETE FROM [HTML Tags] WHERE [Control Name] = ?"),
                               {QStringLiteral("CmdBold")}));
-    const MarkupContext context{QStringLiteral("Sample Book"), ProjectType::Epub, QStringLiteral("1"), 3};
+    const MarkupContext context{QStringLiteral("Sample Book"), ProjectType::Epub, QStringLiteral("1"), 3, {}};
     for (const char* name : {"CmdBold", "CmdUserDef1", "CmdUserDef2", "CmdNoSuchButton"}) {
         const TagTexts texts =
             InsertTag(QString::fromLatin1(name), context, env.paths, *env.store, env.prompter);

@@ -236,7 +236,7 @@ void TestPathSafety::linkIsNeverFollowed() {
     } else if (operation == QLatin1String("picture")) {
         env.prompter.files << picture;
         env.prompter.inputs << QStringLiteral("Alt");
-        const markup::MarkupContext context{kAcme, ProjectType::Epub, QStringLiteral("1"), 0};
+        const markup::MarkupContext context{kAcme, ProjectType::Epub, QStringLiteral("1"), 0, {}};
         const markup::TagTexts texts =
             markup::insertImageTexts(kImageRow, context, env.paths, *env.store, env.prompter);
         QVERIFY(texts.isEmpty());
@@ -287,7 +287,7 @@ void TestPathSafety::linkInPlaceOfAFileIsReplaced() {
     } else {
         env.prompter.files << picture;
         env.prompter.inputs << QStringLiteral("Alt");
-        const markup::MarkupContext context{kAcme, ProjectType::Epub, QStringLiteral("1"), 0};
+        const markup::MarkupContext context{kAcme, ProjectType::Epub, QStringLiteral("1"), 0, {}};
         QVERIFY(!markup::insertImageTexts(kImageRow, context, env.paths, *env.store, env.prompter).isEmpty());
         QCOMPARE(env.prompter.messages.size(), 0);
     }
@@ -307,7 +307,8 @@ void TestPathSafety::pictureOfAnEscapingNameGoesNowhere() {
     const QMap<QString, QByteArray> before = snapshot(env.paths.dataFolder);
     env.prompter.files << picture;
     env.prompter.inputs << QStringLiteral("Alt");
-    const markup::MarkupContext context{QStringLiteral(".."), ProjectType::Kindle, QStringLiteral("1"), 0};
+    const markup::MarkupContext context{
+        QStringLiteral(".."), ProjectType::Kindle, QStringLiteral("1"), 0, {}};
     QVERIFY(markup::insertImageTexts(kImageRow, context, env.paths, *env.store, env.prompter).isEmpty());
     QCOMPARE(
         env.prompter.messageTexts(),

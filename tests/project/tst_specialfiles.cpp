@@ -213,7 +213,7 @@ void TestSpecialFiles::pictureFromSpecialFile() {
     env.prompter.inputs << QStringLiteral("Alt");
 
     FifoWatchdog watchdog(source, 5000);
-    const markup::MarkupContext context{kAcme, type, QStringLiteral("1"), 0};
+    const markup::MarkupContext context{kAcme, type, QStringLiteral("1"), 0, {}};
     const markup::TagTexts texts =
         markup::insertImageTexts(kImageRow, context, env.paths, *env.store, env.prompter);
     QVERIFY2(!watchdog.stop(), "the picture was waited on");
@@ -318,7 +318,7 @@ void TestSpecialFiles::copyPermissions() {
     } else {
         env.prompter.files << picture;
         env.prompter.inputs << QStringLiteral("Alt");
-        const markup::MarkupContext context{kAcme, ProjectType::Epub, QStringLiteral("1"), 0};
+        const markup::MarkupContext context{kAcme, ProjectType::Epub, QStringLiteral("1"), 0, {}};
         QVERIFY(!markup::insertImageTexts(kImageRow, context, env.paths, *env.store, env.prompter).isEmpty());
         target = folder + QStringLiteral("/OEBPS/images/front.jpg");
     }

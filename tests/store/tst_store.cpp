@@ -188,9 +188,11 @@ void TestStore::killedWriterLeavesOldOrNewText() {
 
 void TestStore::duplicateRowCopiesAllButFirstColumn() {
     TestEnv env;
-    QVERIFY(env.store->editProjectRow(sampleProjectName(),
-                                      {{QStringLiteral("HTML File Name"), QStringLiteral("/x.epub")},
-                                       {QStringLiteral("Chapter7"), QStringLiteral("seven")}}));
+    QVERIFY(env.store->editProjectRow(
+        sampleProjectName(),
+        {{QStringLiteral("HTML File Name"), QStringLiteral("/x.epub")},
+         {QStringLiteral("UUID"), QStringLiteral("urn:uuid:6f1c2b1e-0000-4000-8000-000000000001")},
+         {QStringLiteral("Chapter7"), QStringLiteral("seven")}}));
     QVERIFY(env.store->duplicateProjectRow(sampleProjectName(), QStringLiteral("Copy")));
     const auto a = env.store->loadProject(sampleProjectName());
     const auto b = env.store->loadProject(QStringLiteral("Copy"));
@@ -199,6 +201,9 @@ void TestStore::duplicateRowCopiesAllButFirstColumn() {
     QCOMPARE(b->title, a->title);
     QCOMPARE(b->chapters[7], QStringLiteral("seven"));
     QCOMPARE(b->htmlFileName, QString());
+    // The original keeps its identifier; the copy's is made new at its first ePUB build.
+    QCOMPARE(a->uuid, QStringLiteral("urn:uuid:6f1c2b1e-0000-4000-8000-000000000001"));
+    QCOMPARE(b->uuid, QString());
     QCOMPARE(b->titleFontSize, a->titleFontSize);
     QCOMPARE(env.store->projectNames(), (QStringList{sampleProjectName(), QStringLiteral("Copy")}));
 }
