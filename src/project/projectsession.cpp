@@ -228,7 +228,7 @@ SaveResult ProjectSession::flush(const TextSource& textOf) {
 }
 
 bool ProjectSession::saveChoice(const QString& column, const QString& text) {
-    return hasProject() && write({{column, text}}, nullptr) == Store::RowWrite::Written;
+    return hasProject() && saveValue(column, text).ok;
 }
 
 bool ProjectSession::saveCheck(const QString& column, bool checked) {

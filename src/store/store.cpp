@@ -404,36 +404,45 @@ QString Store::setList(const ColumnValues& values, QString* error) const {
     return sets.join(QStringLiteral(", "));
 }
 
-bool Store::editProjectRow(const QString& projectName, const ColumnValues& values, QString* error) {
+int Store::updateBooksRow(const ColumnValues& values, const QString& where, const QVariantList& whereValues,
+                          QString* error) {
     QSqlDatabase db = database();
     if (!db.isOpen()) {
         if (error)
             *error = QStringLiteral("The database is not open.");
-        return false;
+        return -1;
     }
-    if (values.isEmpty())
-        return true;
     const QString sets = setList(values, error);
     if (sets.isEmpty())
-        return false;
+        return -1;
     QSqlQuery q(db);
-    if (!q.prepare(
-            QStringLiteral("UPDATE [Books] SET %1 WHERE [ProjectName] = ? COLLATE BINARY").arg(sets))) {
+    if (!q.prepare(QStringLiteral("UPDATE [Books] SET %1 WHERE %2").arg(sets, where))) {
         if (error)
             *error = errorText(q.lastError());
-        return false;
+        return -1;
     }
     for (const auto& [column, value] : values) {
         Q_UNUSED(column);
         q.addBindValue(textBinding(value));
     }
-    q.addBindValue(projectName);
+    for (const QVariant& v : whereValues)
+        q.addBindValue(v);
     if (!q.exec()) {
         if (error)
             *error = errorText(q.lastError());
-        return false;
+        return -1;
     }
-    if (q.numRowsAffected() < 1) {
+    return q.numRowsAffected();
+}
+
+bool Store::editProjectRow(const QString& projectName, const ColumnValues& values, QString* error) {
+    if (values.isEmpty() && isOpen())
+        return true;
+    const int rows =
+        updateBooksRow(values, QStringLiteral("[ProjectName] = ? COLLATE BINARY"), {projectName}, error);
+    if (rows < 0)
+        return false;
+    if (rows < 1) {
         if (error)
             *error = QStringLiteral("The project '%1' is not in the database.").arg(projectName);
         return false;
@@ -443,42 +452,21 @@ bool Store::editProjectRow(const QString& projectName, const ColumnValues& value
 
 Store::RowWrite Store::editProjectRowIf(qint64 id, qint64 expectedChangeCount, const ColumnValues& values,
                                         QString* error) {
-    QSqlDatabase db = database();
-    if (!db.isOpen()) {
-        if (error)
-            *error = QStringLiteral("The database is not open.");
-        return RowWrite::Failed;
-    }
-    if (values.isEmpty())
+    if (values.isEmpty() && isOpen())
         return RowWrite::Written;
-    const QString sets = setList(values, error);
-    if (sets.isEmpty())
-        return RowWrite::Failed;
     // One statement tests and writes, so no other writer can come between the two.
-    QString sql = QStringLiteral("UPDATE [Books] SET %1 WHERE [ID] = ?").arg(sets);
-    if (m_counted)
-        sql += QStringLiteral(" AND %1 = ?").arg(schema::quoteIdentifier(schema::changeCountColumn()));
-    QSqlQuery q(db);
-    if (!q.prepare(sql)) {
-        if (error)
-            *error = errorText(q.lastError());
+    QString where = QStringLiteral("[ID] = ?");
+    QVariantList whereValues{id};
+    if (m_counted) {
+        where += QStringLiteral(" AND %1 = ?").arg(schema::quoteIdentifier(schema::changeCountColumn()));
+        whereValues << expectedChangeCount;
+    }
+    const int rows = updateBooksRow(values, where, whereValues, error);
+    if (rows < 0)
         return RowWrite::Failed;
-    }
-    for (const auto& [column, value] : values) {
-        Q_UNUSED(column);
-        q.addBindValue(textBinding(value));
-    }
-    q.addBindValue(id);
-    if (m_counted)
-        q.addBindValue(expectedChangeCount);
-    if (!q.exec()) {
-        if (error)
-            *error = errorText(q.lastError());
-        return RowWrite::Failed;
-    }
-    if (q.numRowsAffected() >= 1)
+    if (rows >= 1)
         return RowWrite::Written;
-    QSqlQuery exists(db);
+    QSqlQuery exists(database());
     exists.prepare(QStringLiteral("SELECT 1 FROM [Books] WHERE [ID] = ?"));
     exists.addBindValue(id);
     if (exists.exec() && !exists.next()) {

@@ -103,6 +103,10 @@ private:
     // The SET list of an edit (with the counting), or the empty text for a name that cannot be
     // quoted (error set).
     QString setList(const ColumnValues& values, QString* error) const;
+    // "UPDATE [Books] SET <values, counted> WHERE <where>" with the values bound, then whereValues:
+    // the number of rows written, or -1 when the statement failed (error set).
+    int updateBooksRow(const ColumnValues& values, const QString& where, const QVariantList& whereValues,
+                       QString* error);
 
     // Long texts cross to and from SQLite as UTF-8 bytes (see store.cpp); only when the
     // connection's text encoding is UTF-8, as in every database this program creates.
