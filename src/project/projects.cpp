@@ -12,6 +12,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 
 namespace qs {
 
@@ -107,6 +108,20 @@ QString unusableFolderNameMessage(const QString& name) {
     return {};
 }
 
+QString defaultBookLanguage() {
+    const QLocale system = QLocale::system();
+    if (system.language() == QLocale::C || system.language() == QLocale::AnyLanguage)
+        return QStringLiteral("en");
+    const QString tag = system.bcp47Name();
+    return tag.isEmpty() ? QStringLiteral("en") : tag;
+}
+
+QString defaultAccessibilitySummary() {
+    return QStringLiteral(
+        "This book is text that can be read aloud and resized, in a logical reading order, with its "
+        "chapters reachable from the table of contents. It has no flashing, sound or motion hazards.");
+}
+
 ProjectOutcome newProject(Store& store, Prompter& prompter,
                           const std::function<void(const QString&)>& select) {
     const QString name = promptProjectName(
@@ -119,7 +134,11 @@ ProjectOutcome newProject(Store& store, Prompter& prompter,
         return {};
     store.setCurrentProject(name);
     QString error;
-    if (!store.insertProject(name, &error)) {
+    if (!store.insertProject(name,
+                             {{QStringLiteral("Language"), defaultBookLanguage()},
+                              {QStringLiteral("ePUB Version"), QLatin1String(kNewProjectEpubVersion)},
+                              {QStringLiteral("Accessibility Summary"), defaultAccessibilitySummary()}},
+                             &error)) {
         prompter.message(error);
         return {false, name};
     }

@@ -22,8 +22,19 @@ struct ProjectOutcome {
 // Characters a project name may not contain, in the order they are checked.
 QString forbiddenNameCharacters();
 
+// The language a new project is written in: the system locale's BCP 47 tag ("en-GB", "de"), or
+// "en" when the locale names none.
+QString defaultBookLanguage();
+// The ePUB version of a new project, and of a stored project whose row names none.
+inline constexpr const char* kNewProjectEpubVersion = "3";
+inline constexpr const char* kStoredProjectEpubVersion = "2.0.1";
+// The accessibility summary of a new project, for the author to change; also what an EPUB 3 book
+// says when the field is empty.
+QString defaultAccessibilitySummary();
+
 // New project: asks for a name until it is acceptable or the user cancels, inserts the
-// row, makes it current. `select` is run with the new name before the closing message
+// row (language, ePUB version and accessibility summary set to the defaults above), makes it
+// current. `select` is run with the new name before the closing message
 // (the window appends it to the list box and selects it).
 ProjectOutcome newProject(Store& store, Prompter& prompter,
                           const std::function<void(const QString&)>& select = {});

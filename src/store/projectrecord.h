@@ -26,6 +26,9 @@ struct ProjectRecord {
     QVariant titleFontSize, authorFontSize, chapterTitleFontSize, fontSize, chapterBlankLines;
     bool spaceChapters = false;
     QString buffer;
+    QString language;    // BCP 47 ("en", "en-GB", "de"); empty in a database that lacks the column
+    QString epubVersion; // "3" or "2.0.1"
+    QString accessibilitySummary, accessibilityCertifier;
 
     // The last chapter: the one before the first empty chapter, searching from 1 (0 when chapter 1 is empty).
     int lastChapter() const {

@@ -31,9 +31,22 @@ const QStringList& booksColumns() {
           << QStringLiteral("Title FontSize") << QStringLiteral("Author FontSize")
           << QStringLiteral("Chapter Title FontSize") << QStringLiteral("FontSize")
           << QStringLiteral("ChapterBlankLines") << QStringLiteral("SpaceChapters")
-          << QStringLiteral("Buffer");
+          << QStringLiteral("Buffer") << QStringLiteral("Language") << QStringLiteral("ePUB Version")
+          << QStringLiteral("Accessibility Summary") << QStringLiteral("Accessibility Certifier");
         return c;
     }();
+    return columns;
+}
+
+const QList<AddedColumn>& addedBooksColumns() {
+    // A project stored before these columns existed was written in English as an ePUB 2.0.1 book,
+    // and keeps being built that way until the author chooses otherwise.
+    static const QList<AddedColumn> columns{
+        {QStringLiteral("Language"), QStringLiteral("TEXT DEFAULT 'en'")},
+        {QStringLiteral("ePUB Version"), QStringLiteral("TEXT DEFAULT '2.0.1'")},
+        {QStringLiteral("Accessibility Summary"), QStringLiteral("TEXT")},
+        {QStringLiteral("Accessibility Certifier"), QStringLiteral("TEXT")},
+    };
     return columns;
 }
 
@@ -85,6 +98,10 @@ QStringList booksDatabaseDdl() {
         QString def = quoteIdentifier(all[i]) + QLatin1Char(' ') + sqlTypeOfBooksColumn(all[i]);
         if (all[i] == QLatin1String("ProjectName"))
             def += QStringLiteral(" NOT NULL UNIQUE COLLATE NOCASE");
+        for (const AddedColumn& added : addedBooksColumns()) {
+            if (added.name == all[i])
+                def = quoteIdentifier(all[i]) + QLatin1Char(' ') + added.definition;
+        }
         cols << def;
     }
     cols << quoteIdentifier(changeCountColumn()) + QStringLiteral(" INTEGER NOT NULL DEFAULT 0");

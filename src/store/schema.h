@@ -1,6 +1,7 @@
 #pragma once
 // The tables and columns of the two database files. Table and column names used
 // in statements come only from here (and from literals in our own code).
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -8,6 +9,14 @@ namespace qs::schema {
 
 // Columns of Books in table order; the first is the row number that duplication skips.
 const QStringList& booksColumns();
+// Columns of Books (also in booksColumns()) that book databases made before them lack: attaching
+// such a file adds them, with the definition (type and default) that gives the old rows the value
+// they were built with.
+struct AddedColumn {
+    QString name;
+    QString definition;
+};
+const QList<AddedColumn>& addedBooksColumns();
 // The change counter of a Books row: every write of the row adds one, so that a writer can tell
 // whether the row is still the one it read. Kept out of booksColumns(): no user edits it, and
 // copies of a row start their own count.

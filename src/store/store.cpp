@@ -248,11 +248,11 @@ bool Store::attachBooks(QSqlDatabase& db, const QString& bookPath, QString* erro
     m_attachedBooks = bookPath;
     // A file that cannot take the column (read-only, locked for long) is still read; its rows
     // are then written without counting.
-    ensureChangeCount(db, nullptr);
+    ensureAddedColumns(db, nullptr);
     return true;
 }
 
-bool Store::ensureChangeCount(QSqlDatabase& db, QString* error) {
+bool Store::ensureAddedColumns(QSqlDatabase& db, QString* error) {
     m_counted = false;
     QSqlQuery info(db);
     if (!info.exec(QStringLiteral("PRAGMA %1.table_info([Books])").arg(QLatin1String(kBooksSchema)))) {
@@ -260,23 +260,29 @@ bool Store::ensureChangeCount(QSqlDatabase& db, QString* error) {
             *error = errorText(info.lastError());
         return false;
     }
-    while (info.next()) {
-        if (info.value(1).toString().compare(schema::changeCountColumn(), Qt::CaseInsensitive) == 0)
-            m_counted = true;
-    }
+    QStringList present;
+    while (info.next())
+        present << info.value(1).toString().toLower();
     info.finish();
-    if (m_counted)
-        return true;
-    QSqlQuery alter(db);
-    if (!alter.exec(
-            QStringLiteral("ALTER TABLE %1.[Books] ADD COLUMN %2 INTEGER NOT NULL DEFAULT 0")
-                .arg(QLatin1String(kBooksSchema), schema::quoteIdentifier(schema::changeCountColumn())))) {
-        if (error)
+    // Columns added since the file was made; a file that cannot take them is still read, the
+    // missing ones reading as empty.
+    bool ok = true;
+    const auto add = [&](const QString& column, const QString& definition) {
+        if (present.contains(column.toLower()))
+            return true;
+        QSqlQuery alter(db);
+        if (alter.exec(QStringLiteral("ALTER TABLE %1.[Books] ADD COLUMN %2 %3")
+                           .arg(QLatin1String(kBooksSchema), schema::quoteIdentifier(column), definition)))
+            return true;
+        if (error && ok)
             *error = errorText(alter.lastError());
+        ok = false;
         return false;
-    }
-    m_counted = true;
-    return true;
+    };
+    for (const schema::AddedColumn& column : schema::addedBooksColumns())
+        add(column.name, column.definition);
+    m_counted = add(schema::changeCountColumn(), QStringLiteral("INTEGER NOT NULL DEFAULT 0"));
+    return ok;
 }
 
 bool Store::relinkBooks(const QString& bookDatabasePath, QString* error) {
@@ -576,6 +582,10 @@ std::optional<ProjectRecord> Store::loadProject(const QString& name, Texts texts
     p.chapterBlankLines = value(QStringLiteral("ChapterBlankLines"));
     p.spaceChapters = flag("SpaceChapters");
     p.buffer = text("Buffer");
+    p.language = text("Language");
+    p.epubVersion = text("ePUB Version");
+    p.accessibilitySummary = text("Accessibility Summary");
+    p.accessibilityCertifier = text("Accessibility Certifier");
     if (texts == Texts::FieldsOnly && !named) {
         // The SELECT * of an older book database read them all.
         p.frontMatter.clear();
@@ -648,9 +658,23 @@ int Store::CountProjectsNamed(const QString& column, const QString& text) {
     return count;
 }
 
-bool Store::insertProject(const QString& name, QString* error) {
-    return runSql(QStringLiteral("INSERT INTO [Books] ([ProjectName], [Title]) VALUES (?, ?)"), {name, name},
-                  error);
+bool Store::insertProject(const QString& name, const ColumnValues& more, QString* error) {
+    QStringList columns{QStringLiteral("[ProjectName]"), QStringLiteral("[Title]")};
+    QVariantList values{name, name};
+    for (const auto& [column, value] : more) {
+        const QString quoted = schema::quoteIdentifier(column);
+        if (quoted.isEmpty() || !schema::booksColumns().contains(column)) {
+            if (error)
+                *error = QStringLiteral("There is no column '%1' in table Books.").arg(column);
+            return false;
+        }
+        columns << quoted;
+        values << value;
+    }
+    return runSql(QStringLiteral("INSERT INTO [Books] (%1) VALUES (%2)")
+                      .arg(columns.join(QStringLiteral(", ")),
+                           QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                  values, error);
 }
 
 // A deleted book leaves no text behind in the file: saves leave the pages they free as they are

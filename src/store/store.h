@@ -82,7 +82,8 @@ public:
     // Number of Books rows whose column equals the text, ignoring letter case.
     int CountProjectsNamed(const QString& column, const QString& text);
 
-    bool insertProject(const QString& name, QString* error = nullptr);
+    // A new row named `name` (its title too), with the further columns of `more`.
+    bool insertProject(const QString& name, const ColumnValues& more = {}, QString* error = nullptr);
     bool deleteProject(const QString& name, QString* error = nullptr);
     // Copies every column but the first from `from` into a new row named `to`, with empty file names.
     bool duplicateProjectRow(const QString& from, const QString& to, QString* error = nullptr);
@@ -99,7 +100,7 @@ public:
 private:
     bool attachBooks(QSqlDatabase& db, const QString& bookPath, QString* error);
     // Gives a book database made before rows were counted its counter column.
-    bool ensureChangeCount(QSqlDatabase& db, QString* error);
+    bool ensureAddedColumns(QSqlDatabase& db, QString* error);
     // The SET list of an edit (with the counting), or the empty text for a name that cannot be
     // quoted (error set).
     QString setList(const ColumnValues& values, QString* error) const;

@@ -45,7 +45,7 @@ QString TestEnv::addProject(const QString& name, ProjectType type) {
 
 QString TestEnv::addProject(const QString& name, const QString& storedType) {
     QString error;
-    if (!store->insertProject(name, &error))
+    if (!store->insertProject(name, {}, &error))
         QTest::qFail(qPrintable(QStringLiteral("could not add project %1: %2").arg(name, error)), __FILE__,
                      __LINE__);
     else if (!storedType.isEmpty() &&
