@@ -19,13 +19,14 @@ QString BuildKindleHeader(const QString& title, const QString& kindleStyleSheet)
 
 QString BuildEpubTitlePage(const QString& titlePageTemplate, const QString& title, const QString& subtitle,
                            const QString& author, const QString& publisher) {
-    // The title page is an XHTML document: a bare "&" (as in "Smith & Sons") would make it
-    // unreadable, so it is written "&amp;"; markup and entities the author typed stay as typed.
+    // The title page is an XHTML document: a bare "&" (as in "Smith & Sons") or a "<" (as in
+    // "Love < War") would make it unreadable, so the fields are written as text; a character
+    // reference the author typed stays one.
     const QList<TemplateField> fields = {
-        {QStringLiteral("<!--tit"), escapeBareAmpersands(title), false},
-        {QStringLiteral("<!--sub"), escapeBareAmpersands(subtitle), true},
-        {QStringLiteral("<!--aut"), escapeBareAmpersands(author), true},
-        {QStringLiteral("<!--pub"), escapeBareAmpersands(publisher), true},
+        {QStringLiteral("<!--tit"), escapeMarkupText(title), false},
+        {QStringLiteral("<!--sub"), escapeMarkupText(subtitle), true},
+        {QStringLiteral("<!--aut"), escapeMarkupText(author), true},
+        {QStringLiteral("<!--pub"), escapeMarkupText(publisher), true},
     };
     // Lenient filling: a line with "#####" but no marker is copied as it is, and long
     // templates are filled whole rather than refused.

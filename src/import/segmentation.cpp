@@ -219,12 +219,22 @@ bool isEndMarker(QStringView line) {
 }
 
 QString EscapeChapterText(const QString& chapter, int chapterNumber, QString* flagged) {
-    // E is the 1-based position of the ">" that closes the heading: the first ">" from
-    // fifteen characters past the first "id=". Nothing up to it is touched, and every
-    // replacement of "&", "<" and ">" starts one character after it (at 1-based E + 2).
-    const qsizetype id = chapter.indexOf(QLatin1String("id="));
-    const qsizetype searchFrom = (id < 0 ? 0 : id + 1) + 15 - 1;
-    const qsizetype gt = chapter.indexOf(QLatin1Char('>'), searchFrom);
+    // E is the 1-based position of the ">" that closes the heading: the end of the first "</h2>"
+    // after the first "<h2 id=", so that a ">" in the title (or a tag the author put there) cannot
+    // end it early. A text without such a heading takes the first ">" from fifteen characters
+    // past the first "id=". Nothing up to E is touched, and every replacement of "&", "<" and
+    // ">" starts one character after it (at 1-based E + 2).
+    qsizetype gt = -1;
+    if (const qsizetype open = chapter.indexOf(QLatin1String("<h2 id=")); open >= 0) {
+        const qsizetype close = chapter.indexOf(QLatin1String("</h2>"), open);
+        if (close >= 0)
+            gt = close + 4;
+    }
+    if (gt < 0) {
+        const qsizetype id = chapter.indexOf(QLatin1String("id="));
+        const qsizetype searchFrom = (id < 0 ? 0 : id + 1) + 15 - 1;
+        gt = chapter.indexOf(QLatin1Char('>'), searchFrom);
+    }
     const qsizetype e = gt < 0 ? 0 : gt + 1;
     const qsizetype from = qMin<qsizetype>(e + 1, chapter.size());
     // Em dashes and the "??" check start at the heading's ">" itself.
@@ -376,15 +386,14 @@ private:
             ch->append(kCrLf);
             return true;
         }
-        // A bare "&" would make the ePUB page ill-formed XML.
-        const QString shown = m_epub ? escapeBareAmpersands(title.toString()) : QString();
+        // The title is the manuscript's text: a bare "&", or a "<" or ">" in it ("Part 1 > Arrival"),
+        // would make the page ill-formed or end the heading early.
+        const QString shown = escapeMarkupText(title.toString());
         if (m_kindle) {
             ch->append(kPageBreak);
         } else if (m_epub) {
-            // The page title is the heading's text up to its first "</".
-            const qsizetype close = shown.indexOf(QLatin1String("</"));
             QString head;
-            if (!pageHeadFor(m_pageHead, close < 0 ? shown : shown.left(close), &head)) {
+            if (!pageHeadFor(m_pageHead, shown, &head)) {
                 m_r.error = QStringLiteral("The content-page template has no title position (#####).");
                 return false;
             }
@@ -395,10 +404,7 @@ private:
         ch->append(QLatin1String("<h2 id=\"chap"));
         ch->append(QString::number(k));
         ch->append(QLatin1String("\">"));
-        if (m_epub)
-            ch->append(shown);
-        else
-            ch->append(title);
+        ch->append(shown);
         ch->append(QLatin1String("</h2>\r\n"));
         if (m_options.spaceChapters)
             ch->append(kCrLf);
@@ -476,8 +482,9 @@ private:
     void startEndMatter(QString heading, bool withHeading) {
         const qsizetype space = heading.indexOf(QLatin1Char(' '));
         QString id = space < 0 ? heading : heading.left(space);
+        if (!m_print)
+            heading = escapeMarkupText(heading);
         if (m_epub) {
-            heading = escapeBareAmpersands(heading);
             // An id must be an XML name in an ePUB page: "*E*", "*E* Notes" or "*E*1984" would give
             // id="" or id="1984" and a page that no reader accepts.
             id = isXmlName(id) ? id : QStringLiteral("end_matter");

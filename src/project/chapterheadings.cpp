@@ -15,6 +15,31 @@ qsizetype find(QStringView text, QLatin1StringView mark, qsizetype from) {
     return text.indexOf(mark, from);
 }
 
+char16_t unit(QByteArrayView text, qsizetype i) {
+    return static_cast<unsigned char>(text[i]);
+}
+char16_t unit(QStringView text, qsizetype i) {
+    return text[i].unicode();
+}
+
+// The end of an opening tag: the first ">" from `from` that stands outside a quoted attribute
+// value, so that title="a > b" does not cut the tag short; -1 when there is none.
+template <typename View> qsizetype tagEnd(View text, qsizetype from) {
+    char16_t quote = 0;
+    for (qsizetype i = from; i < text.size(); ++i) {
+        const char16_t c = unit(text, i);
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == u'"' || c == u'\'') {
+            quote = c;
+        } else if (c == u'>') {
+            return i;
+        }
+    }
+    return -1;
+}
+
 QString toText(QByteArrayView utf8) {
     return QString::fromUtf8(utf8);
 }
@@ -31,7 +56,7 @@ template <typename View> QString headingIn(View text, HeadingLevel level) {
     const qsizetype start = find(text, open, 0);
     if (start < 0)
         return {};
-    const qsizetype gt = find(text, QLatin1StringView(">"), start + open.size());
+    const qsizetype gt = tagEnd(text, start + open.size());
     if (gt < 0)
         return {};
     const qsizetype end = find(text, close, gt + 1);

@@ -3,10 +3,10 @@
 // book's navigation labels read them by this one rule: from a chapter's stored UTF-8 bytes
 // (only the heading becomes text) or from a text already in memory.
 //
-// A heading is "<h2 id=" (or "<h1 id="), the rest of its opening tag up to the first ">",
-// its inside, then the first "</h2>" (or "</h1>") after that. A broken heading (no ">" after
-// the opening mark, or no closing tag after it) counts as no heading at all, so a chapter with
-// one is named like a chapter without one: a mistyped tag costs a title, never the book.
+// A heading is "<h2 id=" (or "<h1 id="), the rest of its opening tag up to the first ">" outside
+// a quoted attribute value, its inside, then the first "</h2>" (or "</h1>") after that. A broken heading (no
+// ">" after the opening mark, or no closing tag after it) counts as no heading at all, so a chapter with one
+// is named like a chapter without one: a mistyped tag costs a title, never the book.
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>

@@ -109,7 +109,7 @@ QString unusableFolderNameMessage(const QString& name) {
 }
 
 QString defaultBookLanguage() {
-    const QLocale system = QLocale::system();
+    const QLocale system; // the system locale unless the program set another default
     if (system.language() == QLocale::C || system.language() == QLocale::AnyLanguage)
         return QStringLiteral("en");
     const QString tag = system.bcp47Name();

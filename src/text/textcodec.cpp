@@ -188,6 +188,13 @@ QString escapeBareAmpersands(const QString& text) {
     return out;
 }
 
+QString escapeMarkupText(const QString& text) {
+    QString out = escapeBareAmpersands(text);
+    out.replace(QLatin1Char('<'), QLatin1String("&lt;"));
+    out.replace(QLatin1Char('>'), QLatin1String("&gt;"));
+    return out;
+}
+
 QStringView trimBlanks(QStringView text) {
     qsizetype b = 0, e = text.size();
     while (b < e && text[b] == QLatin1Char(' '))

@@ -41,6 +41,11 @@ qsizetype referenceLength(QStringView text, qsizetype i);
 // ("&name;", "&#123;", "&#x1F;"); everything else stays as it is.
 QString escapeBareAmpersands(const QString& text);
 
+// Text made safe to stand as text in a markup document: escapeBareAmpersands, then "<" becomes
+// "&lt;" and ">" "&gt;". A title typed as "Part 1 > Arrival" reads as typed instead of ending
+// its heading early.
+QString escapeMarkupText(const QString& text);
+
 // Leading and trailing blanks (U+0020) removed, and nothing else: tabs and line ends stay.
 QStringView trimBlanks(QStringView text);
 

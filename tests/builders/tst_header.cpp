@@ -54,19 +54,32 @@ void TestHeader::epubTitlePage_data() {
     QTest::addColumn<QString>("templ");
     QTest::addColumn<QStringList>("fields");
     QTest::addColumn<QString>("expected");
-    // A bare "&" becomes "&amp;" (the page is XHTML); entities and markup stay as typed.
+    // The fields are text in an XHTML page: a bare "&", "<" and ">" are escaped; a reference
+    // the author typed stays one.
     QTest::newRow("all fields") << kTitlePage
                                 << QStringList{"Tide & Time", "A <i>Novel</i>", "Ann &amp; Lee",
                                                "Larkmoor & Sons"}
-                                << QStringLiteral("<?xml version=\"1.0\"?><!--tit #####-->\r\n"
-                                                  "<html>\r\n"
-                                                  "<title>Tide &amp; Time</title><!--tit-->\r\n"
-                                                  "<p class=\"large\">Tide &amp; Time</p><!--tit--> #####\r\n"
-                                                  "<p class=\"medium\">A <i>Novel</i></p><!--sub-->\r\n"
-                                                  "<p class=\"small\">Ann &amp; Lee</p><!--aut-->\r\n"
-                                                  "<p class=\"center\">Larkmoor &amp; Sons</p><!--pub-->\r\n"
-                                                  "<p>#####</p><!--uui-->\r\n"
-                                                  "</html>\r\n");
+                                << QStringLiteral(
+                                       "<?xml version=\"1.0\"?><!--tit #####-->\r\n"
+                                       "<html>\r\n"
+                                       "<title>Tide &amp; Time</title><!--tit-->\r\n"
+                                       "<p class=\"large\">Tide &amp; Time</p><!--tit--> #####\r\n"
+                                       "<p class=\"medium\">A &lt;i&gt;Novel&lt;/i&gt;</p><!--sub-->\r\n"
+                                       "<p class=\"small\">Ann &amp; Lee</p><!--aut-->\r\n"
+                                       "<p class=\"center\">Larkmoor &amp; Sons</p><!--pub-->\r\n"
+                                       "<p>#####</p><!--uui-->\r\n"
+                                       "</html>\r\n");
+    QTest::newRow("angle brackets in every field")
+        << kTitlePage << QStringList{"Love < War", "Part 1 > Arrival", "A <b> & C", "x>y"}
+        << QStringLiteral("<?xml version=\"1.0\"?><!--tit #####-->\r\n"
+                          "<html>\r\n"
+                          "<title>Love &lt; War</title><!--tit-->\r\n"
+                          "<p class=\"large\">Love &lt; War</p><!--tit--> #####\r\n"
+                          "<p class=\"medium\">Part 1 &gt; Arrival</p><!--sub-->\r\n"
+                          "<p class=\"small\">A &lt;b&gt; &amp; C</p><!--aut-->\r\n"
+                          "<p class=\"center\">x&gt;y</p><!--pub-->\r\n"
+                          "<p>#####</p><!--uui-->\r\n"
+                          "</html>\r\n");
     QTest::newRow("optional fields empty") << kTitlePage << QStringList{"", "", "", ""}
                                            << QStringLiteral("<?xml version=\"1.0\"?><!--tit #####-->\r\n"
                                                              "<html>\r\n"

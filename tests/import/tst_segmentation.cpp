@@ -182,13 +182,13 @@ void TestSegmentation::segment_data() {
                        sixty + crlf("\nPART TWO\n\n</body>\n</html>\n")}
         << crlf("<html><head><title>End Matter</title></head>\n<body>\n\n") + epubCredit() << QString();
 
-    QTest::newRow("kindle: title unescaped, body escaped")
+    QTest::newRow("kindle: title and body escaped")
         << kindle << false << 0 << 0
         << QStringLiteral("*C*Tom & Jerry\nTom & Jerry said a < b > c \u2014 yes\u2014no\u2014maybe.\n")
         << QString()
-        << QStringList{kBreak +
-                       QStringLiteral("<h2 id=\"chap1\">Tom & Jerry</h2>\r\nTom &amp; Jerry said a &lt; b "
-                                      "&gt; c &mdash; yes&mdash;no&mdash;maybe.\r\n")}
+        << QStringList{kBreak + QStringLiteral(
+                                    "<h2 id=\"chap1\">Tom &amp; Jerry</h2>\r\nTom &amp; Jerry said a &lt; b "
+                                    "&gt; c &mdash; yes&mdash;no&mdash;maybe.\r\n")}
         << kBreak + kindleCredit() << QString();
 
     QTest::newRow("epub: page, escaped titles, end matter page")
@@ -206,6 +206,28 @@ void TestSegmentation::segment_data() {
                 "&amp; A\nAmpersand &amp; kept\n") +
                epubCredit()
         << QString();
+
+    // A title is the manuscript's text: a ">" or a tag in it stays text, and the heading ends
+    // where its closing tag stands, so the chapter's own text is escaped from there on.
+    QTest::newRow("epub: angle brackets and a tag in titles")
+        << epub << false << 0 << 0
+        << QStringLiteral("*C*Part 1 > Arrival\na > b\n*C*The <i>Titanic</i> Sails\nx < y\n"
+                          "*E*Notes <1>\nz\n")
+        << QString()
+        << QStringList{QStringLiteral("<html><head><title>Part 1 &gt; Arrival</title></head>\r\n<body>\r\n"
+                                      "<h2 id=\"chap1\">Part 1 &gt; Arrival</h2>\r\na &gt; b\r\n\r\n"
+                                      "</body>\r\n</html>\r\n"),
+                       QStringLiteral("<html><head><title>The &lt;i&gt;Titanic&lt;/i&gt; Sails</title></head>"
+                                      "\r\n<body>\r\n<h2 id=\"chap2\">The &lt;i&gt;Titanic&lt;/i&gt; "
+                                      "Sails</h2>\r\nx &lt; y\r\n\r\n</body>\r\n</html>\r\n")}
+        << crlf("<html><head><title>End Matter</title></head>\n<body>\n<h2 id=\"Notes\">Notes "
+                "&lt;1&gt;</h2>\n\nz\n") +
+               epubCredit()
+        << QString();
+    QTest::newRow("kindle: a short title with a >")
+        << kindle << false << 0 << 0 << QStringLiteral("*C*I>\n<b>\n") << QString()
+        << QStringList{kBreak + QStringLiteral("<h2 id=\"chap1\">I&gt;</h2>\r\n&lt;b&gt;\r\n")}
+        << kBreak + kindleCredit() << QString();
 
     QTest::newRow("bare ampersands after an escaped one")
         << kindle << false << 0 << 0 << "*C*One\nX & Y\nA &amp; B & C &#38; &copy;\n"
@@ -406,6 +428,9 @@ void TestSegmentation::escapingMatchesTheStepByStepRules_data() {
     QTest::newRow("first < and > are the closing body")
         << h + "\r\nab</body>x>&" << h + "\r\nab</body>x>&amp;";
     QTest::newRow("> right after the heading") << h + "\r\n>a>" << h + "\r\n&gt;a&gt;";
+    QTest::newRow("a > in the title does not end the heading")
+        << QStringLiteral("<h2 id=\"chap1\">I > II</h2>\r\na>b")
+        << QStringLiteral("<h2 id=\"chap1\">I > II</h2>\r\na&gt;b");
     QTest::newRow("em dash in title kept") << QStringLiteral("<h2 id=\"chap1\">A\u2014B</h2>\r\nc\u2014d")
                                            << QStringLiteral("<h2 id=\"chap1\">A\u2014B</h2>\r\nc&mdash;d");
 }
@@ -421,8 +446,12 @@ void TestSegmentation::escapingMatchesTheStepByStepRules() {
 // The escaping rules written as what they are: replacements made one after the other over the
 // whole text, each seeing what the ones before it left.
 QString escapeStepByStep(QString t, bool* doubleQuestionMark) {
+    // The heading ends with the first "</h2>" after the first "<h2 id="; without one, at the first
+    // ">" from fifteen characters past the first "id=".
+    const qsizetype open = t.indexOf(QLatin1String("<h2 id="));
+    const qsizetype close = open < 0 ? -1 : t.indexOf(QLatin1String("</h2>"), open);
     const qsizetype id = t.indexOf(QLatin1String("id="));
-    const qsizetype gt = t.indexOf(QLatin1Char('>'), (id < 0 ? 0 : id + 1) + 14);
+    const qsizetype gt = close >= 0 ? close + 4 : t.indexOf(QLatin1Char('>'), (id < 0 ? 0 : id + 1) + 14);
     const qsizetype e = gt < 0 ? 0 : gt + 1;
     const qsizetype from = qMin<qsizetype>(e + 1, t.size());
     const qsizetype checkFrom = e > 0 ? e - 1 : 0;
@@ -452,9 +481,9 @@ void TestSegmentation::escapingAgreesWithReplacementsOneAfterTheOther() {
                              "body", "html",  "bod", "y", "htm",     "l",
                              "b",    "a",     "m",   "p", ";",       "/",
                              "\r\n", "x",     "id=", " ", "</body>", "<html>",
-                             "&gt;"};
+                             "&gt;", "</h2>"};
     const QStringList heads{"", "<h2 id=\"chap1\">Title</h2>", "<h2 id=\"c\">",
-                            "id=\"a very long identifier\">"};
+                            "<h2 id=\"chap1\">I > II</h2>", "id=\"a very long identifier\">"};
     QRandomGenerator random(20261215);
     for (int round = 0; round < 20000; ++round) {
         QString chapter = heads[random.bounded(int(heads.size()))];

@@ -30,6 +30,11 @@ void TestChapterHeadings::chapterHeading_data() {
     QTest::newRow("blank kept") << "<h2 id=\"chap2\"> Prologue</h2>" << 2 << " Prologue";
     QTest::newRow("inner markup kept")
         << "<h2 id=\"chap1\"><i>Tom</i> &amp; Jerry</h2>" << 1 << "<i>Tom</i> &amp; Jerry";
+    QTest::newRow("> inside a quoted attribute")
+        << "<h2 id=\"chap1\" title=\"a > b\">Arrival</h2>" << 1 << "Arrival";
+    QTest::newRow("> inside single quotes") << "<h2 id='c>1'>Arrival</h2>" << 1 << "Arrival";
+    QTest::newRow("escaped > in the title")
+        << "<h2 id=\"chap1\">Part 1 &gt; Arrival</h2>" << 1 << "Part 1 &gt; Arrival";
     QTest::newRow("empty heading") << "<h2 id=\"chap1\"></h2>" << 1 << "";
     QTest::newRow("empty chapter") << "" << 3 << "";
     QTest::newRow("letters beyond ASCII")

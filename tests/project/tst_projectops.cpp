@@ -46,6 +46,8 @@ private Q_SLOTS:
     void typeChoiceAsksOnlyWhenReplacing();
     void newProjectRefusesNames_data();
     void newProjectRefusesNames();
+    void defaultLanguageFollowsTheLocale_data();
+    void defaultLanguageFollowsTheLocale();
     void duplicateKindleProjectRenamesItsFiles();
     void duplicateRefusesEscapingNamesAndUntypedProjects();
     void deleteRemovesOnlyTheProjectFolder();
@@ -228,6 +230,35 @@ void TestProjectOps::newProjectRefusesNames() {
     QCOMPARE(env.store->projectText(r.name, QStringLiteral("Title")), r.name);
     QCOMPARE(env.store->currentProject(), r.name);
     QVERIFY(!QFileInfo::exists(env.paths.dataFolder + QStringLiteral("/Evil")));
+    // A new book is written in the machine's language, as an EPUB 3 book with a summary to adapt.
+    const auto made = env.store->loadProject(r.name, Store::Texts::FieldsOnly);
+    QVERIFY(made);
+    QCOMPARE(made->language, defaultBookLanguage());
+    QCOMPARE(made->epubVersion, QStringLiteral("3"));
+    QCOMPARE(made->accessibilitySummary, defaultAccessibilitySummary());
+}
+
+void TestProjectOps::defaultLanguageFollowsTheLocale_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("language");
+    QTest::newRow("C locale") << QStringLiteral("C") << QStringLiteral("en");
+    QTest::newRow("British English") << QStringLiteral("en_GB") << QStringLiteral("en-GB");
+    // The region is named only where it is not the language's own.
+    QTest::newRow("German") << QStringLiteral("de_DE") << QStringLiteral("de");
+    QTest::newRow("Austrian German") << QStringLiteral("de_AT") << QStringLiteral("de-AT");
+    QTest::newRow("Brazilian Portuguese") << QStringLiteral("pt_BR") << QStringLiteral("pt");
+    QTest::newRow("European Portuguese") << QStringLiteral("pt_PT") << QStringLiteral("pt-PT");
+    QTest::newRow("Japanese") << QStringLiteral("ja_JP") << QStringLiteral("ja");
+}
+
+void TestProjectOps::defaultLanguageFollowsTheLocale() {
+    QFETCH(QString, locale);
+    QFETCH(QString, language);
+    const QLocale before = QLocale();
+    QLocale::setDefault(QLocale(locale));
+    const QString got = defaultBookLanguage();
+    QLocale::setDefault(before);
+    QCOMPARE(got, language);
 }
 
 void TestProjectOps::duplicateKindleProjectRenamesItsFiles() {

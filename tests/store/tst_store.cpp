@@ -284,6 +284,18 @@ void TestStore::bookDatabaseWithFewerColumnsLoads() {
     QCOMPARE(env.store->editProjectRowIf(p->id, 0, {{QStringLiteral("Title"), QStringLiteral("Stale")}}),
              Store::RowWrite::Stale);
     QCOMPARE(env.store->projectText(QStringLiteral("Old"), QStringLiteral("Title")), QStringLiteral("New"));
+    // Its books were made in English as ePUB 2.0.1 books, and are kept so until the author says
+    // otherwise; the accessibility fields start empty.
+    QCOMPARE(p->language, QStringLiteral("en"));
+    QCOMPARE(p->epubVersion, QStringLiteral("2.0.1"));
+    QCOMPARE(p->accessibilitySummary, QString());
+    QCOMPARE(p->accessibilityCertifier, QString());
+    QVERIFY(env.store->editProjectRow(QStringLiteral("Old"),
+                                      {{QStringLiteral("Language"), QStringLiteral("de")},
+                                       {QStringLiteral("ePUB Version"), QStringLiteral("3")}}));
+    const auto changed = env.store->loadProject(QStringLiteral("Old"), Store::Texts::FieldsOnly);
+    QCOMPARE(changed->language, QStringLiteral("de"));
+    QCOMPARE(changed->epubVersion, QStringLiteral("3"));
 }
 
 void TestStore::fieldsOnlyLeavesTheLongTextsOut() {
