@@ -112,6 +112,16 @@ class TestNovels : public QObject {
             *failed = addMarkup(name);
         if (failed->isEmpty())
             *failed = finishBook(*m_env, name, &made);
+        // The pictures the author inserted are packed, whatever the case of their extension.
+        QStringList entries;
+        QString why;
+        if (failed->isEmpty() && !zipIsWhole(made, &entries, &why))
+            *failed = why;
+        for (const char* picture : {"OEBPS/images/IMG_0042.JPG", "OEBPS/images/map.png"}) {
+            if (failed->isEmpty() && !entries.contains(QLatin1String(picture)))
+                *failed =
+                    QStringLiteral("%1 is not in the book: %2").arg(picture, entries.join(QLatin1Char(' ')));
+        }
         if (failed->isEmpty())
             m_books.insert(name, made);
         return made;

@@ -58,7 +58,9 @@ struct ValidatorReport {
 // Runs EPUBCheck (either command above) with its JSON report and reads it.
 ValidatorReport runEpubCheck(const QStringList& command, const QString& book);
 // Runs Ace on the book with its reports in `outputFolder` (made when missing) and reads
-// report.json. Ace runs Chromium without its sandbox, which a root user needs.
+// report.json. Ace's puppeteer runner starts Chromium with --no-sandbox itself, so it runs as
+// root (as CI does) without a wrapper; PUPPETEER_EXECUTABLE_PATH names Debian's Chromium, since
+// the npm install runs no script that would download one.
 ValidatorReport runAce(const QString& book, const QString& outputFolder);
 
 // The three validators a finished book is held to, for tests that run each on a book in turn.
