@@ -103,6 +103,7 @@ class TestNovels : public QObject {
                                   {QStringLiteral("Author"), novel.author},
                                   {QStringLiteral("Publisher"), QStringLiteral("Bramble & Vine Press")},
                                   {QStringLiteral("Publication Date"), QStringLiteral("2026-03-14")},
+                                  {QStringLiteral("Language"), QStringLiteral("en-GB")},
                                   {QStringLiteral("Accessibility Summary"),
                                    QStringLiteral("The text can be read aloud and resized; the contents "
                                                   "page and the navigation lead to every chapter.")}});
