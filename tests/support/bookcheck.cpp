@@ -225,8 +225,10 @@ ValidatorReport runAce(const QString& book, const QString& outputFolder) {
     const QString chromium = chromiumPath();
     if (command.isEmpty() || chromium.isEmpty())
         return notRun(QStringLiteral("no Ace or no Chromium"));
-    if (!QDir().mkpath(outputFolder))
-        return notRun(QStringLiteral("cannot make %1").arg(outputFolder));
+    // A report left by an earlier run must not pass for this one.
+    const QString reportPath = outputFolder + QStringLiteral("/report.json");
+    if (!QDir().mkpath(outputFolder) || (QFile::exists(reportPath) && !QFile::remove(reportPath)))
+        return notRun(QStringLiteral("cannot make %1 or empty it").arg(outputFolder));
     RunOptions options;
     options.environment.insert(QStringLiteral("PUPPETEER_EXECUTABLE_PATH"), chromium);
     // Ace gives each document up to four minutes; a whole novel takes longer than the default.
@@ -238,7 +240,7 @@ ValidatorReport runAce(const QString& book, const QString& outputFolder) {
                                   << outputFolder + QStringLiteral("/tmp") << book,
                    options);
     QString why;
-    const QJsonObject report = readJsonObject(outputFolder + QStringLiteral("/report.json"), &why);
+    const QJsonObject report = readJsonObject(reportPath, &why);
     if (report.isEmpty() || run.status != 0)
         return notRun(report.isEmpty() ? why : QStringLiteral("Ace ended with status %1").arg(run.status),
                       run);
