@@ -49,7 +49,9 @@ QByteArray pngBytes(const QColor& colour, const QSize& size) {
 class TestNovels : public QObject {
     Q_OBJECT
     std::unique_ptr<TestEnv> m_env;
-    QMap<QString, QString> m_books; // project name -> its book
+    // Project name -> its book, or what went wrong making it (made once: a row that finds it
+    // failed reports the same cause).
+    QMap<QString, QPair<QString, QString>> m_books;
 
     // The pictures, the bookmark and the link an author adds with the tag buttons.
     QString addMarkup(const QString& name) {
@@ -92,10 +94,8 @@ class TestNovels : public QObject {
         return failed;
     }
 
-    QString book(const QString& novelKey, const QString& version, QString* failed) {
-        const QString name = novelKey + QLatin1Char(' ') + version;
-        if (m_books.contains(name))
-            return m_books.value(name);
+    // The book made through the whole workflow; `failed` says what went wrong.
+    QString makeBook(const QString& name, const QString& novelKey, const QString& version, QString* failed) {
         const Novel novel = novels().value(novelKey);
         QString made;
         *failed = newEpubProject(name, version,
@@ -123,9 +123,19 @@ class TestNovels : public QObject {
                 *failed =
                     QStringLiteral("%1 is not in the book: %2").arg(picture, entries.join(QLatin1Char(' ')));
         }
-        if (failed->isEmpty())
-            m_books.insert(name, made);
         return made;
+    }
+
+    // The book of that novel in that version, made the first time a row asks for it.
+    QString book(const QString& novelKey, const QString& version, QString* failed) {
+        const QString name = novelKey + QLatin1Char(' ') + version;
+        if (!m_books.contains(name)) {
+            QString why;
+            const QString made = makeBook(name, novelKey, version, &why);
+            m_books.insert(name, {made, why});
+        }
+        *failed = m_books.value(name).second;
+        return m_books.value(name).first;
     }
 
 private Q_SLOTS:

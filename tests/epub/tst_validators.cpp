@@ -28,23 +28,25 @@ QByteArray brokenBook() {
 class TestValidators : public QObject {
     Q_OBJECT
     std::unique_ptr<TestEnv> m_env;
-    QMap<QString, QString> m_books; // ePUB version -> the book made for it
+    // ePUB version -> the book made for it, or what went wrong making it (made once: a row that
+    // finds it failed reports the same cause).
+    QMap<QString, QPair<QString, QString>> m_books;
 
     // The small book in that version, made the first time a row asks for it.
     QString smallBook(const QString& version, QString* failed) {
-        if (m_books.contains(version))
-            return m_books.value(version);
-        const QString name = QStringLiteral("The Quiet Garden ") + version;
-        QString book;
-        *failed = newEpubProject(name, version);
-        // The end matter stays as the import leaves it: lines the tagging pass did not wrap.
-        if (failed->isEmpty())
-            *failed = importAndTag(name, fixturePath(QStringLiteral("epub/manuscript.txt")), false);
-        if (failed->isEmpty())
-            *failed = finishBook(*m_env, name, &book);
-        if (failed->isEmpty())
-            m_books.insert(version, book);
-        return book;
+        if (!m_books.contains(version)) {
+            const QString name = QStringLiteral("The Quiet Garden ") + version;
+            QString book;
+            QString why = newEpubProject(name, version);
+            // The end matter stays as the import leaves it: lines the tagging pass did not wrap.
+            if (why.isEmpty())
+                why = importAndTag(name, fixturePath(QStringLiteral("epub/manuscript.txt")), false);
+            if (why.isEmpty())
+                why = finishBook(*m_env, name, &book);
+            m_books.insert(version, {book, why});
+        }
+        *failed = m_books.value(version).second;
+        return m_books.value(version).first;
     }
 
 private Q_SLOTS:
