@@ -247,7 +247,6 @@ QWidget* MainWindow::buildProjectInfoTab() {
     grid->setRowStretch(notes - 3, 1);
     grid->setRowStretch(notes - 2, 2);
     grid->setRowStretch(notes - 1, 2);
-    grid->setRowStretch(notes, 1);
     // Until a project shows its type, the ePUB fields are not offered.
     for (QWidget* w : epubInfoFields())
         w->setVisible(false);
