@@ -172,6 +172,8 @@ QWidget* MainWindow::buildProjectInfoTab() {
     auto* language = named(new QComboBox, QStringLiteral("Language"));
     language->setEditable(true);
     language->setInsertPolicy(QComboBox::NoInsert);
+    // No completion while typing: it would turn a typed "zh" into the first tag that starts so.
+    language->setCompleter(nullptr);
     language->addItems(
         {QStringLiteral("en"), QStringLiteral("en-GB"),   QStringLiteral("en-US"),  QStringLiteral("de"),
          QStringLiteral("fr"), QStringLiteral("es"),      QStringLiteral("it"),     QStringLiteral("nl"),

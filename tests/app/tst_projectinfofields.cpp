@@ -132,6 +132,10 @@ void TestProjectInfoFields::editsSavedWithTheOtherFields() {
     f.open(QStringLiteral("Book"), ProjectType::Epub);
     auto* language = f.get<QComboBox>(QStringLiteral("Language"));
     language->clearEditText();
+    // What is typed stays as typed, even when a listed tag begins with it ("zh-Hans").
+    f.type(QStringLiteral("Language"), QStringLiteral("zh"));
+    QCOMPARE(language->currentText(), QStringLiteral("zh"));
+    language->clearEditText();
     f.type(QStringLiteral("Language"), QStringLiteral("de-AT"));
     // The version is a choice from its list, made with the keyboard as a user would.
     f.focus(QStringLiteral("EpubVersion"));
