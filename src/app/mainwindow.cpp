@@ -52,6 +52,10 @@ constexpr TextField kInfoFields[] = {
     {"Publisher", Field::Publisher},
     {"PublisherNote", Field::PublisherNote},
     {"AuthorNote", Field::AuthorNote},
+    {"Language", Field::Language},
+    {"EpubVersion", Field::EpubVersion},
+    {"AccessibilitySummary", Field::AccessibilitySummary},
+    {"AccessibilityCertifier", Field::AccessibilityCertifier},
 };
 
 } // namespace
@@ -124,6 +128,8 @@ void MainWindow::connectHandlers() {
             connect(line, &QLineEdit::textChanged, this, edited);
         else if (auto* box = qobject_cast<QPlainTextEdit*>(m_fieldBoxes[size_t(i)]))
             connect(box, &QPlainTextEdit::textChanged, this, edited);
+        else if (auto* list = qobject_cast<QComboBox*>(m_fieldBoxes[size_t(i)]))
+            connect(list, &QComboBox::currentTextChanged, this, edited);
     }
 
     connect(m_projectType, &QComboBox::activated, this, [this] { ProjectType_Click(); });
@@ -273,6 +279,29 @@ void showText(QPlainTextEdit* box, const QString& storedText) {
         box->setPlainText(shown);
 }
 
+// A typed list shows the stored text as it is; a choice shows the item of that text, or none.
+void showText(QComboBox* list, const QString& text) {
+    if (list->isEditable()) {
+        if (list->currentText() != text)
+            list->setEditText(text);
+    } else {
+        list->setCurrentIndex(list->findText(text));
+    }
+}
+
+void showFieldText(QWidget* w, Field field, const QString& stored) {
+    // A row that names no ePUB version was made before there was a choice, and is built as then.
+    const QString text = field == Field::EpubVersion && stored.isEmpty()
+                             ? QString::fromLatin1(kStoredProjectEpubVersion)
+                             : stored;
+    if (auto* line = qobject_cast<QLineEdit*>(w))
+        showText(line, text);
+    else if (auto* box = qobject_cast<QPlainTextEdit*>(w))
+        showText(box, text);
+    else if (auto* list = qobject_cast<QComboBox*>(w))
+        showText(list, text);
+}
+
 } // namespace
 
 void MainWindow::showProject(const ProjectRecord* p, int chapter) {
@@ -281,14 +310,8 @@ void MainWindow::showProject(const ProjectRecord* p, int chapter) {
         clearProjectFields();
     } else {
         m_projectName->setText(p->projectName);
-        for (const TextField& f : kInfoFields) {
-            QWidget* w = control(QLatin1String(f.control));
-            const QString text = fieldText(*p, f.field);
-            if (auto* line = qobject_cast<QLineEdit*>(w))
-                showText(line, text);
-            else if (auto* box = qobject_cast<QPlainTextEdit*>(w))
-                showText(box, text);
-        }
+        for (const TextField& f : kInfoFields)
+            showFieldText(control(QLatin1String(f.control)), f.field, fieldText(*p, f.field));
         {
             const std::optional<ProjectType> stored = parseProjectType(p->projectType);
             m_unknownType = stored ? QString() : p->projectType;
@@ -325,6 +348,9 @@ void MainWindow::showProject(const ProjectRecord* p, int chapter) {
     m_import->setEnabled(type != ProjectType::None);
     if (type != ProjectType::None)
         setTypeControls(type);
+    else
+        for (QWidget* w : epubInfoFields())
+            w->setVisible(false);
     showCover();
     showChapter(chapter);
 }
@@ -338,6 +364,8 @@ void MainWindow::clearProjectFields() {
             line->clear();
         else if (auto* box = qobject_cast<QPlainTextEdit*>(w))
             box->clear();
+        else if (auto* list = qobject_cast<QComboBox*>(w))
+            showText(list, QString());
     }
     {
         const QSignalBlocker block(m_projectType);
@@ -353,6 +381,8 @@ void MainWindow::setTypeControls(ProjectType type) {
     const bool epub = type == ProjectType::Epub;
     for (const char* name : {"UUID", "LabelUUID", "CommandUUID"})
         control(QLatin1String(name))->setVisible(epub);
+    for (QWidget* w : epubInfoFields())
+        w->setVisible(epub);
 }
 
 void MainWindow::showCover() {

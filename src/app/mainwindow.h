@@ -159,6 +159,11 @@ private:
     void clearProjectFields();
     void showCover();
     void setTypeControls(ProjectType type);
+    // The Project Info fields that only an ePUB book has (the ePUB version and accessibility),
+    // with their labels.
+    QList<QWidget*> epubInfoFields() const;
+    // Shows a refused Project Info text's stored value again and says why it was refused.
+    void reportRefusal(const SaveResult& r);
     // Shows why an operation that needs the project's type stops when its stored type is unknown.
     bool refuseUnknownType();
     void fillPrintLists();

@@ -107,6 +107,7 @@ void MainWindow::CommandPagePreview_Click() {
     in.projectName = projectName();
     in.projectType = projectType();
     in.header = storedText(m_header);
+    in.language = storedTextOf(Field::Language);
     switch (m_tabs->currentIndex()) {
     case TabHeader:
         in.tab = PreviewTab::Header;

@@ -61,7 +61,24 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
+void MainWindow::reportRefusal(const SaveResult& r) {
+    if (!r.refused)
+        return;
+    m_loading = true;
+    if (auto* list = qobject_cast<QComboBox*>(m_fieldBoxes[size_t(*r.refused)])) {
+        if (list->isEditable())
+            list->setEditText(r.keptText);
+        else
+            list->setCurrentIndex(list->findText(r.keptText));
+    } else if (auto* line = qobject_cast<QLineEdit*>(m_fieldBoxes[size_t(*r.refused)]))
+        line->setText(r.keptText);
+    m_loading = false;
+    m_prompter.message(r.refusal, Buttons::Ok, Icon::Warning);
+}
+
 bool MainWindow::reportSaveFailure(const SaveResult& r) {
+    // A refused text is no failure of the save: the other fields went on, and so does the caller.
+    reportRefusal(r);
     if (r.ok)
         return true;
     if (m_reportingFailure)
@@ -160,6 +177,8 @@ QString MainWindow::storedTextOf(Field field) const {
         return line->text();
     if (auto* box = qobject_cast<QPlainTextEdit*>(w))
         return crlf::toStored(crlf::fromDocument(*box->document()));
+    if (auto* list = qobject_cast<QComboBox*>(w))
+        return list->currentText();
     return {};
 }
 

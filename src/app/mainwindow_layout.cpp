@@ -167,6 +167,37 @@ QWidget* MainWindow::buildProjectInfoTab() {
     auto* publisherNote = multi("PublisherNote", 3);
     auto* authorNote = multi("AuthorNote", 3);
 
+    // The language is typed as a tag; the list offers the common ones, and a stored tag that is
+    // not among them is shown as it is.
+    auto* language = named(new QComboBox, QStringLiteral("Language"));
+    language->setEditable(true);
+    language->setInsertPolicy(QComboBox::NoInsert);
+    // No completion while typing: it would turn a typed "zh" into the first tag that starts so.
+    language->setCompleter(nullptr);
+    language->addItems(
+        {QStringLiteral("en"), QStringLiteral("en-GB"),   QStringLiteral("en-US"),  QStringLiteral("de"),
+         QStringLiteral("fr"), QStringLiteral("es"),      QStringLiteral("it"),     QStringLiteral("nl"),
+         QStringLiteral("pt"), QStringLiteral("pt-BR"),   QStringLiteral("sv"),     QStringLiteral("da"),
+         QStringLiteral("nb"), QStringLiteral("fi"),      QStringLiteral("pl"),     QStringLiteral("cs"),
+         QStringLiteral("ru"), QStringLiteral("el"),      QStringLiteral("tr"),     QStringLiteral("ja"),
+         QStringLiteral("ko"), QStringLiteral("zh-Hans"), QStringLiteral("zh-Hant")});
+    language->setCurrentIndex(-1);
+    language->setToolTip(QStringLiteral("The language the book is written in, as a language tag: en, "
+                                        "en-GB, de, fr, pt-BR, ja, zh-Hans ... (choose one or type one)"));
+    auto* epubVersion = named(new QComboBox, QStringLiteral("EpubVersion"));
+    epubVersion->addItems({QStringLiteral("3"), QStringLiteral("2.0.1")});
+    epubVersion->setCurrentIndex(-1);
+    epubVersion->setToolTip(QStringLiteral("The ePUB version the book is made in: 3, which stores ask "
+                                           "for, or 2.0.1, as books were made before"));
+    auto* summary = multi("AccessibilitySummary", 2);
+    summary->setToolTip(QStringLiteral("A sentence or two on how the book can be read (aloud, resized, "
+                                       "navigated), stored in the ePUB 3 book for readers who need it"));
+    auto* certifier = line("AccessibilityCertifier",
+                           QStringLiteral("Who checked the book's accessibility. Only when this is filled "
+                                          "does the ePUB 3 book claim to conform to EPUB Accessibility "
+                                          "1.1 (WCAG 2.2 Level AA)"));
+    certifier->setPlaceholderText(QStringLiteral("Leave empty unless someone has checked the book"));
+
     int r = 0;
     grid->addWidget(fieldLabel(QStringLiteral("Title "), title), r, 0);
     grid->addWidget(title, r++, 1, 1, 3);
@@ -190,6 +221,12 @@ QWidget* MainWindow::buildProjectInfoTab() {
     grid->addWidget(copyright, r, 1);
     grid->addWidget(fieldLabel(QStringLiteral("Project Type "), m_projectType), r, 2);
     grid->addWidget(m_projectType, r++, 3);
+    grid->addWidget(fieldLabel(QStringLiteral("&Language "), language), r, 0);
+    grid->addWidget(language, r, 1);
+    grid->addWidget(
+        named(fieldLabel(QStringLiteral("&ePUB Version "), epubVersion), QStringLiteral("LabelEpubVersion")),
+        r, 2);
+    grid->addWidget(epubVersion, r++, 3);
     grid->addWidget(fieldLabel(QStringLiteral("Publisher "), publisher), r, 0, Qt::AlignRight | Qt::AlignTop);
     grid->addWidget(publisher, r++, 1, 1, 3);
     grid->addWidget(fieldLabel(QStringLiteral("Publisher Note "), publisherNote), r, 0,
@@ -198,23 +235,44 @@ QWidget* MainWindow::buildProjectInfoTab() {
     grid->addWidget(fieldLabel(QStringLiteral("Author Note "), authorNote), r, 0,
                     Qt::AlignRight | Qt::AlignTop);
     grid->addWidget(authorNote, r++, 1, 1, 3);
+    const int notes = r;
+    grid->addWidget(named(fieldLabel(QStringLiteral("Accessibility &Summary "), summary),
+                          QStringLiteral("LabelAccessibilitySummary")),
+                    r, 0, Qt::AlignRight | Qt::AlignTop);
+    grid->addWidget(summary, r++, 1, 1, 3);
+    grid->addWidget(named(fieldLabel(QStringLiteral("Accessibilit&y Certifier "), certifier),
+                          QStringLiteral("LabelAccessibilityCertifier")),
+                    r, 0);
+    grid->addWidget(certifier, r++, 1, 1, 3);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
-    grid->setRowStretch(r - 3, 1);
-    grid->setRowStretch(r - 2, 2);
-    grid->setRowStretch(r - 1, 2);
+    grid->setRowStretch(notes - 3, 1);
+    grid->setRowStretch(notes - 2, 2);
+    grid->setRowStretch(notes - 1, 2);
+    // Until a project shows its type, the ePUB fields are not offered.
+    for (QWidget* w : epubInfoFields())
+        w->setVisible(false);
 
     outer->addLayout(grid, 1);
     outer->addSpacing(12);
     outer->addLayout(buildCoverColumn());
 
     // The keyboard walks the fields in reading order.
-    const QList<QWidget*> order{title,         subtitle,  author,        edition,   date,
-                                isbn10,        isbn13,    uuid,          getUuid,   copyright,
-                                m_projectType, publisher, publisherNote, authorNote};
+    const QList<QWidget*> order{title,       subtitle,  author,        edition,    date,          isbn10,
+                                isbn13,      uuid,      getUuid,       copyright,  m_projectType, language,
+                                epubVersion, publisher, publisherNote, authorNote, summary,       certifier};
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
     return page;
+}
+
+QList<QWidget*> MainWindow::epubInfoFields() const {
+    QList<QWidget*> fields;
+    for (const char* name :
+         {"EpubVersion", "LabelEpubVersion", "AccessibilitySummary", "LabelAccessibilitySummary",
+          "AccessibilityCertifier", "LabelAccessibilityCertifier"})
+        fields << m_controls.value(QLatin1String(name));
+    return fields;
 }
 
 // The cover picture beside the Project Info fields.

@@ -1,5 +1,7 @@
 #include "kindleupload.h"
 
+#include "builders/htmllang.h"
+
 #include "project/buildlock.h"
 #include "project/leftoutchapters.h"
 #include "project/paths.h"
@@ -34,7 +36,7 @@ QString kindleUploadText(const KindleUploadParts& parts, const QDateTime& at, co
     for (const QString& chapter : parts.chapters)
         size += chapter.size() + 4;
     s.reserve(size);
-    s += parts.header + kCrLf + kCrLf;
+    s += withHtmlLanguage(parts.header, parts.language) + kCrLf + kCrLf;
     s += parts.frontMatter + kCrLf + kCrLf;
     for (const QString& chapter : parts.chapters)
         s += chapter + kCrLf + kCrLf;
@@ -101,6 +103,7 @@ KindleUploadResult makeKindleUpload(Store& store, Prompter& prompter, const Path
     for (int n = 1; n <= kMaxChapters && !project->chapters[n].isEmpty(); ++n)
         parts.chapters << project->chapters[n];
     parts.endMatter = project->endMatter;
+    parts.language = project->language;
 
     // Written beside the old file and renamed over it, so a failed write leaves the old file whole;
     // a failure is reported instead of announcing a file that is not there.

@@ -21,12 +21,14 @@ struct KindleUploadParts {
     QString frontMatter;
     QStringList chapters; // in order; the first empty chapter and those after it are already left out
     QString endMatter;
+    QString language; // the project's Language, put on the Header's <html> tag (empty: "en")
 };
 
 // "5-Mar-2024 14:07": day without leading zero, the locale's abbreviated month, year, 24-hour time.
 QString kindleStamp(const QDateTime& at, const QLocale& locale);
 
-// The file's text: every piece followed by an empty line, the stamp paragraph after the End
+// The file's text: the Header with the language on its <html> tag (see htmllang.h), every piece
+// followed by an empty line, the stamp paragraph after the End
 // Matter, then "</body>" and "</html>" and one more empty line.
 QString kindleUploadText(const KindleUploadParts& parts, const QDateTime& at, const QLocale& locale);
 // The same as the file's bytes (Windows-1252, references for what it cannot hold).

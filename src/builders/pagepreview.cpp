@@ -1,5 +1,7 @@
 #include "pagepreview.h"
 
+#include "builders/htmllang.h"
+
 #include "project/paths.h"
 #include "project/projectpaths.h"
 #include "store/prompter.h"
@@ -64,7 +66,7 @@ PreviewResult makePagePreview(Store& store, Prompter& prompter, const Paths& pat
             return {};
         }
         page = projectFile(paths, in.projectType, in.projectName, QStringLiteral("KindlePagePreview.html"));
-        bytes = kindlePreviewBytes(in.header, in.tabText, writeTab);
+        bytes = kindlePreviewBytes(withHtmlLanguage(in.header, in.language), in.tabText, writeTab);
     } else if (in.projectType == ProjectType::Epub) {
         const QString sheet =
             store.lookupText(QStringLiteral("ePUB Style Sheet"), QStringLiteral("Settings"));
@@ -84,7 +86,7 @@ PreviewResult makePagePreview(Store& store, Prompter& prompter, const Paths& pat
         }
         page = projectFile(paths, in.projectType, in.projectName,
                            QStringLiteral("OEBPS/content/EPubPagePreview.html"));
-        bytes = epubPreviewBytes(in.tabText, writeTab);
+        bytes = epubPreviewBytes(withHtmlLanguage(in.tabText, in.language), writeTab);
     } else {
         // Other project types have no preview page.
         return {};

@@ -20,9 +20,10 @@ struct PreviewInputs {
     QString projectName;
     ProjectType projectType = ProjectType::None;
     PreviewTab tab = PreviewTab::Other;
-    QString header;  // the Header box (the Kindle page starts with it)
-    QString tabText; // the current tab's box: Header, Front Matter, the chapter shown (unsaved edits
-                     // included) or End Matter
+    QString header;   // the Header box (the Kindle page starts with it)
+    QString tabText;  // the current tab's box: Header, Front Matter, the chapter shown (unsaved edits
+                      // included) or End Matter
+    QString language; // the project's Language, put on the page's <html> tag (empty: "en")
 };
 
 // The Kindle preview page's bytes: Header, the tab's text, closing body and html tags, in
@@ -38,8 +39,9 @@ struct PreviewResult {
     QString path; // the page handed to the shell
 };
 
-// The "Page Preview" button: writes the preview page of the project's type (for ePUB also the
-// project's style sheet from the template) and opens the page with the shell.
+// The "Page Preview" button: writes the preview page of the project's type, with the language on
+// the <html> tag that starts it (the Kindle Header, or an ePUB tab's own document; see htmllang.h) (for ePUB
+// also the project's style sheet from the template) and opens the page with the shell.
 PreviewResult makePagePreview(Store& store, Prompter& prompter, const Paths& paths, const PreviewInputs& in);
 
 } // namespace qs

@@ -1,5 +1,6 @@
 // Project commands: list, new, get, set.
 #include "commands.h"
+#include "project/fieldvalues.h"
 #include "project/projects.h"
 #include "store/schema.h"
 #include "text/crlftext.h"
@@ -57,6 +58,11 @@ int cmdSet(Context& ctx, const QStringList& args) {
     // The type is stored as text, and only a text that names one of the types (or none).
     if (column == QLatin1String("ProjectType") && !parseProjectType(args[2])) {
         ctx.prompter.message(projectTypeChoiceMessage());
+        return Exit::Usage;
+    }
+    // The language and the ePUB version are refused here as the window refuses them.
+    if (const QString refusal = columnValueRefusal(column, args[2]); !refusal.isEmpty()) {
+        ctx.prompter.message(refusal);
         return Exit::Usage;
     }
     if (!requireProject(ctx, args[0]))

@@ -1,5 +1,6 @@
 #include "projectsession.h"
 
+#include "project/fieldvalues.h"
 #include "store/schema.h"
 #include "store/store.h"
 
@@ -12,7 +13,7 @@ constexpr Field kLongTexts[] = {Field::Header, Field::FrontMatter, Field::EndMat
 } // namespace
 
 bool isProjectInfo(Field field) {
-    return int(field) <= int(Field::AuthorNote);
+    return int(field) <= int(kLastProjectInfoField);
 }
 
 QString fieldColumn(Field field, int chapter) {
@@ -41,6 +42,14 @@ QString fieldColumn(Field field, int chapter) {
         return QStringLiteral("Publisher Note");
     case Field::AuthorNote:
         return QStringLiteral("Author Note");
+    case Field::Language:
+        return QStringLiteral("Language");
+    case Field::EpubVersion:
+        return QStringLiteral("ePUB Version");
+    case Field::AccessibilitySummary:
+        return QStringLiteral("Accessibility Summary");
+    case Field::AccessibilityCertifier:
+        return QStringLiteral("Accessibility Certifier");
     case Field::Header:
         return QStringLiteral("Header");
     case Field::FrontMatter:
@@ -79,6 +88,14 @@ QString fieldText(const ProjectRecord& p, Field field, int chapter) {
         return p.publisherNote;
     case Field::AuthorNote:
         return p.authorNote;
+    case Field::Language:
+        return p.language;
+    case Field::EpubVersion:
+        return p.epubVersion;
+    case Field::AccessibilitySummary:
+        return p.accessibilitySummary;
+    case Field::AccessibilityCertifier:
+        return p.accessibilityCertifier;
     case Field::Header:
         return p.header;
     case Field::FrontMatter:
@@ -191,17 +208,36 @@ SaveResult ProjectSession::save(Field field, const TextSource& textOf) {
 
 SaveResult ProjectSession::saveProjectInfoFields(const TextSource& textOf) {
     ColumnValues values;
-    for (int i = 0; i <= int(Field::AuthorNote); ++i)
-        if (m_dirty[size_t(i)])
-            values.append({fieldColumn(Field(i)), textOf(Field(i))});
+    SaveResult result;
+    for (int i = 0; i <= int(kLastProjectInfoField); ++i) {
+        if (!m_dirty[size_t(i)])
+            continue;
+        const Field field = Field(i);
+        const QString text = textOf(field);
+        if (const QString refusal = columnValueRefusal(fieldColumn(field), text); !refusal.isEmpty()) {
+            // The refused text is never going to be stored: keeping it dirty would refuse every
+            // later save, and so every change of project, build and close.
+            m_dirty[size_t(i)] = false;
+            result.refused = field;
+            result.refusal = refusal;
+            result.keptText = m_store.projectText(projectName(), fieldColumn(field));
+            continue;
+        }
+        values.append({fieldColumn(field), text});
+    }
     if (values.isEmpty())
-        return {};
+        return result;
     QString error;
-    if (const Store::RowWrite w = write(values, &error); w != Store::RowWrite::Written)
-        return failed(w, QStringLiteral("Project Info"), error);
-    for (int i = 0; i <= int(Field::AuthorNote); ++i)
+    if (const Store::RowWrite w = write(values, &error); w != Store::RowWrite::Written) {
+        SaveResult r = failed(w, QStringLiteral("Project Info"), error);
+        r.refused = result.refused;
+        r.refusal = result.refusal;
+        r.keptText = result.keptText;
+        return r;
+    }
+    for (int i = 0; i <= int(kLastProjectInfoField); ++i)
         m_dirty[size_t(i)] = false;
-    return {};
+    return result;
 }
 
 SaveResult ProjectSession::saveText(Field field, const TextSource& textOf) {
@@ -218,12 +254,17 @@ SaveResult ProjectSession::saveText(Field field, const TextSource& textOf) {
 }
 
 SaveResult ProjectSession::flush(const TextSource& textOf) {
-    SaveResult r = saveProjectInfoFields(textOf);
+    const SaveResult info = saveProjectInfoFields(textOf);
+    SaveResult r = info;
     for (Field field : kLongTexts) {
         if (!r.ok)
             break;
         r = saveText(field, textOf);
     }
+    // A refused Project Info text is reported whatever the other saves did.
+    r.refused = info.refused;
+    r.refusal = info.refusal;
+    r.keptText = info.keptText;
     return r;
 }
 

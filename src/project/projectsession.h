@@ -16,8 +16,8 @@
 
 namespace qs {
 
-// The texts whose edits are tracked: the twelve Project Info texts, the three long texts with
-// a tab of their own, and the chapter on screen.
+// The texts whose edits are tracked: the sixteen Project Info texts and choices, the three long
+// texts with a tab of their own, and the chapter on screen.
 enum class Field {
     Title,
     Subtitle,
@@ -31,12 +31,18 @@ enum class Field {
     Publisher,
     PublisherNote,
     AuthorNote,
+    Language,
+    EpubVersion,
+    AccessibilitySummary,
+    AccessibilityCertifier,
     Header,
     FrontMatter,
     EndMatter,
     Chapter,
 };
 inline constexpr int kFieldCount = int(Field::Chapter) + 1;
+// The last of the Project Info fields, which come first and are saved together.
+inline constexpr Field kLastProjectInfoField = Field::AccessibilityCertifier;
 
 bool isProjectInfo(Field field);
 // The Books column of a field; the chapter's column is that of chapter `chapter`.
@@ -48,6 +54,13 @@ QString fieldText(const ProjectRecord& project, Field field, int chapter = 1);
 // ("Project Info", "Header", "chapter 3", ...) and carries the store's error text.
 struct SaveResult {
     bool ok = true;
+    // A Project Info text that was not stored because it is no value of its kind (a Language that
+    // is no language tag): `refusal` says why and what form is expected. The session drops that
+    // edit (it is no longer dirty), stores the other fields, and `keptText` is the text still
+    // stored, for the window to show again.
+    std::optional<Field> refused;
+    QString refusal;
+    QString keptText;
     // Nothing was written because the stored row is no longer the one loaded: another program
     // (or another window) changed it. The session keeps the field dirty.
     bool stale = false;
@@ -115,7 +128,9 @@ public:
     QList<Field> dirtyFields() const;
 
     // Saves a field if it is dirty (a Project Info field saves every dirty Project Info field in
-    // one row edit). A field stays dirty until its own save succeeds.
+    // one row edit). A field stays dirty until its own save succeeds. A Language that is not a
+    // well-formed tag (see fieldvalues.h) is refused, and so is an ePUB Version other than "3" and
+    // "2.0.1"; an empty Language is stored (it means "en").
     SaveResult save(Field field, const TextSource& textOf);
     SaveResult saveProjectInfo(const TextSource& textOf) { return save(Field::Title, textOf); }
     // Saves every dirty field: Project Info, Header, Front Matter, End Matter, then the chapter.

@@ -88,13 +88,17 @@ void TestKindleUpload::layout() {
                       QStringLiteral("<h2 id=\"chap2\">Two</h2>")};
     parts.endMatter = QStringLiteral("<p>E</p>\r\n");
     const QDateTime at(QDate(2024, 3, 5), QTime(14, 7));
-    QCOMPARE(kindleUploadText(parts, at, kEnglish),
-             QStringLiteral("<html>\r\n<head></head>\r\n\r\n"
-                            "<body>\r\n<p>F</p>\r\n\r\n\r\n"
-                            "<h2 id=\"chap1\">One</h2>\r\n\r\n\r\n"
-                            "<h2 id=\"chap2\">Two</h2>\r\n\r\n"
-                            "<p>E</p>\r\n\r\n"
-                            "<p class=\"center\">5-Mar-2024 14:07</p>\r\n</body>\r\n</html>\r\n\r\n"));
+    // A project without a language is an English book.
+    const QString body =
+        QStringLiteral("<head></head>\r\n\r\n"
+                       "<body>\r\n<p>F</p>\r\n\r\n\r\n"
+                       "<h2 id=\"chap1\">One</h2>\r\n\r\n\r\n"
+                       "<h2 id=\"chap2\">Two</h2>\r\n\r\n"
+                       "<p>E</p>\r\n\r\n"
+                       "<p class=\"center\">5-Mar-2024 14:07</p>\r\n</body>\r\n</html>\r\n\r\n");
+    QCOMPARE(kindleUploadText(parts, at, kEnglish), QStringLiteral("<html lang=\"en\">\r\n") + body);
+    parts.language = QStringLiteral("pt-BR");
+    QCOMPARE(kindleUploadText(parts, at, kEnglish), QStringLiteral("<html lang=\"pt-BR\">\r\n") + body);
     // Without chapters and with empty pieces the frame stays the same.
     QCOMPARE(
         kindleUploadText({}, at, kEnglish),
@@ -114,7 +118,8 @@ void TestKindleUpload::importedBook() {
                 {QStringLiteral("Chapter2"), fixture(QStringLiteral("chapter2.txt"))},
                 {QStringLiteral("Chapter3"), fixture(QStringLiteral("chapter3.txt"))},
                 {QStringLiteral("Chapter5"), fixture(QStringLiteral("chapter5.txt"))},
-                {QStringLiteral("End Matter"), fixture(QStringLiteral("endmatter.txt"))}}));
+                {QStringLiteral("End Matter"), fixture(QStringLiteral("endmatter.txt"))},
+                {QStringLiteral("Language"), QStringLiteral("pl")}}));
     std::optional<ProjectRecord> p = env.store->loadProject(kName);
     QVERIFY(p);
 
@@ -152,8 +157,11 @@ void TestKindleUpload::importedBook() {
     const QByteArray bytes = test::TestEnv::readAll(r.path);
     // Every character is there, as its Windows-1252 byte or as a reference; chapter 5 follows
     // the empty chapter 4 and is left out.
-    KindleUploadParts expectedParts{
-        header.text, front.text, {p->chapters[1], p->chapters[2], p->chapters[3]}, p->endMatter};
+    KindleUploadParts expectedParts{header.text,
+                                    front.text,
+                                    {p->chapters[1], p->chapters[2], p->chapters[3]},
+                                    p->endMatter,
+                                    QStringLiteral("pl")};
     QCOMPARE(browserText(bytes), kindleUploadText(expectedParts, env.clock.now(), kEnglish));
     QVERIFY(!bytes.contains("Orphan"));
     QVERIFY(bytes.contains("<p class=\"center\"><a href='#chap3'>Ending</a></p>\r\n"
@@ -177,7 +185,9 @@ void TestKindleUpload::importedBook() {
 
     // The frame: lines end with CR LF only, the stamp comes from the clock, the file ends as required.
     QVERIFY(!QString::fromLatin1(bytes).contains(QRegularExpression(QStringLiteral("[^\\r]\\n|\\r[^\\n]"))));
-    QVERIFY(bytes.startsWith("<!DOCTYPE html>\r\n<html>\r\n<head>\r\n\r\n<title>"));
+    // The Header as stored has no language; the file has the project's.
+    QVERIFY(header.text.startsWith(QLatin1String("<!DOCTYPE html>\r\n<html>\r\n")));
+    QVERIFY(bytes.startsWith("<!DOCTYPE html>\r\n<html lang=\"pl\">\r\n<head>\r\n\r\n<title>"));
     QVERIFY(bytes.endsWith("<p class=\"center\">14-Mar-2026 09:26</p>\r\n</body>\r\n</html>\r\n\r\n"));
 }
 
@@ -242,7 +252,7 @@ void TestKindleUpload::overwrite() {
         QVERIFY(r.written);
         QCOMPARE(r.path, old);
         QCOMPARE(test::TestEnv::readAll(old),
-                 QByteArray("<html><body>\r\n\r\n\r\n\r\n<h2 id=\"chap1\">A</h2>\r\n\r\n\r\n<p "
+                 QByteArray("<html lang=\"en\"><body>\r\n\r\n\r\n\r\n<h2 id=\"chap1\">A</h2>\r\n\r\n\r\n<p "
                             "class=\"center\">14-Mar-2026 "
                             "09:26</p>\r\n</body>\r\n</html>\r\n\r\n"));
         QCOMPARE(env.store->projectText(kName, QStringLiteral("HTML File Name")), old);

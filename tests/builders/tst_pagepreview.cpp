@@ -25,33 +25,40 @@ static const QString kHeader = QStringLiteral("<html>\r\n<head><meta charset=\"w
 void TestPagePreview::kindle_data() {
     QTest::addColumn<int>("tab");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("language");
     QTest::addColumn<QByteArray>("expected");
     QTest::newRow("chapter 3, unsaved edit")
         << int(PreviewTab::Chapters) << "<h2 id=\"chap3\">Three</h2>\r\n<p>“Edited” — αβ Łódź</p>\r\n"
-        << QByteArray("<html>\r\n<head><meta charset=\"windows-1252\"></head>\r\n"
+        << "pl"
+        << QByteArray("<html lang=\"pl\">\r\n<head><meta charset=\"windows-1252\"></head>\r\n"
                       "<h2 id=\"chap3\">Three</h2>\r\n"
                       "<p>\x93"
                       "Edited\x94 \x97 &#x3B1;&#x3B2; &#x141;\xF3"
                       "d&#x17A;</p>\r\n"
                       "\r\n\r\n</body>\r\n</html>\r\n");
-    QTest::newRow("front matter") << int(PreviewTab::FrontMatter) << "<body>\r\n<p>F</p>"
-                                  << QByteArray("<html>\r\n<head><meta charset=\"windows-1252\"></head>\r\n"
-                                                "<body>\r\n<p>F</p>\r\n\r\n</body>\r\n</html>\r\n");
+    QTest::newRow("front matter, no language: English")
+        << int(PreviewTab::FrontMatter) << "<body>\r\n<p>F</p>"
+        << ""
+        << QByteArray("<html lang=\"en\">\r\n<head><meta charset=\"windows-1252\"></head>\r\n"
+                      "<body>\r\n<p>F</p>\r\n\r\n</body>\r\n</html>\r\n");
     QTest::newRow("another tab writes no text")
         << int(PreviewTab::Other) << "ignored"
-        << QByteArray("<html>\r\n<head><meta charset=\"windows-1252\"></head>\r\n"
+        << "de"
+        << QByteArray("<html lang=\"de\">\r\n<head><meta charset=\"windows-1252\"></head>\r\n"
                       "\r\n</body>\r\n</html>\r\n");
 }
 
 void TestPagePreview::kindle() {
     QFETCH(int, tab);
     QFETCH(QString, text);
+    QFETCH(QString, language);
     QFETCH(QByteArray, expected);
     test::TestEnv env;
     const QString folder = env.paths.dataFolder + QStringLiteral("/Kindle Projects/") + kName;
     QDir().mkpath(folder);
-    const PreviewResult r = makePagePreview(*env.store, env.prompter, env.paths,
-                                            {kName, ProjectType::Kindle, PreviewTab(tab), kHeader, text});
+    const PreviewResult r =
+        makePagePreview(*env.store, env.prompter, env.paths,
+                        {kName, ProjectType::Kindle, PreviewTab(tab), kHeader, text, language});
     const QString page = folder + QStringLiteral("/KindlePagePreview.html");
     QVERIFY(r.opened);
     QCOMPARE(r.path, page);
@@ -63,24 +70,35 @@ void TestPagePreview::kindle() {
 void TestPagePreview::epub_data() {
     QTest::addColumn<int>("tab");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("language");
     QTest::addColumn<QByteArray>("expected");
     QTest::newRow("front matter with its own closing tags")
         << int(PreviewTab::FrontMatter)
         << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<html><body>\r\n<p>“Ω” — "
            "é</p>\r\n</body>\r\n</html>"
-        << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<html><body>\r\n"
+        << "el"
+        << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<html lang=\"el\"><body>\r\n"
                       "<p>&#x201C;&#x3A9;&#x201D; &#x2014; &#xE9;</p>\r\n</body>\r\n</html>\r\n"
                       "\r\n</body>\r\n</html>\r\n");
-    QTest::newRow("header tab: title page")
-        << int(PreviewTab::Header) << "<html><body><h1>T</h1>"
-        << QByteArray("<html><body><h1>T</h1>\r\n\r\n</body>\r\n</html>\r\n");
+    QTest::newRow("header tab: title page from the template")
+        << int(PreviewTab::Header)
+        << "<?xml version=\"1.0\"?>\r\n<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.1//EN\" "
+           "\"http://www.w3.org/TR/xhtml11/DTD/xhtml11.dtd\">\r\n"
+           "<html xmlns=\"http://www.w3.org/1999/xhtml\" xml:lang=\"en\"><body><h1>T</h1>"
+        << ""
+        << QByteArray("<?xml version=\"1.0\"?>\r\n<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.1//EN\" "
+                      "\"http://www.w3.org/TR/xhtml11/DTD/xhtml11.dtd\">\r\n"
+                      "<html xmlns=\"http://www.w3.org/1999/xhtml\" xml:lang=\"en\" lang=\"en\"><body>"
+                      "<h1>T</h1>\r\n\r\n</body>\r\n</html>\r\n");
+    // A tab that holds only part of a body has no <html> tag to carry a language.
     QTest::newRow("astral character") << int(PreviewTab::EndMatter) << QString::fromUcs4(U"<p>\U0001F600</p>")
-                                      << QByteArray("<p>&#x1F600;</p>\r\n\r\n</body>\r\n</html>\r\n");
+                                      << "ja" << QByteArray("<p>&#x1F600;</p>\r\n\r\n</body>\r\n</html>\r\n");
 }
 
 void TestPagePreview::epub() {
     QFETCH(int, tab);
     QFETCH(QString, text);
+    QFETCH(QString, language);
     QFETCH(QByteArray, expected);
     test::TestEnv env;
     const QString oebps =
@@ -90,7 +108,7 @@ void TestPagePreview::epub() {
     QVERIFY(env.store->runSql(QStringLiteral("UPDATE [Settings] SET [ePUB Style Sheet] = ?"),
                               {QStringLiteral("p { quotes: \"“\" \"”\"; }")}));
     const PreviewResult r = makePagePreview(*env.store, env.prompter, env.paths,
-                                            {kName, ProjectType::Epub, PreviewTab(tab), {}, text});
+                                            {kName, ProjectType::Epub, PreviewTab(tab), {}, text, language});
     const QString page = oebps + QStringLiteral("/content/EPubPagePreview.html");
     QVERIFY(r.opened);
     QCOMPARE(env.prompter.shellOpened, QStringList{page});
@@ -125,7 +143,7 @@ void TestPagePreview::refusals() {
                       QStringLiteral("/OEBPS/content"));
     const PreviewResult r =
         makePagePreview(*env.store, env.prompter, env.paths,
-                        {kName, type, PreviewTab::Chapters, header, QStringLiteral("<p>x</p>")});
+                        {kName, type, PreviewTab::Chapters, header, QStringLiteral("<p>x</p>"), {}});
     QVERIFY(!r.opened);
     QVERIFY(env.prompter.shellOpened.isEmpty());
     QCOMPARE(env.prompter.messageTexts(), message.isEmpty() ? QStringList{} : QStringList{message});
@@ -140,8 +158,9 @@ void TestPagePreview::refusals() {
 void TestPagePreview::unwritablePage() {
     // Without its project folder the page cannot be written; an old page is not opened instead.
     test::TestEnv env;
-    const PreviewResult r = makePagePreview(*env.store, env.prompter, env.paths,
-                                            {kName, ProjectType::Kindle, PreviewTab::Chapters, kHeader, "x"});
+    const PreviewResult r =
+        makePagePreview(*env.store, env.prompter, env.paths,
+                        {kName, ProjectType::Kindle, PreviewTab::Chapters, kHeader, "x", {}});
     QVERIFY(!r.opened);
     QVERIFY(env.prompter.shellOpened.isEmpty());
     QVERIFY(env.prompter.lastMessage().startsWith(QStringLiteral("The preview could not be written:")));

@@ -20,6 +20,8 @@ private Q_SLOTS:
     void newRefusesTakenAndForbiddenNames();
     void badUsage_data();
     void badUsage();
+    void setChecksLanguageAndEpubVersion_data();
+    void setChecksLanguageAndEpubVersion();
 
 private:
     // Runs the tool on this test's own data and config folders.
@@ -148,6 +150,57 @@ void TestCli::badUsage_data() {
 void TestCli::badUsage() {
     QFETCH(QStringList, args);
     QCOMPARE(cli(args).status, 2);
+}
+
+void TestCli::setChecksLanguageAndEpubVersion_data() {
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message"); // empty: the value is stored
+    QTest::newRow("region tag") << "Language"
+                                << "pt-BR" << 0 << "";
+    QTest::newRow("column named in other case") << "language"
+                                                << "zh-Hans" << 0 << "";
+    QTest::newRow("empty language means en") << "Language"
+                                             << "" << 0 << "";
+    QTest::newRow("language name, not a tag") << "Language"
+                                              << "British English" << 2
+                                              << "'British English' is not a language tag. Type the "
+                                                 "language as a tag such as en, en-GB";
+    QTest::newRow("underscore") << "Language"
+                                << "en_GB" << 2 << "'en_GB' is not a language tag.";
+    QTest::newRow("version 2.0.1") << "ePUB Version"
+                                   << "2.0.1" << 0 << "";
+    QTest::newRow("version 3") << "epub version"
+                               << "3" << 0 << "";
+    QTest::newRow("version 3.3") << "ePUB Version"
+                                 << "3.3" << 2 << "'3.3' is not an ePUB version: choose 3 or 2.0.1.";
+    QTest::newRow("version empty") << "ePUB Version"
+                                   << "" << 2 << "'' is not an ePUB version: choose 3 or 2.0.1.";
+}
+
+void TestCli::setChecksLanguageAndEpubVersion() {
+    QFETCH(QString, column);
+    QFETCH(QString, value);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    const QString book = QStringLiteral("Sample Book");
+    // A stored value that a refusal must leave as it is.
+    QCOMPARE(cli({QStringLiteral("set"), book, QStringLiteral("Language"), QStringLiteral("de")}).status, 0);
+    QCOMPARE(cli({QStringLiteral("set"), book, QStringLiteral("ePUB Version"), QStringLiteral("3")}).status,
+             0);
+    const QByteArray before = cli({QStringLiteral("get"), book, column}).out;
+
+    const qs::test::ProgramRun r = cli({QStringLiteral("set"), book, column, value});
+    QCOMPARE(r.status, status);
+    const QByteArray after = cli({QStringLiteral("get"), book, column}).out;
+    if (message.isEmpty()) {
+        QVERIFY2(r.err.isEmpty(), r.err.constData());
+        QCOMPARE(after, value.toUtf8());
+    } else {
+        QVERIFY2(r.err.contains(message.toUtf8()), r.err.constData());
+        QCOMPARE(after, before);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -102,6 +102,8 @@ private Q_SLOTS:
     void saveWritesTheFieldToItsColumn_data();
     void saveWritesTheFieldToItsColumn();
     void onlyEditedFieldsAreWritten();
+    void checkedFieldsRefuseWhatHasNoForm_data();
+    void checkedFieldsRefuseWhatHasNoForm();
     void failedSaveKeepsItsFieldDirty_data();
     void failedSaveKeepsItsFieldDirty();
     void flushSavesEveryDirtyField();
@@ -181,6 +183,8 @@ void TestProjectSession::saveWritesTheFieldToItsColumn_data() {
     QTest::newRow("publisher") << Field::Publisher << "Publisher";
     QTest::newRow("publisher note") << Field::PublisherNote << "Publisher Note";
     QTest::newRow("author note") << Field::AuthorNote << "Author Note";
+    QTest::newRow("accessibility summary") << Field::AccessibilitySummary << "Accessibility Summary";
+    QTest::newRow("accessibility certifier") << Field::AccessibilityCertifier << "Accessibility Certifier";
     QTest::newRow("header") << Field::Header << "Header";
     QTest::newRow("front matter") << Field::FrontMatter << "Front Matter";
     QTest::newRow("end matter") << Field::EndMatter << "End Matter";
@@ -226,6 +230,68 @@ void TestProjectSession::onlyEditedFieldsAreWritten() {
     QCOMPARE(f.session.dirtyFields(), QList<Field>{Field::Header});
     // The row as loaded is what the session remembers, not what it wrote since.
     QCOMPARE(f.session.loaded()->title, QStringLiteral("Stored Title"));
+}
+
+// The Language and the ePUB Version are stored only in their form. A refused text is dropped (it
+// would refuse every later save), the stored one is handed back for the window to show, and the
+// other Project Info fields edited with it are stored all the same.
+void TestProjectSession::checkedFieldsRefuseWhatHasNoForm_data() {
+    QTest::addColumn<Field>("field");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("refusal"); // empty: stored
+    QTest::newRow("language with region") << Field::Language << "Language"
+                                          << "en-GB"
+                                          << "";
+    QTest::newRow("language emptied") << Field::Language << "Language"
+                                      << ""
+                                      << "";
+    QTest::newRow("language with blank") << Field::Language << "Language"
+                                         << "en GB"
+                                         << "'en GB' is not a language tag.";
+    QTest::newRow("version 3") << Field::EpubVersion << "ePUB Version"
+                               << "3"
+                               << "";
+    QTest::newRow("version 2.0.1") << Field::EpubVersion << "ePUB Version"
+                                   << "2.0.1"
+                                   << "";
+    QTest::newRow("version nothing chosen") << Field::EpubVersion << "ePUB Version"
+                                            << ""
+                                            << "'' is not an ePUB version: choose 3 or 2.0.1.";
+}
+
+void TestProjectSession::checkedFieldsRefuseWhatHasNoForm() {
+    QFETCH(Field, field);
+    QFETCH(QString, column);
+    QFETCH(QString, typed);
+    QFETCH(QString, refusal);
+    Fixture f;
+    // What the fixture's row holds before any edit: the values of a project made before these fields.
+    QCOMPARE(fieldText(*f.session.loaded(), Field::Language), QStringLiteral("en"));
+    QCOMPARE(fieldText(*f.session.loaded(), Field::EpubVersion), QStringLiteral("2.0.1"));
+    QCOMPARE(fieldColumn(field), column);
+    const QString before = f.stored(column);
+
+    f.edit(field, typed);
+    f.edit(Field::Subtitle, QStringLiteral("Edited with it"));
+    const SaveResult r = f.session.flush(f.screen.source());
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QVERIFY(!f.session.hasDirtyFields());
+    QCOMPARE(f.stored(QStringLiteral("Subtitle")), QStringLiteral("Edited with it"));
+    if (refusal.isEmpty()) {
+        QVERIFY(!r.refused);
+        QVERIFY(r.refusal.isEmpty());
+        QCOMPARE(f.stored(column), typed);
+    } else {
+        QCOMPARE(r.refused, std::optional<Field>(field));
+        QVERIFY2(r.refusal.startsWith(refusal), qPrintable(r.refusal));
+        QCOMPARE(r.keptText, before);
+        QCOMPARE(f.stored(column), before);
+        // The refusal is not repeated: the next flush has nothing to do.
+        const SaveResult again = f.session.flush(f.screen.source());
+        QVERIFY(again.ok);
+        QVERIFY(!again.refused);
+    }
 }
 
 void TestProjectSession::failedSaveKeepsItsFieldDirty_data() {
@@ -497,22 +563,39 @@ void TestProjectSession::saveOverAnOutsideChangeIsRefused_data() {
     QTest::addColumn<Field>("field");
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("typed");
     QTest::newRow("Project Info") << Field::Title << "Title"
-                                  << "Project Info";
+                                  << "Project Info"
+                                  << "typed here";
+    QTest::newRow("Language") << Field::Language << "Language"
+                              << "Project Info"
+                              << "fr-CA";
+    QTest::newRow("ePUB Version") << Field::EpubVersion << "ePUB Version"
+                                  << "Project Info"
+                                  << "3";
+    QTest::newRow("Accessibility Summary") << Field::AccessibilitySummary << "Accessibility Summary"
+                                           << "Project Info"
+                                           << "typed here";
+    QTest::newRow("Accessibility Certifier") << Field::AccessibilityCertifier << "Accessibility Certifier"
+                                             << "Project Info"
+                                             << "typed here";
     QTest::newRow("Header") << Field::Header << "Header"
-                            << "Header";
+                            << "Header"
+                            << "typed here";
     QTest::newRow("chapter") << Field::Chapter << "Chapter1"
-                             << "chapter 1";
+                             << "chapter 1"
+                             << "typed here";
 }
 
 void TestProjectSession::saveOverAnOutsideChangeIsRefused() {
     QFETCH(Field, field);
     QFETCH(QString, column);
     QFETCH(QString, what);
+    QFETCH(QString, typed);
     Fixture f;
     OtherProgram other(f.env);
     QVERIFY(other.write(column, QStringLiteral("stored elsewhere")));
-    f.edit(field, QStringLiteral("typed here"));
+    f.edit(field, typed);
     const SaveResult r = f.session.save(field, f.screen.source());
     QVERIFY(!r.ok);
     QVERIFY(r.stale);
