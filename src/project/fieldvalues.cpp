@@ -85,7 +85,9 @@ bool isWellFormedLanguageTag(const QString& tag) {
         // Up to three extended language subtags ("zh-yue", "sgn-ase").
         for (int n = 0; n < 3 && i < parts.size() && letters(parts[i], 3, 3); ++n)
             ++i;
-    } else if (!letters(parts[0], 5, 8)) {
+    } else {
+        // The grammar keeps 4 to 8 letters for languages that may be registered one day; none is,
+        // and an author who types "English" or "German" means a name, not a code.
         return false;
     }
     return restIsWellFormed(parts, i);

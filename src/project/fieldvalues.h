@@ -10,7 +10,7 @@
 namespace qs {
 
 // Whether `tag` has the form of a language tag, letter case ignored: a language of 2-3 letters
-// (with up to three 3-letter extended subtags) or 5-8 letters, then an optional 4-letter script,
+// (with up to three 3-letter extended subtags), then an optional 4-letter script,
 // an optional region (2 letters or 3 digits), variants (5-8 letters or digits, or a digit and 3
 // more), extensions (a single letter or digit other than x and subtags of 2-8) and a private use
 // part ("x-" and subtags of 1-8); or a private use part alone. Only the form is checked: whether

@@ -42,7 +42,9 @@ void TestFieldValues::languageTag_data() {
     QTest::newRow("private use alone, capital X") << "X-klingon" << true;
     // What goes wrong when typed by hand.
     QTest::newRow("empty") << "" << false;
-    QTest::newRow("language name") << "English" << true; // 7 letters: a well-formed (unregistered) language
+    // The grammar's 4 to 8 letter languages are reserved and none is registered: a name is refused.
+    QTest::newRow("language name") << "English" << false;
+    QTest::newRow("four letters") << "engl" << false;
     QTest::newRow("language name with blank") << "British English" << false;
     QTest::newRow("underscore") << "en_GB" << false;
     QTest::newRow("leading blank") << " en" << false;
