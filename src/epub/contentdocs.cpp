@@ -493,7 +493,20 @@ ContentFormat contentFormatOf(const ProjectRecord& project) {
 
 PackedContent packContentDocument(const QString& stored, ContentRole role, const ContentFormat& format) {
     PackedContent out;
-    const QStringView s(stored);
+    // EPUB 3 pages carry characters in place of names first, so that the tags rewritten below
+    // (an attribute of <body>, say) carry them too. No name stands for a line break or for a
+    // character of markup, so every later position and line is found as in the stored text.
+    QString resolved;
+    if (format.epub3) {
+        Edits characters;
+        if (!resolveNamedReferences(stored, characters, &out.line, &out.error)) {
+            out.ok = false;
+            return out;
+        }
+        resolved = characters.applyTo(stored);
+    }
+    const QString& text = format.epub3 ? resolved : stored;
+    const QStringView s(text);
     const Landmarks m = findLandmarks(s);
     Edits edits;
     const QString lang = escapedAttributeValue(format.language);
@@ -528,11 +541,6 @@ PackedContent packContentDocument(const QString& stored, ContentRole role, const
         return out;
     }
 
-    if (!resolveNamedReferences(s, edits, &out.line, &out.error)) {
-        out.ok = false;
-        return out;
-    }
-
     const QString xmlDecl = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
     const QString doctype = QStringLiteral("<!DOCTYPE html>");
     // Blanks before the declaration would make the page ill-formed; they go with it.
@@ -564,7 +572,7 @@ PackedContent packContentDocument(const QString& stored, ContentRole role, const
         edits.replace(m.body.begin, m.body.end,
                       rewrittenStartTag(s, m.body, QStringLiteral(" epub:type=\"%1\"").arg(markup.bodyType),
                                         {QStringLiteral("epub:type")}));
-    out.text = edits.applyTo(stored);
+    out.text = edits.applyTo(text);
     return out;
 }
 

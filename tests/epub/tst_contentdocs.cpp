@@ -214,14 +214,16 @@ void TestContentDocs::packedDocument_data() {
         << QStringLiteral("<html xmlns=\"http://www.w3.org/1999/xhtml\" dir=\"rtl\" lang=\"en\" "
                           "version=\"-//W3C//DTD XHTML 1.1//EN\">\r\n"
                           "<head><meta charset=\"utf-8\" /><title>T</title></head>\r\n"
-                          "<body class=\"main\" epub:type=\"x\">\r\n<p>x</p>\r\n</body>\r\n</html>")
+                          "<body class=\"main\" epub:type=\"x\" "
+                          "title=\"&eacute;t&eacute;\">\r\n<p>x</p>\r\n</body>\r\n</html>")
         << ContentRole::EndMatter << true << "ar"
         << QStringLiteral(
                "<?xml version=\"1.0\" encoding=\"UTF-8\"?><!DOCTYPE html><html "
                "xmlns=\"http://www.w3.org/1999/xhtml\" "
                "xmlns:epub=\"http://www.idpf.org/2007/ops\" lang=\"ar\" xml:lang=\"ar\" dir=\"rtl\">\r\n"
                "<head><meta charset=\"utf-8\" /><title>T</title></head>\r\n"
-               "<body epub:type=\"backmatter\" class=\"main\">\r\n<p>x</p>\r\n</body>\r\n</html>");
+               "<body epub:type=\"backmatter\" class=\"main\" "
+               "title=\"\u00e9t\u00e9\">\r\n<p>x</p>\r\n</body>\r\n</html>");
     QTest::newRow("3 head without any charset gets one")
         << QStringLiteral(
                "<?xml version=\"1.0\"?>\r\n<html "

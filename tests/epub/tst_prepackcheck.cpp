@@ -79,6 +79,18 @@ struct Project {
     EpubBuildOutcome build(const EpubBook& in) { return buildBook(env, *env.store, env.prompter, in); }
 };
 
+// A prompter that runs an action at the n-th time the build lets events run.
+class HookPrompter : public ScriptedPrompter {
+public:
+    int calls = 0;
+    int at = -1;
+    std::function<void()> action;
+    void processEvents() override {
+        if (++calls == at && action)
+            action();
+    }
+};
+
 qint64 lineOf(const QString& text, const QString& what) {
     return text.left(text.indexOf(what)).count(QLatin1Char('\n')) + 1;
 }
@@ -101,6 +113,7 @@ private Q_SLOTS:
     void faultMessage();
     void refusedBuildKeepsTheEarlierBook_data();
     void refusedBuildKeepsTheEarlierBook();
+    void documentRemovedByAnotherBuild();
     void namedCharactersOf2BooksAreAccepted();
     void untaggedEndMatterIsPackedInParagraphs();
     void epub3DocumentsArePackedConverted();
@@ -417,6 +430,32 @@ void TestPrepackCheck::refusedBuildKeepsTheEarlierBook() {
     QCOMPARE(TestEnv::readAll(p.epub()), earlier);
     // The stored text is what the author typed.
     QCOMPARE(p.env.store->projectText(kName, field), *text);
+}
+
+void TestPrepackCheck::documentRemovedByAnotherBuild() {
+    // Another build of the project (before the lock, or a program that ignores it) removes a
+    // chapter document after this one wrote it: the package still lists it, and no book is made
+    // without it.
+    Project p;
+    const EpubBuildOutcome first = p.build(simpleBook(*p.env.store, kName));
+    QVERIFY(first.completed);
+    const QByteArray earlier = TestEnv::readAll(p.epub());
+    HookPrompter prompter;
+    prompter.at = 3; // after the third chapter is written
+    prompter.action = [&] {
+        QVERIFY(QFile::remove(p.folder + QStringLiteral("/OEBPS/content/chap2.xhtml")));
+    };
+    const EpubBuildOutcome second = buildBook(p.env, *p.env.store, prompter, simpleBook(*p.env.store, kName));
+    QCOMPARE(prompter.calls, 3);
+    QVERIFY(!second.completed);
+    const QString shown = prompter.lastMessage();
+    QVERIFY2(shown.startsWith(QStringLiteral(
+                 "File 'Garden.epub' was not created.\r\nPackage Document (content.opf), line ")),
+             qPrintable(shown));
+    QVERIFY2(shown.contains(QStringLiteral(
+                 ": the manifest lists 'content/chap2.xhtml', which is not in the book's folder.")),
+             qPrintable(shown));
+    QCOMPARE(TestEnv::readAll(p.epub()), earlier);
 }
 
 void TestPrepackCheck::namedCharactersOf2BooksAreAccepted() {
