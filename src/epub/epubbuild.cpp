@@ -1,5 +1,7 @@
 #include "epubbuild.h"
 
+#include "contentdocs.h"
+#include "prepackcheck.h"
 #include "project/buildlock.h"
 #include "project/leftoutchapters.h"
 #include "project/projectpaths.h"
@@ -42,7 +44,8 @@ class EpubBuild {
 public:
     EpubBuild(const ProjectRecord& in, ProjectType type, const Paths& paths, Store& store, Prompter& prompter,
               const Clock& clock)
-        : m_in(in), m_type(type), m_paths(paths), m_store(store), m_prompter(prompter), m_clock(clock) {}
+        : m_in(in), m_type(type), m_paths(paths), m_store(store), m_prompter(prompter), m_clock(clock),
+          m_format(contentFormatOf(in)) {}
 
     EpubBuildOutcome run();
 
@@ -53,6 +56,7 @@ private:
     bool prepareProjectFolder();
     bool writeContentDocuments();
     bool writePackageDocuments();
+    bool checkBook();
     bool packAndRecord();
 
     void stop(const QString& message) { m_prompter.message(message); }
@@ -69,6 +73,18 @@ private:
             return true;
         failure(error);
         return false;
+    }
+    // A content document as the project's ePUB version packs it (see contentdocs.h), made from the
+    // stored text, which stays as it is.
+    bool writeContent(const QString& name, const QString& stored, ContentRole role,
+                      ReplaceName replace = ReplaceName::IgnoringCase) {
+        const PackedContent packed = packContentDocument(stored, role, m_format);
+        if (!packed.ok) {
+            stop(notCreatedMessage(m_in.projectName + QStringLiteral(".epub"),
+                                   {QStringLiteral("content/") + name, packed.line, packed.error}));
+            return false;
+        }
+        return write(m_content + QLatin1Char('/') + name, packed.text, replace);
     }
     bool remove(const QString& path) {
         QString error;
@@ -115,6 +131,7 @@ private:
     Store& m_store;
     Prompter& m_prompter;
     const Clock& m_clock;
+    const ContentFormat m_format;
     // Found by the phases, in the order they run.
     QString m_project, m_oebps, m_content, m_images;
     std::unique_ptr<BuildLock> m_lock;
@@ -130,7 +147,7 @@ private:
 EpubBuildOutcome EpubBuild::run() {
     m_outcome.uuid = m_in.uuid;
     if (checkShell() && findFolders() && lockProject() && prepareProjectFolder() && writeContentDocuments() &&
-        writePackageDocuments())
+        writePackageDocuments() && checkBook())
         packAndRecord();
     return m_outcome;
 }
@@ -224,7 +241,7 @@ bool EpubBuild::writeContentDocuments() {
                         QStringLiteral("No ePUB Cover Page Template found. It is needed for the "
                                        "cover_page.xhtml file. Operation cancelled."),
                         &coverPage) ||
-        !write(m_content + QStringLiteral("/cover_page.xhtml"), coverPage))
+        !writeContent(QStringLiteral("cover_page.xhtml"), coverPage, ContentRole::CoverPage))
         return false;
 
     if (m_in.header.isEmpty()) {
@@ -232,29 +249,29 @@ bool EpubBuild::writeContentDocuments() {
                             "cancelled."));
         return false;
     }
-    if (!write(m_content + QStringLiteral("/title_page.xhtml"), m_in.header))
+    if (!writeContent(QStringLiteral("title_page.xhtml"), m_in.header, ContentRole::TitlePage))
         return false;
 
     if (m_in.frontMatter.isEmpty()) {
         stop(QStringLiteral("Front Matter Tab is incomplete. Operation cancelled."));
         return false;
     }
-    if (!write(m_content + QStringLiteral("/front_matter.xhtml"), m_in.frontMatter))
+    if (!writeContent(QStringLiteral("front_matter.xhtml"), m_in.frontMatter, ContentRole::FrontMatter))
         return false;
 
     if (m_in.endMatter.isEmpty()) {
         stop(QStringLiteral("End Matter Tab is incomplete. Operation cancelled."));
         return false;
     }
-    if (!write(m_content + QStringLiteral("/end_matter.xhtml"),
-               m_in.endMatter + endMatterClosing(m_clock.now())))
+    if (!writeContent(QStringLiteral("end_matter.xhtml"), m_in.endMatter + endMatterClosing(m_clock.now()),
+                      ContentRole::EndMatter))
         return false;
 
     m_chapterCount = epubChapterCount(m_in.chapters);
     for (int i = 1; i <= m_chapterCount; ++i) {
         // The earlier chapter documents were removed in every spelling of their names.
-        if (!write(m_content + QStringLiteral("/chap%1.xhtml").arg(i), m_in.chapters[i],
-                   ReplaceName::ExactName))
+        if (!writeContent(QStringLiteral("chap%1.xhtml").arg(i), m_in.chapters[i], ContentRole::Chapter,
+                          ReplaceName::ExactName))
             return false;
         m_prompter.progress(i, m_chapterCount, QStringLiteral("Writing chapters..."));
         m_prompter.processEvents();
@@ -301,6 +318,16 @@ bool EpubBuild::writePackageDocuments() {
         return false;
     }
     return write(m_oebps + QStringLiteral("/toc.ncx"), toc.text);
+}
+
+// Every document the book would carry is parsed and every file its manifest lists is looked for:
+// a book that readers or stores would refuse is not made, and the earlier one stays.
+bool EpubBuild::checkBook() {
+    const PrepackCheck check = checkBeforePacking(m_oebps);
+    if (check.ok)
+        return true;
+    stop(notCreatedMessage(m_in.projectName + QStringLiteral(".epub"), check.fault));
+    return false;
 }
 
 // 16. Packaging: OEBPS added to the shell, written beside the book under a temporary name and

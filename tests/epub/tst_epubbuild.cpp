@@ -442,7 +442,10 @@ void TestEpubBuild::rebuildAfterChaptersRemoved() {
     QVERIFY(TestEnv::writeAll(p.content + QStringLiteral("/Chap1.xhtml"), "old"));
     QVERIFY(TestEnv::writeAll(p.content + QStringLiteral("/CHAP2.XHTML"), "old"));
     QVERIFY(TestEnv::writeAll(p.content + QStringLiteral("/chap7.XHTML"), "old"));
-    QVERIFY(TestEnv::writeAll(p.content + QStringLiteral("/chapter1.xhtml"), "not a chapter document"));
+    // A page of the author's own, packed and checked with the others.
+    QVERIFY(TestEnv::writeAll(p.content + QStringLiteral("/chapter1.xhtml"),
+                              "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>Notes</title></head>"
+                              "<body><p>not a chapter document</p></body></html>"));
     QVERIFY(p.build(in).completed);
     QStringList left = QDir(p.content).entryList(QDir::Files);
     left.sort(Qt::CaseSensitive);
@@ -555,14 +558,19 @@ void TestEpubBuild::generatorFailureGoesToErrorHandler() {
     QVERIFY(FileExists(p.oebps + QStringLiteral("/style_sheet.css")));
     QVERIFY(!QFileInfo::exists(p.oebps + QStringLiteral("/toc.ncx")));
 
-    // A chapter heading that is never closed costs its chapter's navigation label, not the book.
+    // A chapter heading that is never closed costs its chapter's navigation label, and the
+    // chapter document is ill-formed: no book is made, and the message names the chapter.
     p.setSetting(QStringLiteral("ePUB toc"), seedText(QStringLiteral("templates/ePUB toc.txt"))
                                                  .replace(QLatin1String("\n"), QLatin1String("\r\n")));
     p.env.prompter.clear();
     EpubBook in = simpleBook(*p.env.store, kName);
     in.chapters[2].replace(QLatin1String("Chapter 2</h2>"), QLatin1String("Rain</h3>"));
-    QVERIFY(p.build(in).completed);
-    QCOMPARE(p.env.prompter.messageTexts(), QStringList{kSuccess});
+    QVERIFY(!p.build(in).completed);
+    QCOMPARE(p.env.prompter.messages.size(), 1);
+    QVERIFY2(p.env.prompter.lastMessage().startsWith(QStringLiteral(
+                 "File 'Garden.epub' was not created.\r\nChapter 2 (content/chap2.xhtml), line ")),
+             qPrintable(p.env.prompter.lastMessage()));
+    QVERIFY(!QFileInfo::exists(p.epub()));
     const QByteArray toc = TestEnv::readAll(p.oebps + QStringLiteral("/toc.ncx"));
     QVERIFY(toc.contains("<text>Chapter 2</text>"));
     QVERIFY(!toc.contains("Rain"));

@@ -1,0 +1,219 @@
+#include "prepackcheck.h"
+
+#include "contentdocs.h"
+#include "zippackager.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUrl>
+#include <QXmlStreamReader>
+#include <algorithm>
+
+namespace qs {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+PrepackCheck fault(const QString& file, qint64 line, const QString& description) {
+    return {false, {file, line, description}};
+}
+
+enum class DocumentKind { Page, Package, Ncx, None };
+
+DocumentKind kindOf(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("xhtml") || suffix == QLatin1String("html") || suffix == QLatin1String("htm"))
+        return DocumentKind::Page;
+    if (suffix == QLatin1String("opf"))
+        return DocumentKind::Package;
+    if (suffix == QLatin1String("ncx"))
+        return DocumentKind::Ncx;
+    return DocumentKind::None;
+}
+
+struct Root {
+    QLatin1String name, ns;
+};
+
+Root rootOf(DocumentKind kind) {
+    switch (kind) {
+    case DocumentKind::Page:
+        return {QLatin1String("html"), QLatin1String("http://www.w3.org/1999/xhtml")};
+    case DocumentKind::Package:
+        return {QLatin1String("package"), QLatin1String("http://www.idpf.org/2007/opf")};
+    case DocumentKind::Ncx:
+        return {QLatin1String("ncx"), QLatin1String("http://www.daisy.org/z3986/2005/ncx/")};
+    case DocumentKind::None:
+        break;
+    }
+    return {QLatin1String(), QLatin1String()};
+}
+
+QString withStop(QString text) {
+    if (!text.endsWith(QLatin1Char('.')))
+        text += QLatin1Char('.');
+    return text;
+}
+
+// The manifest's hrefs with their lines.
+struct ManifestItem {
+    QString href;
+    qint64 line = 0;
+};
+
+QList<ManifestItem> manifestItems(const QByteArray& opf) {
+    QList<ManifestItem> items;
+    QXmlStreamReader r(opf);
+    const QLatin1String ns("http://www.idpf.org/2007/opf");
+    bool inManifest = false;
+    while (!r.atEnd()) {
+        const QXmlStreamReader::TokenType t = r.readNext();
+        if (t == QXmlStreamReader::StartElement && r.namespaceUri() == ns) {
+            if (r.name() == QLatin1String("manifest"))
+                inManifest = true;
+            else if (inManifest && r.name() == QLatin1String("item"))
+                items.append({r.attributes().value(QLatin1String("href")).toString(), r.lineNumber()});
+        } else if (t == QXmlStreamReader::EndElement && r.namespaceUri() == ns &&
+                   r.name() == QLatin1String("manifest")) {
+            inManifest = false;
+        }
+    }
+    return items;
+}
+
+} // namespace
+
+QString bookDocumentName(const QString& relativePath) {
+    const QString file = QFileInfo(relativePath).fileName().toLower();
+    static const QList<QPair<QString, QString>> known{
+        {QStringLiteral("content.opf"), QStringLiteral("Package Document")},
+        {QStringLiteral("toc.ncx"), QStringLiteral("Table of Contents (NCX)")},
+        {QStringLiteral("nav.xhtml"), QStringLiteral("Navigation Document")},
+        {QStringLiteral("cover_page.xhtml"), QStringLiteral("Cover Page")},
+        {QStringLiteral("title_page.xhtml"), QStringLiteral("Title Page")},
+        {QStringLiteral("front_matter.xhtml"), QStringLiteral("Front Matter")},
+        {QStringLiteral("end_matter.xhtml"), QStringLiteral("End Matter")}};
+    for (const auto& [name, shown] : known) {
+        if (file == name)
+            return shown;
+    }
+    static const QRegularExpression chapter(QStringLiteral("^chap([1-9][0-9]?)\\.xhtml$"));
+    if (const QRegularExpressionMatch m = chapter.match(file); m.hasMatch())
+        return QStringLiteral("Chapter ") + m.captured(1);
+    return relativePath;
+}
+
+PrepackCheck checkBookDocument(const QByteArray& bytes, const QString& relativePath) {
+    const DocumentKind kind = kindOf(relativePath);
+    const Root root = rootOf(kind);
+    QXmlStreamReader r(bytes);
+    // A reference the reader does not resolve is one to a DTD it does not load; which names that
+    // DTD declares is known here only for the XHTML DTDs.
+    bool xhtmlDtd = false, externalDtd = false;
+    bool sawRoot = false;
+    while (!r.atEnd()) {
+        const QXmlStreamReader::TokenType t = r.readNext();
+        if (t == QXmlStreamReader::DTD) {
+            externalDtd = !r.dtdSystemId().isEmpty() || !r.dtdPublicId().isEmpty();
+            xhtmlDtd =
+                kind == DocumentKind::Page && r.dtdPublicId().startsWith(QLatin1String("-//W3C//DTD XHTML"));
+        } else if (t == QXmlStreamReader::StartElement && !sawRoot) {
+            sawRoot = true;
+            if (!root.name.isEmpty() && (r.name() != root.name || r.namespaceUri() != root.ns)) {
+                return fault(
+                    relativePath, r.lineNumber(),
+                    QStringLiteral("the document begins with <%1> where <%2> of namespace %3 belongs")
+                        .arg(r.qualifiedName(), root.name, root.ns));
+            }
+        } else if (t == QXmlStreamReader::EntityReference) {
+            if (!(xhtmlDtd && htmlNamedCharacter(r.name()) != 0))
+                return fault(relativePath, r.lineNumber(),
+                             QStringLiteral("'&%1;' is not the name of a character").arg(r.name()));
+        }
+    }
+    if (r.hasError())
+        return fault(relativePath, r.lineNumber(), r.errorString());
+    // With an external DTD the reader also lets undeclared references in attribute values pass
+    // without a word; the text is read for them.
+    if (externalDtd) {
+        QString name;
+        if (const qint64 line = firstUndeclaredReference(QString::fromUtf8(bytes), xhtmlDtd, &name); line > 0)
+            return fault(relativePath, line,
+                         QStringLiteral("'&%1;' is not the name of a character").arg(name));
+    }
+    return {};
+}
+
+PrepackCheck checkBeforePacking(const QString& oebpsFolder) {
+    const QDir oebps(oebpsFolder);
+    QStringList documents;
+    // Links, pipes, devices, sockets and files too large to pack are not opened here: the packer
+    // refuses them with a message of their own.
+    QDirIterator it(oebpsFolder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info(path);
+        if (kindOf(path) != DocumentKind::None && info.isFile() && !info.isSymLink() &&
+            info.size() <= kMaxPackedFileBytes)
+            documents << oebps.relativeFilePath(path);
+    }
+    std::sort(documents.begin(), documents.end());
+    QByteArray opf;
+    QString opfName;
+    for (const QString& doc : documents) {
+        QFile f(oebps.filePath(doc));
+        if (!f.open(QIODevice::ReadOnly))
+            return fault(doc, 0, QStringLiteral("it cannot be read: ") + f.errorString());
+        const QByteArray bytes = f.readAll();
+        if (const PrepackCheck c = checkBookDocument(bytes, doc); !c.ok)
+            return c;
+        if (doc.compare(QLatin1String("content.opf"), Qt::CaseInsensitive) == 0) {
+            opf = bytes;
+            opfName = doc;
+        }
+    }
+    if (opfName.isEmpty())
+        return fault(QStringLiteral("content.opf"), 0, QStringLiteral("it is missing"));
+
+    const QString base = QFileInfo(oebps.filePath(opfName)).absolutePath();
+    const QString root = QDir::cleanPath(QFileInfo(oebpsFolder).absoluteFilePath());
+    for (const ManifestItem& item : manifestItems(opf)) {
+        QString href = item.href;
+        href.truncate(href.indexOf(QLatin1Char('#')) < 0 ? href.size() : href.indexOf(QLatin1Char('#')));
+        const QUrl url(href);
+        if (!url.scheme().isEmpty())
+            continue; // a remote resource is not part of the folder
+        const QString decoded = QUrl::fromPercentEncoding(href.toUtf8());
+        const QString path = QDir::cleanPath(base + QLatin1Char('/') + decoded);
+        const QFileInfo info(path);
+        if (decoded.isEmpty() || !path.startsWith(root + QLatin1Char('/')))
+            return fault(opfName, item.line,
+                         QStringLiteral("the manifest lists '%1', which is not a file of the book's folder")
+                             .arg(item.href));
+        // A listed link is there; the packer names it when it refuses it.
+        if (!info.isFile() && !info.isSymLink())
+            return fault(
+                opfName, item.line,
+                QStringLiteral("the manifest lists '%1', which is not in the book's folder").arg(item.href));
+    }
+    return {};
+}
+
+QString notCreatedMessage(const QString& bookFileName, const PrepackFault& fault) {
+    QString where = bookDocumentName(fault.file);
+    if (where != fault.file)
+        where += QStringLiteral(" (") + fault.file + QLatin1Char(')');
+    if (fault.line > 0)
+        where += QStringLiteral(", line %1").arg(fault.line);
+    return QStringLiteral("File '%1' was not created.").arg(bookFileName) + kCrLf + where +
+           QStringLiteral(": ") + withStop(fault.description) + kCrLf +
+           QStringLiteral("Mend the document and make the book again; an earlier '%1' is left as it was.")
+               .arg(bookFileName);
+}
+
+} // namespace qs
