@@ -341,7 +341,8 @@ bool EpubBuild::writePackageDocuments() {
         failure(toc.error);
         return false;
     }
-    if (!write(m_oebps + QStringLiteral("/toc.ncx"), toc.text))
+    if (!write(m_oebps + QStringLiteral("/toc.ncx"),
+               m_epub3 ? ncxForEpub3(toc.text, m_in.language) : toc.text))
         return false;
     return writeNavigationDocument(meta3);
 }

@@ -52,6 +52,11 @@ EpubDocResult BuildContentOpf3(const QString& opfTemplate, const Epub3Metadata& 
 EpubDocResult BuildNavigationDocument(const QString& navTemplate, const Epub3Metadata& meta,
                                       const ChapterTexts& chapters);
 
+// The NCX of BuildTocNcx as an EPUB 3 book keeps it: without its document type declaration (an
+// EPUB 3 book may not name an external DTD, and the 2.0.1 template does) and with the book's
+// language in the ncx element's xml:lang.
+QString ncxForEpub3(const QString& ncx, const QString& language);
+
 // The content of the first dc:language element of a package document set to `language`
 // (escaped); a document without one comes back as it is. 2.0.1 templates carry the language as
 // a literal, so this is how their books get the project's.

@@ -4,6 +4,9 @@
 #include "epub/zippackager.h"
 #include "epubtestproject.h"
 #include "project/projects.h"
+#include "support/bookcheck.h"
+#include "support/requiretool.h"
+#include "support/runcli.h"
 
 #include <QXmlStreamReader>
 #include <QtTest>
@@ -34,7 +37,10 @@ struct Project {
     }
     EpubBuildOutcome build(const EpubBook& in) { return buildBook(env, *env.store, env.prompter, in); }
     QString document(const QString& relative) const {
-        return QString::fromUtf8(TestEnv::readAll(oebps + QLatin1Char('/') + relative)).mid(1); // the BOM
+        QString text = QString::fromUtf8(TestEnv::readAll(oebps + QLatin1Char('/') + relative));
+        if (text.startsWith(QChar(0xFEFF))) // the byte-order mark, if the decoder kept it
+            text.remove(0, 1);
+        return text;
     }
 };
 
@@ -78,6 +84,7 @@ private Q_SLOTS:
     void backToVersion2();
     void missingTemplates_data();
     void missingTemplates();
+    void validWithHtml5Documents();
 };
 
 void TestEpub3Build::packageAndNavigation() {
@@ -111,6 +118,11 @@ void TestEpub3Build::packageAndNavigation() {
     // The cover is the book's only picture.
     QCOMPARE(metaValues(opf, QStringLiteral("schema:accessMode")), QStringList{"textual"});
     QVERIFY(!opf.contains(QLatin1String("dcterms:conformsTo")));
+
+    // The NCX names no DTD in an EPUB 3 book and speaks the book's language.
+    const QString ncx = p.document(QStringLiteral("toc.ncx"));
+    QVERIFY(!ncx.contains(QLatin1String("<!DOCTYPE")));
+    QVERIFY(ncx.contains(QLatin1String("version=\"2005-1\" xml:lang=\"de-AT\">")));
 
     const QString nav = p.document(QStringLiteral("content/nav.xhtml"));
     QCOMPARE(elementTexts(nav, QStringLiteral("a"), &error),
@@ -228,6 +240,9 @@ void TestEpub3Build::backToVersion2() {
     QVERIFY(opf.contains(QLatin1String("version=\"2.0\"")));
     QVERIFY(opf.contains(QLatin1String("<dc:language>fr</dc:language>")));
     QVERIFY(!opf.contains(QLatin1String("schema:")));
+    const QString ncx = p.document(QStringLiteral("toc.ncx"));
+    QVERIFY(ncx.contains(QLatin1String("<!DOCTYPE ncx PUBLIC")));
+    QVERIFY(ncx.contains(QLatin1String("xml:lang=\"en\"")));
 }
 
 void TestEpub3Build::missingTemplates_data() {
@@ -249,6 +264,55 @@ void TestEpub3Build::missingTemplates() {
     QVERIFY(!r.completed);
     QCOMPARE(p.env.prompter.messageTexts(), QStringList{message});
     QVERIFY(!QFileInfo::exists(p.folder + QStringLiteral("/Garden.epub")));
+}
+
+// Until the content documents are written in their EPUB 3 form by the build itself, a book whose
+// stored texts already have that form shows that what this build adds (package, navigation
+// document, NCX) passes EPUBCheck.
+void TestEpub3Build::validWithHtml5Documents() {
+    const QStringList command = epubCheckCommand();
+    QS_REQUIRE_EPUBCHECK();
+    Project p;
+    QVERIFY(p.set(QStringLiteral("ePUB Version"), QStringLiteral("3")));
+    QVERIFY(p.set(QStringLiteral("Language"), QStringLiteral("en-GB")));
+    QVERIFY(p.set(QStringLiteral("Publication Date"), QStringLiteral("5 March 2025")));
+    QVERIFY(p.set(QStringLiteral("Accessibility Certifier"), QStringLiteral("Vine & Co <QA>")));
+    QVERIFY(writeJpeg(p.oebps + QStringLiteral("/images/Map.JPG")));
+    auto page = [](const QString& title, const QString& body) {
+        return QStringLiteral(
+                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<!DOCTYPE html>\r\n"
+                   "<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:epub=\"http://www.idpf.org/2007/ops\" "
+                   "lang=\"en-GB\" xml:lang=\"en-GB\">\r\n<head>\r\n<meta charset=\"utf-8\" />\r\n<title>") +
+               title + QStringLiteral("</title>\r\n</head>\r\n<body>\r\n") + body;
+    };
+    const QString close = QStringLiteral("\r\n</body>\r\n</html>\r\n");
+    QVERIFY(p.env.store->runSql(
+        QStringLiteral("UPDATE [Settings] SET [ePUB Cover Page] = ?"),
+        {page("Cover", "<div><img src=\"../images/cover.jpg\" alt=\"Cover of The Garden\" /></div>") +
+         close}));
+    EpubBook in;
+    in.projectName = kName;
+    in.projectType = ProjectType::Epub;
+    in.title = QStringLiteral("The Garden & <More>");
+    in.author = QStringLiteral("Ann Author");
+    in.publisher = QStringLiteral("Vine Press");
+    in.uuid = QStringLiteral("urn:uuid:7a1c9e34-4f0b-4c3e-9a57-2f3c1d5e6b70");
+    in.header = page("Title Page", "<h1>The Garden &amp; &lt;More&gt;</h1>") + close;
+    in.frontMatter = page("Front Matter", "<p>Copyright 2025</p>") + close;
+    in.chapters[1] = page("One", "<h2 id=\"chap1\">Part 1 &gt; <i>Arrival</i></h2>\r\n<p>Text.</p>") + close;
+    in.chapters[2] =
+        page("Two", "<h2 id=\"chap2\">Maps</h2>\r\n<p><img src=\"../images/Map.JPG\" alt=\"A map\" /></p>") +
+        close;
+    in.endMatter =
+        page("End Matter", "<h2 id=\"About\">About the Author</h2>\r\n<p>Ann lives by the sea.</p>\r\n");
+    const EpubBuildOutcome r = p.build(in);
+    QVERIFY(r.completed);
+    const ProgramRun check = runProgram(command.first(), command.mid(1) << r.epubPath);
+    const QString report = QString::fromLocal8Bit(check.out + check.err);
+    QVERIFY2(check.status == 0, qPrintable(report));
+    QVERIFY2(report.contains(QLatin1String("No errors or warnings detected")), qPrintable(report));
+    QVERIFY2(!report.contains(QLatin1String("WARNING")) && !report.contains(QLatin1String("ERROR")),
+             qPrintable(report));
 }
 
 QTEST_GUILESS_MAIN(TestEpub3Build)

@@ -50,6 +50,8 @@ private Q_SLOTS:
     void packageLanguage();
     void navigationDocument();
     void navigationWithoutChapters();
+    void ncxForEpub3_data();
+    void ncxForEpub3();
     void failures_data();
     void failures();
 };
@@ -267,6 +269,32 @@ void TestPackage3Docs::navigationWithoutChapters() {
     QVERIFY2(r.text.contains(QLatin1String(
                  "<li><a epub:type=\"bodymatter\" href=\"end_matter.xhtml\">Start of Content</a></li>")),
              qPrintable(r.text));
+}
+
+void TestPackage3Docs::ncxForEpub3_data() {
+    QTest::addColumn<QString>("ncx");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("expected");
+    const QString decl = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n");
+    const QString doctype = QStringLiteral("<!DOCTYPE ncx PUBLIC \"-//NISO//DTD ncx 2005-1//EN\" "
+                                           "\"http://www.daisy.org/z3986/2005/ncx-2005-1.dtd\">\r\n");
+    const QString root =
+        QStringLiteral("<ncx xmlns=\"http://www.daisy.org/z3986/2005/ncx/\" version=\"2005-1\" "
+                       "xml:lang=\"%1\">\r\n<head>\r\n</head>\r\n</ncx>\r\n");
+    QTest::newRow("seed form") << decl + doctype + root.arg("en") << "de-CH" << decl + root.arg("de-CH");
+    QTest::newRow("empty language") << decl + doctype + root.arg("de") << "" << decl + root.arg("en");
+    QTest::newRow("escaped") << decl + root.arg("en") << "a\"<" << decl + root.arg("a&quot;&lt;");
+    QTest::newRow("no xml:lang on the root")
+        << decl + QStringLiteral("<ncx version=\"2005-1\">\r\n<text xml:lang=\"en\">x</text></ncx>\r\n")
+        << "fr"
+        << decl + QStringLiteral("<ncx version=\"2005-1\">\r\n<text xml:lang=\"en\">x</text></ncx>\r\n");
+}
+
+void TestPackage3Docs::ncxForEpub3() {
+    QFETCH(QString, ncx);
+    QFETCH(QString, language);
+    QFETCH(QString, expected);
+    QCOMPARE(qs::ncxForEpub3(ncx, language), expected);
 }
 
 void TestPackage3Docs::failures_data() {
