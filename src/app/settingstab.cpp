@@ -171,7 +171,7 @@ void SettingsTab::CommandNextSetting_Click() {
     // The box normally lost the focus to this button and has been saved already; a click that
     // did not take the focus (a shortcut, a test) must not lose the edit either.
     Setting_LostFocus();
-    const QString next = nextTemplateColumn(settingsColumns(m_store), m_column);
+    const QString next = nextTemplateColumn(schema::templateColumns(), m_column);
     if (next.compare(m_column, Qt::CaseInsensitive) != 0)
         showTemplate(next);
 }

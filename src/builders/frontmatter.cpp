@@ -1,6 +1,7 @@
 #include "frontmatter.h"
 
 #include "project/chapterheadings.h"
+#include "text/dates.h"
 #include "text/textcodec.h"
 
 #include "store/prompter.h"
@@ -113,42 +114,6 @@ QString printLayout(const FrontMatterFields& f, const QLocale& locale) {
     return s;
 }
 
-QDate parseDate(const QString& text, const QLocale& locale) {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return {};
-    QDate d = QDate::fromString(t, Qt::ISODate);
-    if (d.isValid())
-        return d;
-    // The locale's own written forms first, then the same with a four-digit year.
-    for (const QLocale::FormatType ft : {QLocale::ShortFormat, QLocale::LongFormat}) {
-        QString fmt = locale.dateFormat(ft);
-        d = locale.toDate(t, fmt);
-        if (d.isValid())
-            return d;
-        if (!fmt.contains(QLatin1String("yyyy"))) {
-            fmt.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-            d = locale.toDate(t, fmt);
-            if (d.isValid())
-                return d;
-        }
-    }
-    static const QStringList forms = {
-        QStringLiteral("d MMMM yyyy"), QStringLiteral("MMMM d, yyyy"), QStringLiteral("MMMM d yyyy"),
-        QStringLiteral("d MMM yyyy"),  QStringLiteral("MMM d, yyyy"),  QStringLiteral("MMM d yyyy"),
-        QStringLiteral("d-MMM-yyyy"),  QStringLiteral("d. MMMM yyyy"), QStringLiteral("MMMM yyyy"),
-        QStringLiteral("MMM yyyy"),    QStringLiteral("yyyy-MM"),      QStringLiteral("yyyy/M/d"),
-    };
-    for (const QLocale& l : {locale, QLocale::c()}) {
-        for (const QString& f : forms) {
-            d = l.toDate(t, f);
-            if (d.isValid())
-                return d;
-        }
-    }
-    return {};
-}
-
 } // namespace
 
 ChapterTitles CollectChapterTitles(const ChapterTexts& chapters) {
@@ -180,9 +145,12 @@ QString EndMatterTitle(const QString& endMatter) {
 }
 
 QString publicationMonthYear(const QString& publicationDate, const QLocale& locale) {
-    const QDate d = parseDate(publicationDate, locale);
-    if (!d.isValid())
+    // A bare year is already what the line should say.
+    const WrittenDate written = parseWrittenDate(publicationDate, locale);
+    if (written.precision == WrittenDate::Precision::None ||
+        written.precision == WrittenDate::Precision::Year)
         return publicationDate;
+    const QDate d = written.date;
     // A month without a day takes its nominative form ("marzec 2025", not "marca 2025").
     return locale.standaloneMonthName(d.month(), QLocale::LongFormat) + QLatin1Char(' ') +
            QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0'));

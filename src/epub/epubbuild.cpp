@@ -1,15 +1,19 @@
 #include "epubbuild.h"
 
 #include "contentdocs.h"
+#include "package3.h"
+#include "picturescan.h"
 #include "prepackcheck.h"
 #include "project/buildlock.h"
 #include "project/leftoutchapters.h"
 #include "project/projectpaths.h"
+#include "project/projects.h"
 #include "project/projecttype.h"
 #include "project/regularfile.h"
 #include "store/clock.h"
 #include "store/prompter.h"
 #include "store/store.h"
+#include "text/dates.h"
 #include "utf8writer.h"
 #include "zippackager.h"
 
@@ -56,6 +60,8 @@ private:
     bool prepareProjectFolder();
     bool writeContentDocuments();
     bool writePackageDocuments();
+    bool writeNavigationDocument(const Epub3Metadata& meta);
+    void collectPictures();
     bool checkBook();
     bool packAndRecord();
 
@@ -141,11 +147,15 @@ private:
     int m_chapterCount = 0;
     bool m_newUuid = false;
     QString m_bookUuid;
+    // "3" builds an EPUB 3 book; anything else (an empty or older row) the 2.0.1 book.
+    bool m_epub3 = false;
+    QList<DocumentPictures> m_pictures;
     EpubBuildOutcome m_outcome;
 };
 
 EpubBuildOutcome EpubBuild::run() {
     m_outcome.uuid = m_in.uuid;
+    m_epub3 = m_format.epub3;
     if (checkShell() && findFolders() && lockProject() && prepareProjectFolder() && writeContentDocuments() &&
         writePackageDocuments() && checkBook())
         packAndRecord();
@@ -279,13 +289,30 @@ bool EpubBuild::writeContentDocuments() {
     return true;
 }
 
-// 13 to 15. The package document, the style sheet and the navigation file.
+// The pictures of every document the book packs, for the accessibility metadata and the
+// completion message.
+void EpubBuild::collectPictures() {
+    m_pictures.clear();
+    auto add = [this](const QString& name, const QString& text, bool cover = false) {
+        m_pictures.append({name, qs::scanPictures(text), cover});
+    };
+    add(QStringLiteral("Cover Page"), setting(QStringLiteral("ePUB Cover Page")), true);
+    add(QStringLiteral("Title Page"), m_in.header);
+    add(QStringLiteral("Front Matter"), m_in.frontMatter);
+    for (int i = 1; i <= m_chapterCount; ++i)
+        add(QStringLiteral("Chapter %1").arg(i), m_in.chapters[i]);
+    add(QStringLiteral("End Matter"), m_in.endMatter);
+}
+
+// 13 to 15. The package document, the style sheet and the navigation file (and in an EPUB 3
+// book the navigation document).
 bool EpubBuild::writePackageDocuments() {
     // A book without an identifier is accepted by no reader or store, so an empty UUID gets one
     // here, kept in the project for later builds.
+    const QString opfColumn =
+        m_epub3 ? QStringLiteral("ePUB3 Content OPF") : QStringLiteral("ePUB Content OPF");
     QString opfTemplate;
-    if (!requireSetting(QStringLiteral("ePUB Content OPF"),
-                        QStringLiteral("No 'ePUB Content OPF' Template found."), &opfTemplate))
+    if (!requireSetting(opfColumn, QStringLiteral("No '%1' Template found.").arg(opfColumn), &opfTemplate))
         return false;
     // The new identifier is stored with the book's path once the book is made: every row edit
     // rewrites the whole book in the database, and a build that fails has made no book that
@@ -294,7 +321,21 @@ bool EpubBuild::writePackageDocuments() {
     m_bookUuid = m_newUuid ? QStringLiteral("urn:uuid:") + QUuid::createUuid().toString(QUuid::WithoutBraces)
                            : m_outcome.uuid;
     const EpubMetadata meta{m_in.title, m_in.author, m_in.publisher, m_bookUuid, m_clock.now().date()};
-    const EpubDocResult opf = BuildContentOpf(opfTemplate, meta, listImageFiles(m_images), m_chapterCount);
+    const Epub3Metadata meta3{meta, m_in.language,
+                              isoDateText(parseWrittenDate(m_in.publicationDate, QLocale())), m_clock.now()};
+    collectPictures();
+    EpubDocResult opf;
+    if (m_epub3) {
+        const BookPictures pictures = summarizePictures(m_pictures);
+        const QString summary = m_in.accessibilitySummary.trimmed().isEmpty() ? defaultAccessibilitySummary()
+                                                                              : m_in.accessibilitySummary;
+        opf = BuildContentOpf3(
+            opfTemplate, meta3,
+            {pictures.hasPictures, pictures.everyPictureDescribed, summary, m_in.accessibilityCertifier},
+            listImageFiles(m_images), m_chapterCount);
+    } else {
+        opf = BuildContentOpf(opfTemplate, meta, listImageFiles(m_images), m_chapterCount, m_in.language);
+    }
     if (!opf.ok) {
         failure(opf.error);
         return false;
@@ -317,7 +358,28 @@ bool EpubBuild::writePackageDocuments() {
         failure(toc.error);
         return false;
     }
-    return write(m_oebps + QStringLiteral("/toc.ncx"), toc.text);
+    if (!write(m_oebps + QStringLiteral("/toc.ncx"),
+               m_epub3 ? ncxForEpub3(toc.text, m_in.language) : toc.text))
+        return false;
+    return writeNavigationDocument(meta3);
+}
+
+bool EpubBuild::writeNavigationDocument(const Epub3Metadata& meta) {
+    const QString path = m_content + QStringLiteral("/nav.xhtml");
+    // A 2.0.1 book after an EPUB 3 one: the packer takes every file of the folder, and a document
+    // the package does not list makes the book invalid.
+    if (!m_epub3)
+        return remove(path);
+    QString navTemplate;
+    if (!requireSetting(QStringLiteral("ePUB3 Navigation"),
+                        QStringLiteral("No 'ePUB3 Navigation' Template found."), &navTemplate))
+        return false;
+    const EpubDocResult nav = BuildNavigationDocument(navTemplate, meta, m_in.chapters);
+    if (!nav.ok) {
+        failure(nav.error);
+        return false;
+    }
+    return write(path, nav.text);
 }
 
 // Every document the book would carry is parsed and every file its manifest lists is looked for:
@@ -374,9 +436,11 @@ bool EpubBuild::packAndRecord() {
     m_outcome.completed = true;
     m_outcome.epubPath = book;
     const QString leftOut = chaptersLeftOutMessage(m_in.chapters);
+    const QString undescribed = picturesWithoutAltMessage(m_pictures);
     m_prompter.message(QStringLiteral("File '") + name + QStringLiteral(".epub' has been created in the '") +
                        name + QStringLiteral("' Subfolder of the ePUB Projects folder.") +
-                       (leftOut.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + leftOut));
+                       (leftOut.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + leftOut) +
+                       (undescribed.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + undescribed));
     return true;
 }
 

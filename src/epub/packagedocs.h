@@ -61,13 +61,17 @@ struct ImageItem {
     QString id;
     QString mediaType;
 };
-QList<ImageItem> manifestImageItems(const QStringList& imageFiles, int chapterCount);
+// `moreIds` names further ids of the package's own items (an EPUB 3 book's navigation document).
+QList<ImageItem> manifestImageItems(const QStringList& imageFiles, int chapterCount,
+                                    const QStringList& moreIds = {});
 
 // content.opf: the filled template (cut at "<!--*****", blanks trimmed), then manifest, spine,
 // guide and "</package>". Fails on a template without the cut marker, a kept part beyond 499
 // lines or 32,765 characters, or a line after the first with "#####" and no "<!--".
+// `language` (empty = "en") replaces the content of the template's dc:language element.
 EpubDocResult BuildContentOpf(const QString& opfTemplate, const EpubMetadata& meta,
-                              const QStringList& imageFiles, int chapterCount);
+                              const QStringList& imageFiles, int chapterCount,
+                              const QString& language = QString());
 
 // toc.ncx: the filled template (cut at "<!--*****", used exactly as read), then a navigation
 // point per chapter from play order 3, one for the end matter, "</navMap>" and "</ncx>". Each

@@ -1,5 +1,5 @@
 // toc.ncx: the navigation file of an ePUB book.
-#include "packagedocs.h"
+#include "package3.h"
 
 #include "project/chapterheadings.h"
 
@@ -36,6 +36,34 @@ QString navigationLabel(const QString& heading) {
         ++i;
     }
     return escapeXmlText(plain);
+}
+
+QString ncxForEpub3(const QString& ncx, const QString& language) {
+    QString out = ncx;
+    const qsizetype doctype = out.indexOf(QLatin1String("<!DOCTYPE"));
+    const qsizetype root = out.indexOf(QLatin1String("<ncx"));
+    if (doctype >= 0 && (root < 0 || doctype < root)) {
+        qsizetype end = out.indexOf(QLatin1Char('>'), doctype);
+        if (end >= 0) {
+            ++end;
+            if (QStringView(out).mid(end).startsWith(crlf))
+                end += crlf.size();
+            out.remove(doctype, end - doctype);
+        }
+    }
+    const qsizetype start = out.indexOf(QLatin1String("<ncx"));
+    const qsizetype startEnd = start < 0 ? -1 : out.indexOf(QLatin1Char('>'), start);
+    const QString attribute = QStringLiteral("xml:lang=\"");
+    const qsizetype lang = start < 0 ? -1 : out.indexOf(attribute, start);
+    if (lang >= 0 && lang < startEnd) {
+        const qsizetype valueStart = lang + attribute.size();
+        const qsizetype valueEnd = out.indexOf(QLatin1Char('"'), valueStart);
+        if (valueEnd >= 0 && valueEnd < startEnd)
+            out.replace(
+                valueStart, valueEnd - valueStart,
+                escapeXmlText(bookLanguage(language)).replace(QLatin1Char('"'), QLatin1String("&quot;")));
+    }
+    return out;
 }
 
 EpubDocResult BuildTocNcx(const QString& tocTemplate, const EpubMetadata& meta,

@@ -9,6 +9,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <zip.h>
 
@@ -182,6 +183,28 @@ QByteArray epubShellBytes() {
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.readAll();
+}
+
+bool addMissingTemplates(Store& store, QString* error) {
+    const QSqlDatabase db = store.database();
+    if (!db.isOpen()) {
+        if (error)
+            *error = QStringLiteral("The database is not open.");
+        return false;
+    }
+    const QSqlRecord present = db.record(QStringLiteral("Settings"));
+    for (const QString& column : schema::templateColumns()) {
+        if (present.contains(column))
+            continue;
+        const QString quoted = schema::quoteIdentifier(column);
+        if (!store.runSql(QStringLiteral("ALTER TABLE [Settings] ADD COLUMN %1 TEXT").arg(quoted), {},
+                          error) ||
+            !store.runSql(
+                QStringLiteral("UPDATE [Settings] SET %1 = ?").arg(quoted),
+                {withCrLf(seedText(QStringLiteral("templates/") + column + QStringLiteral(".txt")))}, error))
+            return false;
+    }
+    return true;
 }
 
 bool needsInstallation(const Paths& paths) {

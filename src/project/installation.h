@@ -9,6 +9,15 @@
 
 namespace qs {
 
+class Store;
+
+// Template columns of Settings that a local database made before them lacks: each is added
+// and given its seed text, so that every template the builds read is there. Columns already
+// present are left as they are, even when empty (the author may have emptied one). Start-up runs
+// it after opening the store; a failure (a read-only file) is returned, and the build that needs
+// the template then says that it is missing.
+bool addMissingTemplates(Store& store, QString* error = nullptr);
+
 // True when the data folder has no local database and there is no link file:
 // the situation in which start-up installs the data.
 bool needsInstallation(const Paths& paths);

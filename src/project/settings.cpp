@@ -10,7 +10,6 @@ namespace qs {
 
 namespace {
 const QString kSettingsTable = QStringLiteral("Settings");
-constexpr int kTemplateCount = 7;
 } // namespace
 
 QString settingLabel(const QString& column) {
@@ -32,8 +31,8 @@ QStringList settingsColumns(Store& store) {
 }
 
 QString nextTemplateColumn(const QStringList& columns, const QString& shown) {
-    const int count = int(qMin<qsizetype>(columns.size(), kTemplateCount));
-    for (int i = 0; i < count; ++i) {
+    const qsizetype count = columns.size();
+    for (qsizetype i = 0; i < count; ++i) {
         if (columns.at(i).compare(shown, Qt::CaseInsensitive) == 0)
             return columns.at((i + 1) % count);
     }

@@ -78,6 +78,9 @@ bool startSession(const Paths& paths, Store& store, Prompter& prompter, Unreadab
             Buttons::Ok, Icon::Critical);
         return false;
     }
+    // Templates added since the local database was made; without them only the builds that need
+    // them stop, each naming its template.
+    addMissingTemplates(store);
     QString booksError;
     if (!store.relinkBooks(line, &booksError) && unreadable == UnreadableBooks::Stop) {
         prompter.message(

@@ -59,10 +59,12 @@ QString chapterColumn(int n) {
 }
 
 const QStringList& templateColumns() {
-    static const QStringList columns{QStringLiteral("Kindle Style Sheet"), QStringLiteral("ePUB Style Sheet"),
-                                     QStringLiteral("ePUB Content OPF"),   QStringLiteral("ePUB toc"),
-                                     QStringLiteral("ePUB Cover Page"),    QStringLiteral("ePUB Title Page"),
-                                     QStringLiteral("ePUB Content Pages")};
+    static const QStringList columns{
+        QStringLiteral("Kindle Style Sheet"), QStringLiteral("ePUB Style Sheet"),
+        QStringLiteral("ePUB Content OPF"),   QStringLiteral("ePUB toc"),
+        QStringLiteral("ePUB Cover Page"),    QStringLiteral("ePUB Title Page"),
+        QStringLiteral("ePUB Content Pages"), QStringLiteral("ePUB3 Content OPF"),
+        QStringLiteral("ePUB3 Navigation")};
     return columns;
 }
 

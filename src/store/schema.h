@@ -25,7 +25,9 @@ QString changeCountColumn();
 QString chapterColumn(int n);
 // Whether a Books column holds text (the ID, the flags and the font sizes do not).
 bool booksColumnIsText(const QString& column);
-// The seven template columns of Settings, in their order.
+// The template columns of Settings, in the order the Settings tab shows them: the seven of the
+// first release, then those added since (which a local database made before them gains when it
+// is opened, see project/installation.h).
 const QStringList& templateColumns();
 
 // CREATE statements for an empty book database (table Books) and an empty local database.

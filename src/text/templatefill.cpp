@@ -88,7 +88,11 @@ TemplateFillResult FillTemplateLines(const QString& templateText, const QList<Te
             continue;
         out += QStringView(line).left(point);
         out += field->value;
-        out += QStringView(line).mid(point + kPoint.size());
+        QString rest = line.mid(point + kPoint.size());
+        // The value itself may hold "#####"; only the template's own points are replaced.
+        if (options.everyPoint)
+            rest.replace(kPoint, field->value);
+        out += rest;
     }
     result.text = out;
     return result;

@@ -22,6 +22,9 @@ struct TemplateFillOptions {
     // first that holds "#####" but no "<!--". Without it such a line is copied unchanged
     // and templates of any length are filled.
     bool strict = false;
+    // Replace every "#####" of a line, not only the first: an element whose two attributes carry
+    // one value ("lang" and "xml:lang") keeps both on the line its marker names.
+    bool everyPoint = false;
 };
 
 struct TemplateFillResult {
@@ -31,7 +34,8 @@ struct TemplateFillResult {
 };
 
 // The first line is copied unchanged; each later line has its first "#####" replaced by the
-// value of its marker's field (only the first); unknown markers leave the line as it is.
+// value of its marker's field (only the first, unless `everyPoint`); unknown markers leave the
+// line as it is.
 TemplateFillResult FillTemplateLines(const QString& templateText, const QList<TemplateField>& fields,
                                      const TemplateFillOptions& options = {});
 

@@ -92,7 +92,8 @@ int columnOf(TableWindow* w, const QString& name) {
 class TestSettingsTab : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void sevenPressesComeBackWithTheirLabels();
+    void everyTemplateInTurnWithItsLabel();
+    void newTemplatesFollowTheOldOnesInAnOlderDatabase();
     void editedTemplateIsStoredBeforeTheNextIsShown();
     void templateIsStoredWhenTheBoxLosesTheFocus();
     void pathsAndWidthAreStoredOnFocusLoss();
@@ -105,31 +106,55 @@ private Q_SLOTS:
     void tableThatCannotBeOpenedIsReported();
 };
 
-void TestSettingsTab::sevenPressesComeBackWithTheirLabels() {
+void TestSettingsTab::everyTemplateInTurnWithItsLabel() {
     TestEnv env;
     Tab t(env);
     auto* label = t.find<QLabel>("SettingLabel");
     auto* box = t.find<QPlainTextEdit>("Setting");
-    const QStringList labels{"ePUB Style Sheet",         "ePUB Content OPF Template",
-                             "ePUB toc Template",        "ePUB Cover Page Template",
-                             "ePUB Title Page Template", "ePUB Content Pages Template",
-                             "Kindle Style Sheet"};
+    const QStringList labels{
+        "ePUB Style Sheet",           "ePUB Content OPF Template", "ePUB toc Template",
+        "ePUB Cover Page Template",   "ePUB Title Page Template",  "ePUB Content Pages Template",
+        "ePUB3 Content OPF Template", "ePUB3 Navigation Template", "Kindle Style Sheet"};
     const QStringList columns = schema::templateColumns();
+    QCOMPARE(columns.size(), labels.size());
     // Each template its own text, so that the box shows which one it holds.
     for (const QString& c : columns)
         QVERIFY(writeSetting(*env.store, c, QStringLiteral("/* %1 */\r\nbody { }").arg(c)));
     t.tab.reload();
     QCOMPARE(label->text(), QStringLiteral("Kindle Style Sheet"));
     QCOMPARE(box->toPlainText().replace('\n', "\r\n"), readSetting(*env.store, columns[0]));
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < labels.size(); ++i) {
         t.click("CommandNextSetting");
         QCOMPARE(label->text(), labels[i]);
-        const QString col = columns[(i + 1) % 7];
+        const QString col = columns[(i + 1) % columns.size()];
         QCOMPARE(t.tab.shownColumn(), col);
         QVERIFY2(!box->toPlainText().isEmpty(), qPrintable(col));
         QCOMPARE(box->toPlainText().replace('\n', "\r\n"), readSetting(*env.store, col));
     }
     QVERIFY(env.prompter.messages.isEmpty());
+}
+
+void TestSettingsTab::newTemplatesFollowTheOldOnesInAnOlderDatabase() {
+    TestEnv env;
+    // A database given the EPUB 3 templates at start-up has them after its other settings columns;
+    // the tab still shows them right after the old templates.
+    QVERIFY(env.store->runSql(QStringLiteral("ALTER TABLE [Settings] DROP COLUMN [ePUB3 Content OPF]")));
+    QVERIFY(env.store->runSql(QStringLiteral("ALTER TABLE [Settings] DROP COLUMN [ePUB3 Navigation]")));
+    env.store->close();
+    QVERIFY(env.open());
+    QCOMPARE(settingsColumns(*env.store).mid(settingsColumns(*env.store).size() - 2),
+             (QStringList{"ePUB3 Content OPF", "ePUB3 Navigation"}));
+    Tab t(env);
+    for (int i = 0; i < 6; ++i)
+        t.click("CommandNextSetting");
+    QCOMPARE(t.tab.shownColumn(), QStringLiteral("ePUB Content Pages"));
+    t.click("CommandNextSetting");
+    QCOMPARE(t.tab.shownColumn(), QStringLiteral("ePUB3 Content OPF"));
+    QVERIFY(t.find<QPlainTextEdit>("Setting")->toPlainText().contains(QLatin1String("version=\"3.0\"")));
+    t.click("CommandNextSetting");
+    QCOMPARE(t.tab.shownColumn(), QStringLiteral("ePUB3 Navigation"));
+    t.click("CommandNextSetting");
+    QCOMPARE(t.tab.shownColumn(), QStringLiteral("Kindle Style Sheet"));
 }
 
 void TestSettingsTab::editedTemplateIsStoredBeforeTheNextIsShown() {

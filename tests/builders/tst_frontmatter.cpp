@@ -286,6 +286,7 @@ void TestFrontMatter::monthYear_data() {
     QTest::newRow("Polish locale, nominative") << "2025-03-05" << pl << "marzec 2025";
     QTest::newRow("English text, German locale") << "March 2025" << de << "M\u00E4rz 2025";
     QTest::newRow("not a date") << "Spring 2025" << us << "Spring 2025";
+    QTest::newRow("year alone stays as typed") << "2025" << us << "2025";
     QTest::newRow("impossible day") << "2025-02-30" << us << "2025-02-30";
 }
 

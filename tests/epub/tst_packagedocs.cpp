@@ -117,6 +117,8 @@ private Q_SLOTS:
     void valuesEscaped();
     void imageItems_data();
     void imageItems();
+    void contentOpfLanguage_data();
+    void contentOpfLanguage();
     void tocNcxThreeChaptersAndGap();
     void tocNcxBrokenHeadings();
     void tocNcxLabelsAreText_data();
@@ -307,6 +309,44 @@ void TestPackageDocs::imageItems() {
     for (const ImageItem& i : manifestImageItems(files, 2))
         got << i.href + QLatin1Char(' ') + i.id + QLatin1Char(' ') + i.mediaType;
     QCOMPARE(got, expected);
+}
+
+void TestPackageDocs::contentOpfLanguage_data() {
+    QTest::addColumn<QString>("templ");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("element"); // what the template's dc:language line becomes
+    const QString seed = QStringLiteral("<?xml version=\"1.0\"?>\r\n<package>\r\n"
+                                        "      <dc:language>en</dc:language>\r\n<!--*****-->");
+    QTest::newRow("empty is English, as before") << seed << ""
+                                                 << "      <dc:language>en</dc:language>";
+    QTest::newRow("English") << seed << "en"
+                             << "      <dc:language>en</dc:language>";
+    QTest::newRow("region") << seed << "en-GB"
+                            << "      <dc:language>en-GB</dc:language>";
+    QTest::newRow("escaped") << seed << "a<b&c"
+                             << "      <dc:language>a&lt;b&amp;c</dc:language>";
+    QTest::newRow("attributes and other content") << "<?xml version=\"1.0\"?>\r\n<package>\r\n<dc:language "
+                                                     "id=\"l\">xx-YY</dc:language> <!--lan-->\r\n<!--*****-->"
+                                                  << "ja"
+                                                  << "<dc:language id=\"l\">ja</dc:language> <!--lan-->";
+    QTest::newRow("an empty element is left alone")
+        << "<?xml version=\"1.0\"?>\r\n<package>\r\n<dc:language/>\r\n<!--*****-->"
+        << "de"
+        << "<dc:language/>";
+    QTest::newRow("no element") << "<?xml version=\"1.0\"?>\r\n<package>\r\n<x/>\r\n<!--*****-->"
+                                << "de"
+                                << "<x/>";
+}
+
+void TestPackageDocs::contentOpfLanguage() {
+    QFETCH(QString, templ);
+    QFETCH(QString, language);
+    QFETCH(QString, element);
+    const EpubDocResult r = BuildContentOpf(templ, meta(), {}, 1, language);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.text,
+             QStringLiteral("<?xml version=\"1.0\"?>\r\n<package>\r\n") + element + QStringLiteral("\r\n") +
+                 BuildContentOpf(QStringLiteral("<?xml?>\r\n<!--*****-->"), meta(), {}, 1).text.mid(9));
 }
 
 void TestPackageDocs::tocNcxThreeChaptersAndGap() {

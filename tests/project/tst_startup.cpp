@@ -3,6 +3,7 @@
 #include "support/testenv.h"
 
 #include "project/installation.h"
+#include "project/settings.h"
 #include "project/startup.h"
 
 #include <QtTest>
@@ -20,6 +21,7 @@ private Q_SLOTS:
     void unreadableBookDatabase_data();
     void unreadableBookDatabase();
     void installationNeverOverwrites();
+    void olderLocalDatabaseGainsNewTemplates();
 };
 
 void TestStartup::linkFileFirstLineOnly() {
@@ -127,6 +129,26 @@ void TestStartup::installationNeverOverwrites() {
     Store store(env.prompter);
     QVERIFY(!startSession(env.paths, store, env.prompter));
     QCOMPARE(env.prompter.lastMessage(), missingLinkMessage(QString()));
+}
+
+void TestStartup::olderLocalDatabaseGainsNewTemplates() {
+    TestEnv env(true);
+    // A local database from before the EPUB 3 templates, whose author had edited one of the old
+    // ones and emptied the other new one.
+    QVERIFY(env.store->runSql(QStringLiteral("ALTER TABLE [Settings] DROP COLUMN [ePUB3 Navigation]")));
+    QVERIFY(writeSetting(*env.store, QStringLiteral("ePUB3 Content OPF"), QString()));
+    QVERIFY(writeSetting(*env.store, QStringLiteral("ePUB toc"), QStringLiteral("mine")));
+    env.store->close();
+
+    Store store(env.prompter);
+    QVERIFY(startSession(env.paths, store, env.prompter));
+    QString seed = seedText(QStringLiteral("templates/ePUB3 Navigation.txt"));
+    seed.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    QVERIFY(seed.startsWith(QLatin1String("<?xml")));
+    QCOMPARE(readSetting(store, QStringLiteral("ePUB3 Navigation")), seed);
+    QCOMPARE(readSetting(store, QStringLiteral("ePUB3 Content OPF")), QString());
+    QCOMPARE(readSetting(store, QStringLiteral("ePUB toc")), QStringLiteral("mine"));
+    QVERIFY(env.prompter.messages.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestStartup)

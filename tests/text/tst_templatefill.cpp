@@ -12,6 +12,8 @@ private Q_SLOTS:
     void fill();
     void strictFailures_data();
     void strictFailures();
+    void everyPoint_data();
+    void everyPoint();
 };
 
 static QList<TemplateField> fields(const QString& title, const QString& author) {
@@ -92,6 +94,32 @@ void TestTemplateFill::strictFailures() {
     const TemplateFillResult r = FillTemplateLines(templ, fields(QStringLiteral("T"), QString()), o);
     QCOMPARE(r.ok, ok);
     QCOMPARE(r.error.isEmpty(), ok);
+}
+
+void TestTemplateFill::everyPoint_data() {
+    QTest::addColumn<QString>("templ");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("both attributes of a line") << "x\r\n<html lang=\"#####\" xml:lang=\"#####\"><!--tit-->"
+                                               << "de"
+                                               << "x\r\n<html lang=\"de\" xml:lang=\"de\"><!--tit-->";
+    QTest::newRow("a value holding the point is not filled again") << "x\r\n<t>#####|#####</t><!--tit-->"
+                                                                   << "a#####b"
+                                                                   << "x\r\n<t>a#####b|a#####b</t><!--tit-->";
+    QTest::newRow("other lines keep theirs") << "x\r\n<t>#####</t>\r\n<!--tit-->#####"
+                                             << "T"
+                                             << "x\r\n<t>#####</t>\r\n<!--tit-->T";
+}
+
+void TestTemplateFill::everyPoint() {
+    QFETCH(QString, templ);
+    QFETCH(QString, title);
+    QFETCH(QString, expected);
+    TemplateFillOptions o;
+    o.everyPoint = true;
+    const TemplateFillResult r = FillTemplateLines(templ, fields(title, QString()), o);
+    QVERIFY(r.ok);
+    QCOMPARE(r.text, expected);
 }
 
 QTEST_GUILESS_MAIN(TestTemplateFill)
