@@ -1,5 +1,7 @@
 #include "contentdocs.h"
 
+#include "project/fieldvalues.h"
+
 #include <libxml/HTMLparser.h>
 
 #include <QList>
@@ -389,6 +391,46 @@ QString rewrittenStartTag(QStringView s, const Token& tag, const QString& first,
     return out;
 }
 
+bool isNonNegativeInteger(QStringView value) {
+    if (value.isEmpty())
+        return false;
+    for (const QChar c : value) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
+
+// HTML gives a picture's width and height in pixels only; the percentage that the image button
+// writes ("50%", valid in XHTML 1.1) goes into the picture's style in an EPUB 3 page, where it
+// keeps its meaning.
+void movePercentSizesToStyle(QStringView s, qsizetype from, qsizetype to, Edits& edits) {
+    Lexer lex(s, from);
+    while (!lex.atEnd() && lex.pos() < to) {
+        const Token t = lex.next();
+        if ((t.kind != Token::StartTag && t.kind != Token::EmptyTag) || t.name != QLatin1String("img"))
+            continue;
+        QString style;
+        QStringList drop;
+        QString kept;
+        for (const Attribute& a : attributesOf(s, t)) {
+            const bool size = a.name == QLatin1String("width") || a.name == QLatin1String("height");
+            if (size && !isNonNegativeInteger(a.value.trimmed())) {
+                style += QStringLiteral("%1: %2; ").arg(a.name, a.value.trimmed());
+                drop << a.name;
+            } else if (a.name == QLatin1String("style")) {
+                kept = a.value.trimmed();
+                drop << a.name;
+            }
+        }
+        if (style.isEmpty())
+            continue;
+        style = (style + kept).trimmed();
+        edits.replace(t.begin, t.end,
+                      rewrittenStartTag(s, t, QStringLiteral(" style=\"%1\"").arg(style), drop));
+    }
+}
+
 // The body's structural semantics in an EPUB 3 book, and the section that holds the content.
 struct RoleMarkup {
     QString bodyType;
@@ -486,8 +528,7 @@ qint64 firstUndeclaredReference(QStringView markup, bool htmlNames, QString* nam
 ContentFormat contentFormatOf(const ProjectRecord& project) {
     ContentFormat f;
     f.epub3 = project.epubVersion.trimmed() == QLatin1String("3");
-    const QString language = project.language.trimmed();
-    f.language = language.isEmpty() ? QStringLiteral("en") : language;
+    f.language = bookLanguage(project.language);
     return f;
 }
 
@@ -568,10 +609,12 @@ PackedContent packContentDocument(const QString& stored, ContentRole role, const
     else if (m.hasHead && !m.hasCharset && m.head.kind == Token::StartTag)
         edits.insert(m.head.end, charset);
 
-    if (m.hasBody)
+    if (m.hasBody) {
         edits.replace(m.body.begin, m.body.end,
                       rewrittenStartTag(s, m.body, QStringLiteral(" epub:type=\"%1\"").arg(markup.bodyType),
                                         {QStringLiteral("epub:type")}));
+        movePercentSizesToStyle(s, m.body.end, m.hasBodyClose ? m.bodyClose.begin : s.size(), edits);
+    }
     out.text = edits.applyTo(text);
     return out;
 }

@@ -1,6 +1,7 @@
 // content.opf: the package document of an ePUB book.
 #include "package3.h"
 
+#include "contentdocs.h"
 #include "text/textcodec.h"
 
 #include <QDir>
@@ -50,9 +51,36 @@ QString hrefForFileName(const QString& name) {
 } // namespace
 
 QString escapeXmlText(const QString& text) {
-    QString out = escapeBareAmpersands(text);
-    out.replace(QLatin1Char('<'), QLatin1String("&lt;"));
-    out.replace(QLatin1Char('>'), QLatin1String("&gt;"));
+    QString out;
+    out.reserve(text.size() + 16);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('<')) {
+            out += QLatin1String("&lt;");
+        } else if (c == QLatin1Char('>')) {
+            out += QLatin1String("&gt;");
+        } else if (c != QLatin1Char('&')) {
+            out += c;
+        } else if (const qsizetype length = referenceLength(text, i); length == 0) {
+            out += QLatin1String("&amp;");
+        } else if (text.at(i + 1) == QLatin1Char('#')) {
+            out += QStringView(text).sliced(i, length);
+            i += length - 1;
+        } else {
+            // These documents declare no entities: a name of HTML's ("&eacute;" typed in a title)
+            // is written as its character, and a name nobody defines as the text it is.
+            const QStringView name = QStringView(text).sliced(i + 1, length - 2);
+            if (isXmlPredefinedEntity(name)) {
+                out += QStringView(text).sliced(i, length);
+                i += length - 1;
+            } else if (const char32_t named = htmlNamedCharacter(name); named != 0) {
+                out += QString::fromUcs4(&named, 1);
+                i += length - 1;
+            } else {
+                out += QLatin1String("&amp;");
+            }
+        }
+    }
     return out;
 }
 
@@ -181,11 +209,6 @@ QString escapedAttribute(const QString& value) {
 }
 
 } // namespace
-
-QString bookLanguage(const QString& language) {
-    const QString trimmed = language.trimmed();
-    return trimmed.isEmpty() ? QStringLiteral("en") : trimmed;
-}
 
 QString withPackageLanguage(const QString& package, const QString& language) {
     const qsizetype open = package.indexOf(QLatin1String("<dc:language"));

@@ -4,6 +4,7 @@
 // few more, and continue with what the book's files and chapters give. The NCX of BuildTocNcx is
 // kept beside them for reading systems that only know it.
 #include "packagedocs.h"
+#include "project/fieldvalues.h"
 
 #include <QDateTime>
 
@@ -32,9 +33,6 @@ struct AccessibilityMetadata {
 
 // The meta elements of the metadata ("<!--acc"), one a line, separated by CR LF and `indent`.
 QString accessibilityMetaLines(const AccessibilityMetadata& a11y, const QString& indent);
-
-// The language as the documents carry it: the empty text becomes "en".
-QString bookLanguage(const QString& language);
 
 // content.opf of an EPUB 3 book: the filled template (cut at "<!--*****", blanks trimmed, every
 // "#####" of a marked line filled), the content of its dc:language element set to the book's

@@ -30,8 +30,9 @@ struct EpubDocResult {
     QString error; // the failure's description when !ok
 };
 
-// Text made safe for element content: a "&" that does not begin a character or entity reference
-// becomes "&amp;" (a reference the author typed stays one), "<" becomes "&lt;" and ">" "&gt;".
+// Text made safe for element content of a document that declares no entities: "<" becomes
+// "&lt;", ">" "&gt;", and a "&" that does not begin a character reference or one of XML's five
+// entities "&amp;"; a named reference of HTML's ("&eacute;") becomes its character.
 QString escapeXmlText(const QString& text);
 
 // The marker table of both templates. Every value is escaped as escapeXmlText does, so that a

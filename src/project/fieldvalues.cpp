@@ -102,7 +102,8 @@ QString languageTagRefusal(const QString& given) {
 }
 
 QString bookLanguage(const QString& stored) {
-    return stored.isEmpty() ? QStringLiteral("en") : stored;
+    const QString trimmed = stored.trimmed();
+    return trimmed.isEmpty() ? QStringLiteral("en") : trimmed;
 }
 
 bool isEpubVersion(const QString& text) {

@@ -20,7 +20,8 @@ bool isWellFormedLanguageTag(const QString& tag);
 // The message that refuses `given` as a language, naming the form expected.
 QString languageTagRefusal(const QString& given);
 
-// The language a book is written in: the stored Language, or "en" when it is empty.
+// The language a book is written in: the stored Language without blanks around it, or "en" when
+// that is empty.
 QString bookLanguage(const QString& stored);
 
 // The ePUB version is one of two texts, and builds choose their templates by it.

@@ -193,6 +193,22 @@ void TestContentDocs::packedDocument_data() {
                QStringLiteral(
                    "<body epub:type=\"bodymatter\"><section epub:type=\"chapter\" role=\"doc-chapter\">"
                    "<p>Loose text</p></section></body>\r\n</html>");
+    // HTML sizes a picture in pixels only: a percentage goes into its style, a number stays.
+    QTest::newRow("3 picture sizes in percent")
+        << storedHead(QStringLiteral("Front Matter")) + QStringLiteral("<body>\r\n") +
+               QStringLiteral(
+                   "<p class=\"image\"><img src=\"../images/a.jpg\" alt=\"A\" width=\"50%\" /></p>\r\n"
+                   "<p><img src=\"../images/b.jpg\" alt=\"\" width=\"40%\" height=\"30%\" "
+                   "style=\"border: 0\"/><img src=\"../images/c.jpg\" alt=\"C\" width=\"120\" /></p>\r\n") +
+               kEnd
+        << ContentRole::FrontMatter << true << "en"
+        << head3(QStringLiteral("Front Matter")) + QStringLiteral("<body epub:type=\"frontmatter\">\r\n") +
+               QStringLiteral(
+                   "<p class=\"image\"><img style=\"width: 50%;\" src=\"../images/a.jpg\" alt=\"A\" "
+                   "/></p>\r\n"
+                   "<p><img style=\"width: 40%; height: 30%; border: 0\" src=\"../images/b.jpg\" alt=\"\" />"
+                   "<img src=\"../images/c.jpg\" alt=\"C\" width=\"120\" /></p>\r\n") +
+               kEnd;
     QTest::newRow("3 cover page") << storedHead(QStringLiteral("Cover")) + QStringLiteral("<body>\r\n") +
                                          kCoverBody + kEnd
                                   << ContentRole::CoverPage << true << "en"

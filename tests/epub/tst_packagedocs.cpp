@@ -211,6 +211,14 @@ void TestPackageDocs::valuesEscaped_data() {
     QTest::newRow("references kept beside a bracket")
         << QStringLiteral("Tom &amp; Jerry &#8212; <3") << QStringLiteral("Tom &amp; Jerry &#8212; &lt;3")
         << QStringLiteral("Tom & Jerry \u2014 <3");
+    // The package documents declare no entities: HTML's names become characters, and a name no
+    // one defines is the text the author typed.
+    QTest::newRow("HTML names as characters") << QStringLiteral("Caf&eacute; &mdash; &nbsp;&lt;3&apos;")
+                                              << QStringLiteral("Caf\u00E9 \u2014 \u00A0&lt;3&apos;")
+                                              << QStringLiteral("Caf\u00E9 \u2014 \u00A0<3'");
+    QTest::newRow("unknown name is text")
+        << QStringLiteral("&madeup; &Eacute") << QStringLiteral("&amp;madeup; &amp;Eacute")
+        << QStringLiteral("&madeup; &Eacute");
 }
 
 void TestPackageDocs::valuesEscaped() {
@@ -413,6 +421,9 @@ void TestPackageDocs::tocNcxLabelsAreText_data() {
     QTest::newRow("escaped brackets kept, bare ones escaped")
         << QStringLiteral("<h2 id=\"chap1\"><i>Part 1</i> &gt; Arrival, a < b</h2>")
         << QStringLiteral("Part 1 &gt; Arrival, a &lt; b") << QStringLiteral("Part 1 > Arrival, a < b");
+    QTest::newRow("HTML name as its character")
+        << QStringLiteral("<h2 id=\"chap1\">Caf&eacute; &amp; Bar</h2>")
+        << QStringLiteral("Caf\u00E9 &amp; Bar") << QStringLiteral("Caf\u00E9 & Bar");
     QTest::newRow("unclosed tag start is text") << QStringLiteral("<h2 id=\"chap1\"><u>x</u> <y</h2>")
                                                 << QStringLiteral("x &lt;y") << QStringLiteral("x <y");
 }

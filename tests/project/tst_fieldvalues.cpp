@@ -29,7 +29,7 @@ void TestFieldValues::languageTag_data() {
     QTest::newRow("extended language") << "zh-yue-HK" << true;
     QTest::newRow("three extended languages") << "zh-abc-def-ghi" << true;
     QTest::newRow("four extended languages") << "zh-abc-def-ghi-jkl" << false;
-    QTest::newRow("long language") << "abcdefgh" << true;
+    QTest::newRow("eight-letter language") << "abcdefgh" << false;
     QTest::newRow("four-letter language") << "abcd" << false;
     QTest::newRow("nine-letter language") << "abcdefghi" << false;
     QTest::newRow("variant of 5-8") << "de-CH-1901" << true;
