@@ -405,7 +405,11 @@ bool isNonNegativeInteger(QStringView value) {
 // writes ("50%", valid in XHTML 1.1) goes into the picture's style in an EPUB 3 page, where it
 // keeps its meaning.
 void movePercentSizesToStyle(QStringView s, qsizetype from, qsizetype to, Edits& edits) {
-    Lexer lex(s, from);
+    // Most pages hold no picture: one search spares them a second reading of every tag.
+    const qsizetype firstPicture = s.indexOf(QLatin1String("<img"), from);
+    if (firstPicture < 0 || firstPicture >= to)
+        return;
+    Lexer lex(s, firstPicture);
     while (!lex.atEnd() && lex.pos() < to) {
         const Token t = lex.next();
         if ((t.kind != Token::StartTag && t.kind != Token::EmptyTag) || t.name != QLatin1String("img"))

@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <thread>
 
 namespace qs {
 
@@ -163,19 +164,36 @@ PrepackCheck checkBeforePacking(const QString& oebpsFolder) {
             documents << oebps.relativeFilePath(path);
     }
     std::sort(documents.begin(), documents.end());
-    QByteArray opf;
-    QString opfName;
-    for (const QString& doc : documents) {
-        QFile f(oebps.filePath(doc));
-        if (!f.open(QIODevice::ReadOnly))
-            return fault(doc, 0, QStringLiteral("it cannot be read: ") + f.errorString());
-        const QByteArray bytes = f.readAll();
-        if (const PrepackCheck c = checkBookDocument(bytes, doc); !c.ok)
-            return c;
-        if (doc.compare(QLatin1String("content.opf"), Qt::CaseInsensitive) == 0) {
-            opf = bytes;
-            opfName = doc;
+    // The documents are independent of one another: two threads share them, and the first fault
+    // in name order is the one reported, as if they had been read one after the other.
+    QList<PrepackCheck> results(documents.size());
+    const auto checkEvery = [&](qsizetype first, qsizetype step) {
+        for (qsizetype i = first; i < documents.size(); i += step) {
+            QFile f(oebps.filePath(documents[i]));
+            results[i] =
+                f.open(QIODevice::ReadOnly)
+                    ? checkBookDocument(f.readAll(), documents[i])
+                    : fault(documents[i], 0, QStringLiteral("it cannot be read: ") + f.errorString());
         }
+    };
+    {
+        std::thread other(checkEvery, 1, 2);
+        checkEvery(0, 2);
+        other.join();
+    }
+    QString opfName;
+    for (qsizetype i = 0; i < documents.size(); ++i) {
+        if (!results[i].ok)
+            return results[i];
+        if (documents[i].compare(QLatin1String("content.opf"), Qt::CaseInsensitive) == 0)
+            opfName = documents[i];
+    }
+    QByteArray opf;
+    if (!opfName.isEmpty()) {
+        QFile f(oebps.filePath(opfName));
+        if (!f.open(QIODevice::ReadOnly))
+            return fault(opfName, 0, QStringLiteral("it cannot be read: ") + f.errorString());
+        opf = f.readAll();
     }
     if (opfName.isEmpty())
         return fault(QStringLiteral("content.opf"), 0, QStringLiteral("it is missing"));
