@@ -84,14 +84,17 @@ QString escapeXmlText(const QString& text) {
     return out;
 }
 
+QString escapeXmlAttribute(const QString& text) {
+    return escapeXmlText(text).replace(QLatin1Char('"'), QLatin1String("&quot;"));
+}
+
 QList<TemplateField> epubTemplateFields(const EpubMetadata& meta) {
     return {
         {QStringLiteral("<!--tit"), escapeXmlText(meta.title), false},
         {QStringLiteral("<!--for"), meta.today.toString(QStringLiteral("yyyy-MM-dd")), false},
         {QStringLiteral("<!--aut"), escapeXmlText(meta.author), true},
         {QStringLiteral("<!--pub"), escapeXmlText(meta.publisher), true},
-        {QStringLiteral("<!--uui"),
-         escapeXmlText(meta.uuid).replace(QLatin1Char('"'), QLatin1String("&quot;")), true},
+        {QStringLiteral("<!--uui"), escapeXmlAttribute(meta.uuid), true},
     };
 }
 
@@ -204,10 +207,6 @@ const QString kNcxItem =
 const QString kCssItem =
     QStringLiteral("<item href=\"style_sheet.css\" id=\"css\" media-type=\"text/css\"/>");
 
-QString escapedAttribute(const QString& value) {
-    return escapeXmlText(value).replace(QLatin1Char('"'), QLatin1String("&quot;"));
-}
-
 } // namespace
 
 QString withPackageLanguage(const QString& package, const QString& language) {
@@ -307,7 +306,7 @@ EpubDocResult BuildContentOpf3(const QString& opfTemplate, const Epub3Metadata& 
     options.strict = true;
     options.everyPoint = true;
     QList<TemplateField> fields = epubTemplateFields(meta.common);
-    fields << TemplateField{QStringLiteral("<!--lan"), escapedAttribute(bookLanguage(meta.language)), false}
+    fields << TemplateField{QStringLiteral("<!--lan"), escapeXmlAttribute(bookLanguage(meta.language)), false}
            << TemplateField{QStringLiteral("<!--pdt"), escapeXmlText(meta.publicationDate), true}
            << TemplateField{QStringLiteral("<!--mod"),
                             meta.modified.toUTC().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'")), false}

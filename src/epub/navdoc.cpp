@@ -26,9 +26,8 @@ EpubDocResult BuildNavigationDocument(const QString& navTemplate, const Epub3Met
     options.strict = true;
     options.everyPoint = true;
     QList<TemplateField> fields = epubTemplateFields(meta.common);
-    fields << TemplateField{
-        QStringLiteral("<!--lan"),
-        escapeXmlText(bookLanguage(meta.language)).replace(QLatin1Char('"'), QLatin1String("&quot;")), false};
+    fields << TemplateField{QStringLiteral("<!--lan"), escapeXmlAttribute(bookLanguage(meta.language)),
+                            false};
     const TemplateFillResult head = FillTemplateLines(navTemplate, fields, options);
     if (!head.ok) {
         result.ok = false;

@@ -34,6 +34,8 @@ struct EpubDocResult {
 // "&lt;", ">" "&gt;", and a "&" that does not begin a character reference or one of XML's five
 // entities "&amp;"; a named reference of HTML's ("&eacute;") becomes its character.
 QString escapeXmlText(const QString& text);
+// The same for an attribute value in double quotes: '"' becomes "&quot;" as well.
+QString escapeXmlAttribute(const QString& text);
 
 // The marker table of both templates. Every value is escaped as escapeXmlText does, so that a
 // typed "Tom & Jerry" or "Love < War" keeps the documents well-formed and reads as typed; the

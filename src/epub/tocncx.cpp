@@ -59,9 +59,7 @@ QString ncxForEpub3(const QString& ncx, const QString& language) {
         const qsizetype valueStart = lang + attribute.size();
         const qsizetype valueEnd = out.indexOf(QLatin1Char('"'), valueStart);
         if (valueEnd >= 0 && valueEnd < startEnd)
-            out.replace(
-                valueStart, valueEnd - valueStart,
-                escapeXmlText(bookLanguage(language)).replace(QLatin1Char('"'), QLatin1String("&quot;")));
+            out.replace(valueStart, valueEnd - valueStart, escapeXmlAttribute(bookLanguage(language)));
     }
     return out;
 }

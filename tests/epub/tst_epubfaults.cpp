@@ -19,18 +19,6 @@ const QString kCloseProgramsHint = QStringLiteral(
     "You may need to close a web browser or other program that is accessing one of the files that "
     "Quillstead is attempting to overwrite.");
 
-// A prompter that runs an action at the n-th time the build lets events run.
-class HookPrompter : public ScriptedPrompter {
-public:
-    int calls = 0;
-    int at = -1;
-    std::function<void()> action;
-    void processEvents() override {
-        if (++calls == at && action)
-            action();
-    }
-};
-
 struct Project {
     TestEnv env;
     HookPrompter prompter;

@@ -6,8 +6,6 @@
 // is made once and each validator runs once on it.
 #include "bookworkflow.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QtTest>
 #include <memory>
 
@@ -34,16 +32,6 @@ const QMap<QString, Novel>& novels() {
     return all;
 }
 
-QByteArray pngBytes(const QColor& colour, const QSize& size) {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 } // namespace
 
 class TestNovels : public QObject {
@@ -61,7 +49,8 @@ class TestNovels : public QObject {
         if (!QDir().mkpath(pictures) ||
             !TestEnv::writeAll(pictures + QStringLiteral("IMG_0042.JPG"),
                                jpegBytes(QColor(120, 80, 40), QSize(400, 300))) ||
-            !TestEnv::writeAll(pictures + QStringLiteral("map.png"), pngBytes(Qt::darkBlue, QSize(300, 200))))
+            !TestEnv::writeAll(pictures + QStringLiteral("map.png"),
+                               imageBytes(Qt::darkBlue, QSize(300, 200), "PNG")))
             return QStringLiteral("cannot write the pictures");
         const auto chapter = [&](int k) {
             return env.store->loadProject(name).value_or(ProjectRecord{}).chapters[k];

@@ -79,18 +79,6 @@ struct Project {
     EpubBuildOutcome build(const EpubBook& in) { return buildBook(env, *env.store, env.prompter, in); }
 };
 
-// A prompter that runs an action at the n-th time the build lets events run.
-class HookPrompter : public ScriptedPrompter {
-public:
-    int calls = 0;
-    int at = -1;
-    std::function<void()> action;
-    void processEvents() override {
-        if (++calls == at && action)
-            action();
-    }
-};
-
 qint64 lineOf(const QString& text, const QString& what) {
     return text.left(text.indexOf(what)).count(QLatin1Char('\n')) + 1;
 }

@@ -34,14 +34,19 @@ QByteArray utf16Bytes(const QString& text, bool littleEndian) {
     return out;
 }
 
-QByteArray jpegBytes(const QColor& colour, const QSize& size) {
+QByteArray imageBytes(const QColor& colour, const QSize& size, const char* format) {
     QImage image(size, QImage::Format_RGB32);
     image.fill(colour);
     QByteArray bytes;
     QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "JPG"))
-        QTest::qFail("could not make a JPEG picture", __FILE__, __LINE__);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, format))
+        QTest::qFail(qPrintable(QStringLiteral("could not make a %1 picture").arg(QLatin1String(format))),
+                     __FILE__, __LINE__);
     return bytes;
+}
+
+QByteArray jpegBytes(const QColor& colour, const QSize& size) {
+    return imageBytes(colour, size, "JPG");
 }
 
 } // namespace qs::test

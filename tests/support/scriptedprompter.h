@@ -5,6 +5,7 @@
 #include <QList>
 #include <QQueue>
 #include <QStringList>
+#include <functional>
 
 namespace qs::test {
 
@@ -50,6 +51,18 @@ public:
     QStringList messageTexts() const;
     QString lastMessage() const { return messages.isEmpty() ? QString() : messages.last().text; }
     void clear();
+};
+
+// A prompter that runs an action at the n-th time the build lets events run.
+class HookPrompter : public ScriptedPrompter {
+public:
+    int calls = 0;
+    int at = -1;
+    std::function<void()> action;
+    void processEvents() override {
+        if (++calls == at && action)
+            action();
+    }
 };
 
 } // namespace qs::test
