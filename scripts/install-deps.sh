@@ -11,7 +11,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 what=${1:-build}
 build_pkgs=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6svg6
-            libzip-dev libdeflate-dev libcmark-gfm-dev libcmark-gfm-extensions-dev libxml2-dev adwaita-icon-theme fonts-liberation fonts-dejavu-core)
+            libzip-dev libdeflate-dev libcmark-gfm-dev libcmark-gfm-extensions-dev libxml2-dev libpoppler-qt6-dev libfontconfig-dev libfreetype-dev
+            adwaita-icon-theme fonts-liberation fonts-dejavu-core)
 test_pkgs=(clang-format libreoffice-writer-nogui epubcheck default-jre-headless poppler-utils xvfb xauth chromium)
 bench_pkgs=(libbenchmark-dev pandoc time)
 pkgs=("${build_pkgs[@]}")
