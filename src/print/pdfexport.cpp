@@ -107,7 +107,9 @@ QString convert(const QString& documentPath, const QString& outDir, const QStrin
                              QUrl::fromLocalFile(profileDir).toString(QUrl::FullyEncoded),
                          QStringLiteral("--headless"), QStringLiteral("--norestore"),
                          QStringLiteral("--nolockcheck"), QStringLiteral("--infilter=Rich Text Format"),
-                         QStringLiteral("--convert-to"), QStringLiteral("pdf:writer_pdf_Export"),
+                         QStringLiteral("--convert-to"),
+                         QStringLiteral("pdf:writer_pdf_Export:{\"ExportBookmarksToPDFDestination\":"
+                                        "{\"type\":\"boolean\",\"value\":\"true\"}}"),
                          QStringLiteral("--outdir"), outDir, QFileInfo(documentPath).absoluteFilePath()});
     office.setProcessChannelMode(QProcess::MergedChannels);
     // A process group of its own, so that a stop on time reaches the office's own children too.
@@ -146,75 +148,53 @@ QString convert(const QString& documentPath, const QString& outDir, const QStrin
     return {};
 }
 
-int countPages(const QString& pdfPath, QString* error) {
-    QFile f(pdfPath);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = f.errorString();
-        return -1;
-    }
-    return pdfPageCount(f.readAll(), error);
-}
-
 } // namespace
 
-int officePageCount(const QByteArray& rtf, const PdfOptions& options, Prompter* prompter, QString* error) {
-    QTemporaryDir work;
-    const QString input = work.filePath(QStringLiteral("probe.rtf"));
-    QFile f(input);
-    if (!work.isValid() || !f.open(QIODevice::WriteOnly) || f.write(rtf) != rtf.size()) {
-        if (error)
-            *error = QStringLiteral("no temporary file could be written");
-        return -1;
-    }
-    f.close();
-    bool missing = false;
-    const QString failed =
-        convert(input, work.path(), work.filePath(QStringLiteral("profile")), options, prompter, &missing);
-    if (!failed.isEmpty()) {
-        if (error)
-            *error = failed;
-        return -1;
-    }
-    return countPages(work.filePath(QStringLiteral("probe.pdf")), error);
+struct OfficeRuns::Work {
+    QTemporaryDir dir;
+};
+
+OfficeRuns::OfficeRuns(const PdfOptions& options, Prompter* prompter)
+    : m_options(options), m_prompter(prompter), m_work(new Work) {}
+
+OfficeRuns::~OfficeRuns() {
+    delete m_work;
 }
 
-PdfResult makePdf(const QString& documentPath, const PdfOptions& options, Prompter* prompter) {
-    PdfResult r;
-    QTemporaryDir work;
-    if (!work.isValid()) {
-        r.error = QStringLiteral("no temporary folder could be made");
-        return r;
+QByteArray OfficeRuns::toPdf(const QByteArray& rtf, PdfResult::Status* status, QString* error) {
+    *status = PdfResult::Failed;
+    if (!m_work->dir.isValid()) {
+        *error = QStringLiteral("no temporary folder could be made");
+        return {};
     }
-    // The PDF is made aside and moved into place only when it is whole.
-    const QString outDir = work.filePath(QStringLiteral("out"));
-    QDir().mkpath(outDir);
+    // Each run has a file name of its own, so that no run can read an earlier run's PDF as its own.
+    ++m_runs;
+    const QString base = QStringLiteral("layout-%1").arg(m_runs);
+    const QString input = m_work->dir.filePath(base + QStringLiteral(".rtf"));
+    QFile in(input);
+    if (!in.open(QIODevice::WriteOnly) || in.write(rtf) != rtf.size()) {
+        *error = QStringLiteral("no temporary file could be written");
+        return {};
+    }
+    in.close();
     bool missing = false;
-    r.error =
-        convert(documentPath, outDir, work.filePath(QStringLiteral("profile")), options, prompter, &missing);
-    if (!r.error.isEmpty()) {
-        r.status = missing ? PdfResult::OfficeMissing : PdfResult::Failed;
-        return r;
+    *error = convert(input, m_work->dir.path(), m_work->dir.filePath(QStringLiteral("profile")), m_options,
+                     m_prompter, &missing);
+    QFile::remove(input);
+    if (!error->isEmpty()) {
+        *status = missing ? PdfResult::OfficeMissing : PdfResult::Failed;
+        return {};
     }
-    const QString made =
-        QDir(outDir).filePath(QFileInfo(documentPath).completeBaseName() + QStringLiteral(".pdf"));
-    const QString target = QFileInfo(documentPath).absoluteDir().filePath(QFileInfo(made).fileName());
-    // Copied in under a temporary name and renamed over the earlier PDF, which stays whole
-    // until then: the work folder may lie on another disk, where no rename reaches.
-    QFile madeFile(made);
-    if (!madeFile.open(QIODevice::ReadOnly)) {
-        r.error =
-            QStringLiteral("the PDF could not be written to '%1' (%2)").arg(target, madeFile.errorString());
-        return r;
+    QFile out(m_work->dir.filePath(base + QStringLiteral(".pdf")));
+    if (!out.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("the PDF could not be read (%1)").arg(out.errorString());
+        return {};
     }
-    if (QString error; !replaceFileWith(target, madeFile.readAll(), &error)) {
-        r.error = QStringLiteral("the PDF could not be written to '%1' (%2)").arg(target, error);
-        return r;
-    }
-    r.status = PdfResult::Made;
-    r.pdfPath = target;
-    r.pageCount = countPages(target, &r.error);
-    return r;
+    const QByteArray pdf = out.readAll();
+    out.close();
+    out.remove();
+    *status = PdfResult::Made;
+    return pdf;
 }
 
 } // namespace qs::print

@@ -28,16 +28,29 @@ struct PdfResult {
 // The program that would be started, or the empty text when none is found.
 QString findOfficeProgram(const PdfOptions& options);
 
-// Converts the document (an RTF file under any name) to a PDF of the same base name beside it,
-// replacing an earlier one only when the new one was made. LibreOffice runs as a separate
-// process with a profile of its own in a temporary folder, without a shell; while it runs,
-// the prompter keeps the window's events flowing.
-PdfResult makePdf(const QString& documentPath, const PdfOptions& options, Prompter* prompter = nullptr);
+// LibreOffice runs of one build: each lays an RTF document out and gives the PDF. They share a
+// work folder and a profile of their own, made at the first run (a fresh profile costs a run
+// its start-up), and run as separate processes without a shell; while one runs, the prompter
+// keeps the window's events flowing.
+class OfficeRuns {
+public:
+    explicit OfficeRuns(const PdfOptions& options, Prompter* prompter = nullptr);
+    ~OfficeRuns();
+    OfficeRuns(const OfficeRuns&) = delete;
+    OfficeRuns& operator=(const OfficeRuns&) = delete;
 
-// Lays an RTF document out with LibreOffice and returns its page count, keeping nothing;
-// -1 with an error text when LibreOffice is missing or fails.
-int officePageCount(const QByteArray& rtf, const PdfOptions& options, Prompter* prompter = nullptr,
-                    QString* error = nullptr);
+    // The PDF of the document; on failure the empty array, with the status (OfficeMissing or
+    // Failed) and the reason.
+    QByteArray toPdf(const QByteArray& rtf, PdfResult::Status* status, QString* error);
+    int runs() const { return m_runs; }
+
+private:
+    PdfOptions m_options;
+    Prompter* m_prompter;
+    struct Work;
+    Work* m_work;
+    int m_runs = 0;
+};
 
 // The page count of a PDF: /Count of the page tree's root, reached from the trailer's /Root.
 // -1 with an error text when the file does not have that structure in plain sight.

@@ -1,5 +1,8 @@
 #include "printbook.h"
 
+#include "fontcheck.h"
+#include "pdfdestinations.h"
+#include "pdflayout.h"
 #include "printmarkup.h"
 #include "project/buildlock.h"
 #include "project/leftoutchapters.h"
@@ -14,6 +17,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cmath>
 
 namespace qs::print {
 
@@ -119,15 +125,34 @@ struct PrintFormats {
     double body, titleSize, authorSize, chapterTitleSize;
 };
 
-// A paragraph of a stored text, which may hold the author's formatting and notes.
-void addMarked(DocumentBuilder& b, const QString& line, const ParagraphFormat& format) {
-    b.addParagraph(line, format).inlines = parseInlineMarkup(line);
+// A paragraph of a stored text, which may hold the author's formatting and notes. The blanks
+// that open it become its first-line indent: blanks are stretched in justified lines, an indent
+// is not.
+Paragraph& addMarked(DocumentBuilder& b, const QString& line, const ParagraphFormat& format, double spaceEm) {
+    qsizetype blanks = 0;
+    while (blanks < line.size() && line.at(blanks) == QLatin1Char(' '))
+        ++blanks;
+    const QString text = line.mid(blanks);
+    Paragraph& p = b.addParagraph(text, format);
+    p.inlines = parseInlineMarkup(text);
+    if (blanks > 0 && !text.isEmpty())
+        p.firstLineIndent = double(blanks) * spaceEm * format.size;
+    return p;
 }
 
 // Every line of a stored text a paragraph, as addLines makes them, with the author's formatting.
-void addMarkedLines(DocumentBuilder& b, const QString& text, const ParagraphFormat& format) {
+void addMarkedLines(DocumentBuilder& b, const QString& text, const ParagraphFormat& format, double spaceEm) {
     for (const QString& line : splitLines(text))
-        addMarked(b, line, format);
+        addMarked(b, line, format, spaceEm);
+}
+
+// Whether a stored text holds anything but blanks and line ends: one that does not would print
+// as blank pages.
+bool hasText(const QString& text) {
+    for (const QChar c : text)
+        if (!c.isSpace())
+            return true;
+    return false;
 }
 
 void addTitlePage(DocumentBuilder& b, const ProjectRecord& project, const PrintFormats& format) {
@@ -142,31 +167,42 @@ void addTitlePage(DocumentBuilder& b, const ProjectRecord& project, const PrintF
     b.pageBreak();
 }
 
-// The front matter, as the import wrote it and the author edited it, and the contents when asked.
-void addFrontMatter(DocumentBuilder& b, const ProjectRecord& project, const PrintFormats& format,
-                    const QStringList& titles) {
+// The front matter, as the import wrote it and the author edited it, and the contents when asked:
+// each title, a dotted leader and the page its chapter starts on.
+void addFrontMatter(DocumentBuilder& b, const ProjectRecord& project, const PrintLayout& layout,
+                    const PrintFormats& format, const QStringList& titles) {
     const double body = format.body;
-    addMarkedLines(b, project.frontMatter, format(body + 1, alignFromText(project.frontMatterTextAlign), 0));
+    if (hasText(project.frontMatter))
+        addMarkedLines(b, project.frontMatter,
+                       format(body + 1, alignFromText(project.frontMatterTextAlign), 0), layout.spaceWidthEm);
     if (project.showContents) {
-        b.pageBreak();
+        if (!b.breakPending())
+            b.pageBreak();
         const ParagraphFormat heading = format(body, Align::Center);
         b.addParagraph(QString(), heading);
         b.addParagraph(QString(), heading);
         b.addParagraph(QStringLiteral("CONTENTS"), heading);
         const QString indent = QStringLiteral("     ");
-        for (const QString& t : titles) {
+        for (int n = 1; n <= titles.size(); ++n) {
+            const QString& t = titles[n - 1];
             Paragraph& entry = b.addParagraph(indent + t, format(body, Align::Left, 1));
             const QList<Inline> title = parseInlineMarkup(t);
             if (!title.isEmpty())
                 entry.inlines = contentsEntry(QList<Inline>{Inline{Inline::Text, indent, Plain, {}}} + title);
+            entry.pageRef = chapterBookmark(n);
+            if (n <= layout.chapterPages.size())
+                entry.pageRefShown = QString::number(layout.chapterPages[n - 1]);
         }
     }
     if (project.blankPageBeforeChap1)
         b.pageBreak();
+    if (layout.blankPageEndsFront)
+        b.pageBreak();
 }
 
-// Each chapter on its own page, its title after the blank lines of the layout. When the notes are
-// numbered from 1 in each chapter, each chapter and the end matter are sections of their own.
+// Each chapter in a section of its own, which starts a new page whose head and number are left
+// off; its title after the blank lines of the layout, bookmarked for the contents and for finding
+// where it landed in the PDF. The end matter, when there is any, opens a last section alike.
 void addChapters(DocumentBuilder& b, const ProjectRecord& project, const PrintLayout& layout,
                  const PrintFormats& format, const QStringList& titles,
                  const std::function<void(int, const QString&)>& onChapterBody,
@@ -176,23 +212,29 @@ void addChapters(DocumentBuilder& b, const ProjectRecord& project, const PrintLa
         project.chapterTitleAlign == QLatin1String("Center") ? Align::Center : Align::Left;
     const int blankLines = qMax(1, layout.chapterBlankLines);
     for (int n = 1; n <= titles.size(); ++n) {
-        if (n > 1 && layout.notesRestartEachChapter)
+        if (n > 1)
             b.sectionBreakNextPage();
+        b.section().plainFirstPage = true;
         for (int i = 0; i < blankLines; ++i)
             b.addParagraph(QString(), format(body, titleAlign));
-        addMarked(b, titles[n - 1], format(format.chapterTitleSize, titleAlign, 0));
+        Paragraph& title =
+            addMarked(b, titles[n - 1], format(format.chapterTitleSize, titleAlign, 0), layout.spaceWidthEm);
+        title.bookmark = chapterBookmark(n);
         bool tooMany = false;
         const QString text = chapterBody(project.chapters[n], &tooMany);
         if (tooMany && onTooManyBlankLines)
             onTooManyBlankLines(n);
         if (onChapterBody)
             onChapterBody(n, text);
-        addMarkedLines(b, text, format(body, Align::Justify, 0));
-        if (!layout.notesRestartEachChapter)
-            b.pageBreak();
+        addMarkedLines(b, text, format(body, Align::Justify, 0), layout.spaceWidthEm);
     }
-    if (layout.notesRestartEachChapter && !titles.isEmpty())
+    if (!hasText(project.endMatter))
+        return;
+    if (!titles.isEmpty())
         b.sectionBreakNextPage();
+    b.section().plainFirstPage = true;
+    addMarkedLines(b, project.endMatter, format(body, alignFromText(project.endMatterTextAlign), 0),
+                   layout.spaceWidthEm);
 }
 
 // The section of chapters and end matter is numbered from 1, with the title and author in its
@@ -237,18 +279,30 @@ Document buildPrintDocument(const ProjectRecord& project, const PrintLayout& lay
     // Section 1: title page, front matter and contents.
     addTitlePage(b, project, format);
     const QStringList titles = chapterTitles(project);
-    addFrontMatter(b, project, format, titles);
+    addFrontMatter(b, project, layout, format, titles);
     b.sectionBreakOddPage();
+    // Chapter 1 opens on a right-hand page because the front section is made to fill an even
+    // number of pages (blankPageEndsFront), not by an odd-page break: LibreOffice tells right
+    // from left by the page number, which starts at 1 again here, and with an odd-page break it
+    // also drops the footers of the second page of a section whose first page is plain.
+    b.section().startOnOddPage = false;
 
     // Section 2: chapters and end matter, numbered from 1 (the sections of chapters that follow
     // it take its page setup and numbering over).
     numberSection(b.section(), project, format);
     addChapters(b, project, layout, format, titles, onChapterBody, onTooManyBlankLines);
-    addMarkedLines(b, project.endMatter, format(format.body, alignFromText(project.endMatterTextAlign), 0));
+    if (layout.blankLastPage) {
+        b.sectionBreakPlainPage();
+        b.addParagraph(QString(), format(format.body, Align::Left));
+    }
 
     Document out = b.finish();
     useTypographicQuotes(out);
     return out;
+}
+
+QString chapterBookmark(int n) {
+    return QStringLiteral("qschapter%1").arg(n);
 }
 
 QString printDocumentPath(const Paths& paths, ProjectType type, const QString& projectName) {
@@ -271,33 +325,9 @@ QByteArray bodyAsRichText(const QString& body, const PrintLayout& layout, const 
     return writeRtf(b.finish());
 }
 
-// Chapter 1 belongs on a right-hand page, the physical odd page of the printed book. The odd-page
-// section break asks for that, but LibreOffice tells right from left pages by the page number,
-// and the chapters are numbered from 1 again, so it never adds the blank page that would be
-// needed. Laying out the front section alone tells how many pages it fills; when that is odd, a
-// blank page closes it, so that the chapters start on an odd page in any reader.
-// Returns why LibreOffice could not lay the section out (the empty text when it could, or
-// when there is no LibreOffice to ask).
-QString evenOutFrontSection(Document& doc, const PdfOptions& options, Prompter& prompter) {
-    if (doc.sections.size() < 2 || findOfficeProgram(options).isEmpty())
-        return {};
-    Document front = doc;
-    front.sections = {doc.sections.first()};
-    QString error;
-    const int pages = officePageCount(writeRtf(front), options, &prompter, &error);
-    if (pages < 0)
-        return error.isEmpty() ? QStringLiteral("LibreOffice could not lay the document out") : error;
-    if (pages % 2 == 1) {
-        Section& s = doc.sections.first();
-        Paragraph blank;
-        blank.format = s.paragraphs.isEmpty() ? ParagraphFormat{} : s.paragraphs.last().format;
-        blank.pageBreakBefore = true;
-        s.paragraphs.append(blank);
-    }
-    return {};
-}
-
-// The layout settings of the project: its page and the blank lines before chapter titles.
+// The layout settings of the project: its page, the blank lines before chapter titles and the
+// width of a blank in its font (the stand-in's when the font is not installed, as LibreOffice
+// will use that one).
 PrintLayout printLayoutFor(Store& store, const ProjectRecord& project, bool notesRestartEachChapter) {
     PrintLayout layout;
     layout.notesRestartEachChapter = notesRestartEachChapter;
@@ -309,13 +339,15 @@ PrintLayout printLayoutFor(Store& store, const ProjectRecord& project, bool note
                           .toInt(&ok);
     layout.chapterBlankLines = ok && blank > 0 ? blank : 1;
     layout.page = pageSetupFor(store, project.trimSize);
+    if (const double em = spaceWidth(project.fontName, 1.0); em > 0)
+        layout.spaceWidthEm = em;
     return layout;
 }
 
-// The book laid out, chapter after chapter; `chapters` counts them.
+// The book laid out, chapter after chapter; `chapters` counts them. The project's Buffer and the
+// scratch file get each chapter's body, as a build always did.
 Document layOutBook(Store& store, const Paths& paths, Prompter& prompter, const ProjectRecord& project,
-                    bool notesRestartEachChapter, int* chapters) {
-    const PrintLayout layout = printLayoutFor(store, project, notesRestartEachChapter);
+                    const PrintLayout& layout, int* chapters) {
     const QString scratch = entryIgnoringCase(paths.dataFolder, QStringLiteral("tempwrite.rtf"));
     // The Buffer ends up holding the last chapter's body. It is stored once, after the layout:
     // every store of the project's row rewrites the whole book, and storing each chapter's
@@ -345,10 +377,11 @@ Document layOutBook(Store& store, const Paths& paths, Prompter& prompter, const 
     return doc;
 }
 
-// Writes the document in the project folder (made when missing) and stores its path; false with
-// the reason shown when it cannot be saved.
-bool saveDocument(Store& store, const Paths& paths, Prompter& prompter, const ProjectRecord& project,
-                  ProjectType type, const Document& doc, QString* documentPath) {
+// The document's path in the project folder (made when missing); false with the reason shown
+// when it cannot be written there. Asked before LibreOffice runs, so that a document open
+// elsewhere costs the author no wait.
+bool documentPathFor(const Paths& paths, Prompter& prompter, const ProjectRecord& project, ProjectType type,
+                     QString* documentPath) {
     const QString& projectName = project.projectName;
     // The family folder is made when missing, and so is the project folder: a book that was
     // laid out is never dropped for want of its folder.
@@ -374,29 +407,159 @@ bool saveDocument(Store& store, const Paths& paths, Prompter& prompter, const Pr
             Buttons::Ok, Icon::None, programName());
         return false;
     }
-    QString error;
-    if (!replaceFileWith(*documentPath, writeRtf(doc), &error)) {
-        prompter.message(QStringLiteral("The document %1 could not be saved at '%2'.\r\n\r\n%3")
-                             .arg(fileName, *documentPath, error),
-                         Buttons::Ok, Icon::None, programName());
-        return false;
-    }
-    store.editProjectRow(projectName, {{QStringLiteral("HTML File Name"), *documentPath}});
     return true;
 }
 
-// The PDF of the saved document, and the project's PDF File Name when it names no PDF yet.
-void makeBookPdf(Store& store, Prompter& prompter, const ProjectRecord& project, const PdfOptions& pdfOptions,
-                 const QString& layoutError, CreateBookResult& result) {
-    result.pdfTried = true;
-    if (layoutError.isEmpty()) {
-        result.pdf = makePdf(result.documentPath, pdfOptions, &prompter);
-    } else {
-        // LibreOffice already failed on the front section; a second try on the whole book
-        // would only fail again, and a hung one would cost its whole time limit again.
-        result.pdf.status = PdfResult::Failed;
-        result.pdf.error = layoutError;
+// Writes the document and stores its path; false with the reason shown when it cannot be saved.
+bool saveDocument(Store& store, Prompter& prompter, const QString& projectName, const QString& documentPath,
+                  const QByteArray& rtf) {
+    QString error;
+    if (!replaceFileWith(documentPath, rtf, &error)) {
+        prompter.message(QStringLiteral("The document %1 could not be saved at '%2'.\r\n\r\n%3")
+                             .arg(projectName + QStringLiteral(".doc"), documentPath, error),
+                         Buttons::Ok, Icon::None, programName());
+        return false;
     }
+    store.editProjectRow(projectName, {{QStringLiteral("HTML File Name"), documentPath}});
+    return true;
+}
+
+// Why a project cannot be laid out on a page: no trim size, or one the Print Settings table does
+// not hold. Empty when it can.
+QString trimSizeRefusal(Store& store, const ProjectRecord& project) {
+    const QString trim = project.trimSize.trimmed();
+    if (trim.isEmpty())
+        return QStringLiteral("The project '%1' has no trim size, so the print book has no page size.\r\n\r\n"
+                              "Choose the book's trim size on the Make Files tab; then make the book again.")
+            .arg(project.projectName);
+    if (store
+            .LookupValue(QStringLiteral("PageWidth"), QStringLiteral("Print Settings"),
+                         QStringLiteral("TrimSize"), trim)
+            .toString()
+            .trimmed()
+            .isEmpty())
+        return QStringLiteral("The trim size '%1' of the project '%2' is not in the Print Settings table, so "
+                              "the print book has no page size.\r\n\r\nChoose a trim size from the list on "
+                              "the Make Files tab, or add its row to the Print Settings table; then make the "
+                              "book again.")
+            .arg(trim, project.projectName);
+    return {};
+}
+
+// Inches for a message: at most three decimals, no trailing zeros.
+QString inches(double value) {
+    return QString::number(std::round(value * 1000.0) / 1000.0, 'f', 3)
+        .remove(QRegularExpression(QStringLiteral("\\.?0+$")));
+}
+
+// Points as inches, to the thousandth: the settings are kept in single precision, whose last
+// digits are noise.
+double toInches(double points) {
+    return std::round(points / 72.0 * 1000.0) / 1000.0;
+}
+
+// Margins are widened at most this often: each pass is a whole layout by LibreOffice, and a
+// wider margin adds pages only slowly, so that the table's next step is rarely crossed twice.
+constexpr int kMaxMarginPasses = 3;
+
+// The laid-out book: the document, its PDF (when LibreOffice made one) and what the layout told.
+struct LaidOut {
+    Document doc;
+    QByteArray rtf;
+    QByteArray pdf;
+    PdfResult::Status status = PdfResult::Failed;
+    QString error;
+};
+
+// What a layout of the book without its added blank pages tells the next one: which blank pages
+// the book needs and the page each chapter starts on. False when the PDF could not be read for it.
+bool findingsFrom(const QByteArray& pdf, const PrintLayout& base, int chapters, PrintLayout* next,
+                  int* frontPages, int* pages) {
+    const int count = pdfPageCount(pdf);
+    if (count <= 0)
+        return false;
+    QStringList names;
+    for (int n = 1; n <= chapters; ++n)
+        names << chapterBookmark(n);
+    const QList<int> starts = namedDestinationPages(pdf, names);
+    if (starts.size() != names.size())
+        return false;
+    *next = base;
+    *frontPages = starts.isEmpty() || starts.first() < 1 ? -1 : starts.first() - 1;
+    next->blankPageEndsFront = *frontPages > 0 && *frontPages % 2 == 1;
+    *pages = count + (next->blankPageEndsFront ? 1 : 0);
+    next->blankLastPage = *pages % 2 == 1;
+    *pages += next->blankLastPage ? 1 : 0;
+    next->chapterPages.clear();
+    // A title of blanks only leaves no mark to land; then the numbers are left to the reader.
+    if (!starts.contains(-1))
+        for (const int start : starts)
+            next->chapterPages << start - starts.first() + 1;
+    return true;
+}
+
+// Lays the book out with LibreOffice as often as it needs: once to learn its page count, where
+// the chapters start and how long the front section is; again with a wider inside margin when the
+// page count asks for one; and once more, for the final PDF, when blank pages must be added.
+LaidOut layOutWithOffice(const ProjectRecord& project, PrintLayout layout, Document doc, OfficeRuns& office,
+                         int chapters, PrintLayoutReport& report) {
+    LaidOut out;
+    out.doc = std::move(doc);
+    out.rtf = writeRtf(out.doc);
+    double inside = layout.page.left + layout.page.gutter;
+    report.insideMarginInches = toInches(inside);
+    for (int pass = 0;; ++pass) {
+        out.pdf = office.toPdf(out.rtf, &out.status, &out.error);
+        if (out.status != PdfResult::Made)
+            return out;
+        PrintLayout next;
+        int pages = 0;
+        if (!findingsFrom(out.pdf, layout, chapters, &next, &report.frontPages, &pages))
+            return out;
+        report.chapterPages = next.chapterPages;
+        const double required = requiredInsideMargin(pages) * 72.0;
+        if (inside + 0.005 < required && pass < kMaxMarginPasses) {
+            if (report.widenedFromInches == 0)
+                report.widenedFromInches = toInches(inside);
+            layout.page.gutter += required - inside;
+            inside = required;
+            report.insideMarginInches = toInches(inside);
+            out.doc = buildPrintDocument(project, layout);
+            out.rtf = writeRtf(out.doc);
+            continue;
+        }
+        // The page numbers of the contents are in the document as LibreOffice worked them out, for
+        // readers that show a field's last result; they change the document, not its layout.
+        out.doc = buildPrintDocument(project, next);
+        out.rtf = writeRtf(out.doc);
+        if (next.blankPageEndsFront || next.blankLastPage) {
+            out.pdf = office.toPdf(out.rtf, &out.status, &out.error);
+            if (report.frontPages >= 0 && next.blankPageEndsFront)
+                ++report.frontPages;
+        }
+        return out;
+    }
+}
+
+// Puts the PDF beside the document, replacing an earlier one only when the new one is whole, with
+// its page boxes set to the trim exactly (LibreOffice rounds some trims to a paper size it knows).
+PdfResult placePdf(const QString& documentPath, QByteArray pdf, const PageSetup& page) {
+    PdfResult r;
+    fitPageBoxesToTrim(pdf, QSizeF(page.width, page.height));
+    const QFileInfo doc(documentPath);
+    const QString target = doc.absoluteDir().filePath(doc.completeBaseName() + QStringLiteral(".pdf"));
+    if (QString error; !replaceFileWith(target, pdf, &error)) {
+        r.error = QStringLiteral("the PDF could not be written to '%1' (%2)").arg(target, error);
+        return r;
+    }
+    r.status = PdfResult::Made;
+    r.pdfPath = target;
+    r.pageCount = pdfPageCount(pdf, &r.error);
+    return r;
+}
+
+// The project's PDF File Name names the new PDF when it names no PDF yet.
+void notePdfFileName(Store& store, const ProjectRecord& project, CreateBookResult& result) {
     result.pdfFileName = project.pdfFileName;
     if (result.pdf.status == PdfResult::Made &&
         (project.pdfFileName.isEmpty() || !FileExists(project.pdfFileName))) {
@@ -428,6 +591,23 @@ QString pageCountLine(const PdfResult& pdf) {
         return QStringLiteral("The page count is not known: %1, so no PDF was made.").arg(pdf.error);
     }
     return {};
+}
+
+// The note of a widened inside margin; empty when the project's margin was kept.
+QString widenedLine(const CreateBookResult& result) {
+    if (result.layout.widenedFromInches <= 0 || result.pdf.status != PdfResult::Made)
+        return {};
+    return QStringLiteral("\r\n\r\nThe inside margin was widened from %1 in to %2 in, the least a printer "
+                          "accepts for a book of %3 pages.")
+        .arg(inches(result.layout.widenedFromInches), inches(result.layout.insideMarginInches))
+        .arg(result.pdf.pageCount);
+}
+
+QString reportLines(const CreateBookResult& result) {
+    QString report = result.preflightReport;
+    while (report.endsWith(QLatin1Char('\n')) || report.endsWith(QLatin1Char('\r')))
+        report.chop(1);
+    return report.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + report;
 }
 
 } // namespace
@@ -469,12 +649,44 @@ CreateBookResult CreateBook(Store& store, const Paths& paths, Prompter& prompter
         }
     }
 
-    Document doc = layOutBook(store, paths, prompter, project, notesRestartEachChapter, &result.chapters);
-    const QString layoutError = evenOutFrontSection(doc, pdfOptions, prompter);
-    if (!saveDocument(store, paths, prompter, project, *type, doc, &result.documentPath))
+    // A book without a page size is refused before anything is written: US Letter pages would
+    // be no trim a printer was asked for.
+    if (const QString refusal = trimSizeRefusal(store, project); !refusal.isEmpty()) {
+        prompter.message(refusal, Buttons::Ok, Icon::None, programName());
+        return result;
+    }
+    // A font that is not installed is named, with the one that will stand in, before LibreOffice
+    // puts the stand-in into the book.
+    if (const QString note = missingFontNote(matchFont(project.fontName)); !note.isEmpty())
+        prompter.message(note, Buttons::Ok, Icon::None, programName());
+
+    const PrintLayout layout = printLayoutFor(store, project, notesRestartEachChapter);
+    Document doc = layOutBook(store, paths, prompter, project, layout, &result.chapters);
+    if (!documentPathFor(paths, prompter, project, *type, &result.documentPath))
+        return result;
+
+    OfficeRuns office(pdfOptions, &prompter);
+    const LaidOut laidOut =
+        layOutWithOffice(project, layout, std::move(doc), office, result.chapters, result.layout);
+    result.layout.officeRuns = office.runs();
+    if (!saveDocument(store, prompter, projectName, result.documentPath, laidOut.rtf))
         return result;
     result.saved = true;
-    makeBookPdf(store, prompter, project, pdfOptions, layoutError, result);
+    result.pdfTried = true;
+    if (laidOut.status == PdfResult::Made) {
+        result.pdf = placePdf(result.documentPath, laidOut.pdf, layout.page);
+        if (result.pdf.status == PdfResult::Made) {
+            PreflightInput input;
+            input.trimPoints = QSizeF(layout.page.width, layout.page.height);
+            input.insideMarginInches = result.layout.insideMarginInches;
+            result.preflight = preflight(readPdfLayout(result.pdf.pdfPath), input);
+            result.preflightReport = preflightReport(result.preflight);
+        }
+    } else {
+        result.pdf.status = laidOut.status;
+        result.pdf.error = laidOut.error;
+    }
+    notePdfFileName(store, project, result);
 
     if (beforeMessage)
         beforeMessage(result);
@@ -482,7 +694,8 @@ CreateBookResult CreateBook(Store& store, const Paths& paths, Prompter& prompter
         QStringLiteral("Document File '") + projectName +
             QStringLiteral(" ' has been created\r\nand saved at the file location shown at the top of "
                            "this page.\r\n\r\n") +
-            pageCountLine(result.pdf) + leftOutLine(project.chapters),
+            pageCountLine(result.pdf) + widenedLine(result) + reportLines(result) +
+            leftOutLine(project.chapters),
         Buttons::Ok, Icon::None, programName());
     return result;
 }

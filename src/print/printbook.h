@@ -4,6 +4,7 @@
 // in the project folder, then laid out by LibreOffice into "<project>.pdf" beside it, whose
 // page count is the book's.
 #include "pdfexport.h"
+#include "preflight.h"
 #include "printdocument.h"
 #include "project/paths.h"
 #include "project/projecttype.h"
@@ -27,7 +28,21 @@ struct PrintLayout {
     // Footnotes numbered from 1 in each chapter (and in the end matter) rather than through the
     // book. The project row has no field for it yet: CreateBook takes it from its caller.
     bool notesRestartEachChapter = false;
+    // The width of a blank in the body font, in ems: the unit of the paragraphs' first-line
+    // indents, which the stored texts write as leading blanks.
+    double spaceWidthEm = 0.25;
+    // What a first layout found: the page number each chapter starts on (shown in the contents
+    // until a reader works the numbers out itself), whether the front section needs a blank
+    // page to end on an even page, so that chapter 1 opens on a right-hand page, and whether the
+    // book needs a blank last page for an even page count.
+    QList<int> chapterPages;
+    bool blankPageEndsFront = false;
+    bool blankLastPage = false;
 };
+
+// The bookmark of chapter n's title, which the contents refer to: letters and digits only, as
+// LibreOffice writes other characters of a bookmark's name into the PDF encoded.
+QString chapterBookmark(int n);
 
 // The chapter titles, in order: for each chapter from 1, its text without the line ends at
 // its start, up to its first CR LF. The first chapter that is empty, or that holds no CR LF
@@ -55,6 +70,16 @@ Document buildPrintDocument(const ProjectRecord& project, const PrintLayout& lay
 // folder), found ignoring letter case where it exists. Empty for None.
 QString printDocumentPath(const Paths& paths, ProjectType type, const QString& projectName);
 
+// How the layout went: LibreOffice's runs, and the inside margin when the build had to widen it
+// for the page count.
+struct PrintLayoutReport {
+    int officeRuns = 0;
+    int frontPages = -1; // pages before chapter 1, when known
+    double insideMarginInches = 0;
+    double widenedFromInches = 0; // 0 when the project's margin was kept
+    QList<int> chapterPages;      // the page number each chapter starts on
+};
+
 struct CreateBookResult {
     bool saved = false;   // the document file was written
     QString documentPath; // its path; also the project's HTML File Name when saved
@@ -63,6 +88,9 @@ struct CreateBookResult {
     bool pdfTried = false;
     QString pdfFileName; // the project's PDF File Name after the build
     bool pdfFileNameChanged = false;
+    PrintLayoutReport layout;
+    QList<PreflightRule> preflight; // the printer's rules checked on the PDF (empty: no PDF)
+    QString preflightReport;
 };
 
 // The whole build of the project named `projectName`, reading its row as stored: the

@@ -87,6 +87,14 @@ void DocumentBuilder::sectionBreakNextPage() {
     next.paragraphs.clear();
     next.startOnOddPage = false;
     next.restartNumbering = false;
+    next.plainFirstPage = false;
+    m_doc.sections.append(next);
+}
+
+void DocumentBuilder::sectionBreakPlainPage() {
+    m_pendingBreak = false;
+    Section next;
+    next.startOnOddPage = false;
     m_doc.sections.append(next);
 }
 

@@ -51,6 +51,14 @@ struct Paragraph {
     QList<Inline> inlines;
     ParagraphFormat format;
     bool pageBreakBefore = false;
+    double firstLineIndent = 0; // points
+    // A name the paragraph carries as a bookmark, for page references to it and, in the PDF, as
+    // a named destination that tells where the paragraph landed; empty: none.
+    QString bookmark;
+    // A reference to the page of the paragraph bookmarked with this name, after a tab that
+    // reaches the right edge of the text with a dotted leader (a contents line); empty: none.
+    QString pageRef;
+    QString pageRefShown = QStringLiteral("0"); // the number shown until a reader works it out
 };
 
 struct Section {
@@ -60,6 +68,8 @@ struct Section {
     QString oddHeader, evenHeader; // empty: no header text
     ParagraphFormat headerFormat;
     bool pageNumbers = false; // a page number in the footers of odd and even pages
+    // The section's first page shows neither header nor page number (a chapter's opening page).
+    bool plainFirstPage = false;
     ParagraphFormat footerFormat;
     QList<Paragraph> paragraphs;
 };
@@ -109,6 +119,11 @@ public:
     // Everything after this is a new section on the next page, with the headers, footers and
     // page numbering of the section before it; its page numbers go on from there.
     void sectionBreakNextPage();
+    // Everything after this is a new section on the next page without headers or page numbers
+    // (the blank page that ends a book).
+    void sectionBreakPlainPage();
+    // Whether a page break is waiting for the next paragraph.
+    bool breakPending() const { return m_pendingBreak; }
     // Closes pending breaks; call before writing.
     Document finish();
 

@@ -208,6 +208,27 @@ private:
         return out;
     }
 
+    // What a paragraph adds to its format: its indent and the right-aligned,
+    // dot-led tab of a contents line at the right edge of the text.
+    QByteArray paragraphExtras(const Paragraph& p) const {
+        QByteArray out;
+        if (p.firstLineIndent > 0)
+            out += "\\fi" + tw(p.firstLineIndent);
+        if (!p.pageRef.isEmpty())
+            out += "\\tqr\\tldot\\tx" + tw(m_doc.page.width - insideMargin() - m_doc.page.right);
+        return out;
+    }
+
+    // Bookmark names and field instructions are our own ASCII names; anything else is dropped so
+    // that no name can leave its group.
+    static QByteArray bookmarkName(const QString& name) {
+        QByteArray out;
+        for (const QChar c : name)
+            if ((c.unicode() < 0x80 && c.isLetterOrNumber()) || c == QLatin1Char('_'))
+                out += static_cast<char>(c.unicode());
+        return out;
+    }
+
     QByteArray characterFormat(const ParagraphFormat& f, bool black = false) const {
         QByteArray out = "\\f" + QByteArray::number(fontIndex(f.font)) + "\\fs" +
                          QByteArray::number(static_cast<int>(std::lround(f.size * 2)));
@@ -232,6 +253,8 @@ private:
         m_out += "\\vertalt";
         if (s.restartNumbering)
             m_out += "\\pgnrestart\\pgnstarts" + QByteArray::number(s.firstPageNumber);
+        if (s.plainFirstPage)
+            m_out += "\\titlepg";
         m_out += "\\pgndec\n";
         // Headers and footers are written for every section, empty ones included, so that a
         // section never shows those of the section before it.
@@ -248,14 +271,27 @@ private:
             if (facing)
                 writeHeader("footerl", QString(), s.footerFormat);
         }
+        if (s.plainFirstPage) {
+            writeHeader("headerf", QString(), s.headerFormat);
+            writeHeader("footerf", QString(), s.footerFormat);
+        }
         if (s.paragraphs.isEmpty())
             m_out += "\\pard\\plain\\par\n";
         for (const Paragraph& p : s.paragraphs) {
-            m_out += paragraphFormat(p.format);
+            m_out += paragraphFormat(p.format) + paragraphExtras(p);
             if (p.pageBreakBefore)
                 m_out += "\\pagebb";
-            m_out += characterFormat(p.format) +
-                     (p.inlines.isEmpty() ? rtfEscape(p.text) : pieces(p.inlines, false)) + "\\par\n";
+            m_out += characterFormat(p.format);
+            const QByteArray mark = bookmarkName(p.bookmark);
+            if (!mark.isEmpty())
+                m_out += "{\\*\\bkmkstart " + mark + '}';
+            m_out += p.inlines.isEmpty() ? rtfEscape(p.text) : pieces(p.inlines, false);
+            if (!mark.isEmpty())
+                m_out += "{\\*\\bkmkend " + mark + '}';
+            if (const QByteArray ref = bookmarkName(p.pageRef); !ref.isEmpty())
+                m_out += "\\tab{\\field{\\*\\fldinst PAGEREF " + ref + " \\\\h }{\\fldrslt " +
+                         rtfEscape(p.pageRefShown) + "}}";
+            m_out += "\\par\n";
         }
     }
 

@@ -1,5 +1,6 @@
 // The print book's layout and build, with a stand-in for LibreOffice where the test is
 // about our side of the conversion; the real conversion is in tst_printbook_pdf.
+#include "print/fontcheck.h"
 #include "print/pdfexport.h"
 #include "print/pdflink.h"
 #include "print/printbook.h"
@@ -55,28 +56,65 @@ QStringList texts(const Section& s) {
     return t;
 }
 
-// A program that stands in for LibreOffice: it writes a PDF of `pages` pages for its input into
-// the --outdir folder, or fails, or hangs.
+// A PDF as a layout by LibreOffice gives it, reduced to what the build reads back: `pages` empty
+// 6 x 9 inch pages and the named destination of each chapter's title, on the pages given.
+QByteArray layoutPdf(int pages, const QList<int>& chapterPages) {
+    QByteArray out = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    auto object = [&](const QByteArray& body) {
+        offsets << out.size();
+        out += QByteArray::number(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
+    };
+    const int firstPage = 3; // 1 catalogue, 2 page tree
+    QByteArray dests;
+    for (int i = 0; i < chapterPages.size(); ++i)
+        dests += "/" + chapterBookmark(i + 1).toLatin1() + " [" +
+                 QByteArray::number(firstPage + chapterPages[i] - 1) + " 0 R /XYZ 0 648 0] ";
+    object("<< /Type /Catalog /Pages 2 0 R /Dests << " + dests + ">> >>");
+    QByteArray kids;
+    for (int i = 0; i < pages; ++i)
+        kids += QByteArray::number(firstPage + i) + " 0 R ";
+    object("<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages) + " >>");
+    for (int i = 0; i < pages; ++i)
+        object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 432 648] >>");
+    const qsizetype xref = out.size();
+    out += "xref\n0 " + QByteArray::number(offsets.size() + 1) + "\n0000000000 65535 f \n";
+    for (const qsizetype o : offsets)
+        out += QByteArray::number(o).rightJustified(10, '0') + " 00000 n \n";
+    out += "trailer\n<< /Size " + QByteArray::number(offsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           QByteArray::number(xref) + "\n%%EOF\n";
+    return out;
+}
+
+// A program that stands in for LibreOffice: it writes a PDF for its input into the --outdir
+// folder, or fails, or hangs. With "pdf" the PDF has `pages` pages and no bookmark; with
+// "layouts" its n-th run copies the file "layout-n.pdf" of its own folder (or the last there is).
 QString fakeOffice(const QString& folder, const QString& behaviour, int pages = 5) {
     const QString path = folder + QStringLiteral("/fake-soffice");
     QString script = QStringLiteral("#!/bin/sh\n");
+    const QString args = QStringLiteral("out=''; last=''\n"
+                                        "while [ $# -gt 0 ]; do\n"
+                                        "  if [ \"$1\" = --outdir ]; then shift; out=\"$1\"; fi\n"
+                                        "  last=\"$1\"; shift\n"
+                                        "done\n"
+                                        "base=$(basename \"$last\"); base=${base%.*}\n");
     if (behaviour == QLatin1String("fail")) {
         script += QStringLiteral("echo 'Error: source file could not be loaded' >&2\nexit 3\n");
     } else if (behaviour == QLatin1String("hang")) {
         script += QStringLiteral("sleep 30\n");
+    } else if (behaviour == QLatin1String("layouts")) {
+        script += args + QStringLiteral(
+                             "here=$(dirname \"$0\")\n"
+                             "n=$(( $(cat \"$here/runs\" 2>/dev/null || echo 0) + 1 ))\n"
+                             "echo $n > \"$here/runs\"\n"
+                             "while [ $n -gt 1 ] && [ ! -f \"$here/layout-$n.pdf\" ]; do n=$((n-1)); done\n"
+                             "cp \"$here/layout-$n.pdf\" \"$out/$base.pdf\"\n");
     } else {
-        script +=
-            QStringLiteral(
-                "out=''; last=''\n"
-                "while [ $# -gt 0 ]; do\n"
-                "  if [ \"$1\" = --outdir ]; then shift; out=\"$1\"; fi\n"
-                "  last=\"$1\"; shift\n"
-                "done\n"
-                "base=$(basename \"$last\"); base=${base%.*}\n"
-                "printf '%%PDF-1.4\\n1 0 obj\\n<< /Type /Catalog /Pages 2 0 R >>\\nendobj\\n"
-                "2 0 obj\\n<< /Type /Pages /Kids [] /Count %1 >>\\nendobj\\ntrailer\\n<< /Root 1 0 R >>\\n"
-                "%%%%EOF\\n' > \"$out/$base.pdf\"\n")
-                .arg(pages);
+        script += args +
+                  QStringLiteral("printf '%%PDF-1.4\\n1 0 obj\\n<< /Type /Catalog /Pages 2 0 R >>\\nendobj\\n"
+                                 "2 0 obj\\n<< /Type /Pages /Kids [] /Count %1 >>\\nendobj\\ntrailer\\n"
+                                 "<< /Root 1 0 R >>\\n%%%%EOF\\n' > \"$out/$base.pdf\"\n")
+                      .arg(pages);
     }
     QFile f(path);
     f.open(QIODevice::WriteOnly);
@@ -84,6 +122,16 @@ QString fakeOffice(const QString& folder, const QString& behaviour, int pages = 
     f.close();
     f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return path;
+}
+
+// The stand-in's layouts, one per run, and how many runs it made.
+void writeLayouts(const QString& folder, const QList<QByteArray>& layouts) {
+    QFile::remove(folder + QStringLiteral("/runs"));
+    for (int i = 0; i < layouts.size(); ++i)
+        QVERIFY(TestEnv::writeAll(folder + QStringLiteral("/layout-%1.pdf").arg(i + 1), layouts[i]));
+}
+int runsMade(const QString& folder) {
+    return TestEnv::readAll(folder + QStringLiteral("/runs")).trimmed().toInt();
 }
 
 void storePrintProject(TestEnv& env, const ProjectRecord& p) {
@@ -167,7 +215,7 @@ private Q_SLOTS:
         p.subtitle.clear();
         p.frontMatterTextAlign = QStringLiteral("Justify");
         const Document doc = buildPrintDocument(p, PrintLayout{});
-        QCOMPARE(doc.sections.size(), 2);
+        QCOMPARE(doc.sections.size(), 4); // front, two chapters, end matter
         const Section& s1 = doc.sections[0];
         const QStringList t = texts(s1);
         QCOMPARE(t.mid(0, 8),
@@ -207,27 +255,76 @@ private Q_SLOTS:
         QCOMPARE(bodies,
                  (QStringList{"1:\r\n     First \"line\".\r\n     Second.\r\n", "2:\r\n     Only.\r\n"}));
         const Section& s2 = doc.sections[1];
-        QVERIFY(s2.startOnOddPage);
+        QVERIFY(!s2.startOnOddPage); // the front section is evened out instead
         QVERIFY(s2.restartNumbering);
         QCOMPARE(s2.firstPageNumber, 1);
         QVERIFY(s2.pageNumbers);
+        QVERIFY(s2.plainFirstPage); // no head and no number on a chapter's opening page
         QCOMPARE(s2.footerFormat.align, Align::Center);
         QCOMPARE(s2.oddHeader, QStringLiteral("WINTER TALES"));
         QCOMPARE(s2.evenHeader, QStringLiteral("ANN NORTHWAY"));
         QCOMPARE(s2.headerFormat.size, 9.0);
         QCOMPARE(s2.headerFormat.align, Align::Center);
-        QCOMPARE(texts(s2), (QStringList{"", "", "", "One", "",
-                                         QStringLiteral("     First \u201Cline\u201D."), "     Second.", "",
-                                         "", "", "Two", "", "     Only.", "About", "", "     Bio."}));
+        // Each chapter and the end matter in a section of its own; the blanks that open a line
+        // are its first-line indent.
+        QCOMPARE(doc.sections.size(), 4);
+        QCOMPARE(texts(s2),
+                 (QStringList{"", "", "", "One", "", QStringLiteral("First \u201Cline\u201D."), "Second."}));
+        QCOMPARE(texts(doc.sections[2]), (QStringList{"", "", "", "Two", "", "Only."}));
+        QCOMPARE(texts(doc.sections[3]), (QStringList{"About", "", "Bio."}));
         QVERIFY(!s2.paragraphs[0].pageBreakBefore); // the section break starts the page
         QCOMPARE(s2.paragraphs[3].format.size, 16.0);
         QCOMPARE(s2.paragraphs[3].format.align, Align::Center);
+        QCOMPARE(s2.paragraphs[3].bookmark, chapterBookmark(1));
+        QCOMPARE(doc.sections[2].paragraphs[3].bookmark, chapterBookmark(2));
         QCOMPARE(s2.paragraphs[5].format.align, Align::Justify);
         QCOMPARE(s2.paragraphs[5].format.size, 11.0);
         QCOMPARE(s2.paragraphs[5].format.spaceAfter, std::optional<double>(0));
-        QVERIFY(s2.paragraphs[7].pageBreakBefore);  // chapter 2 on a new page
-        QVERIFY(s2.paragraphs[13].pageBreakBefore); // end matter on a new page
-        QCOMPARE(s2.paragraphs[13].format.align, Align::Left);
+        // Five blanks of a font whose blank is a quarter of an em, at 11 points.
+        QCOMPARE(s2.paragraphs[5].firstLineIndent, 13.75);
+        QCOMPARE(s2.paragraphs[6].firstLineIndent, 13.75);
+        QCOMPARE(s2.paragraphs[4].firstLineIndent, 0.0);
+        for (int i = 2; i < 4; ++i) {
+            const Section& s = doc.sections[i];
+            QVERIFY(s.plainFirstPage && s.pageNumbers && !s.restartNumbering && !s.startOnOddPage);
+            QVERIFY(!s.paragraphs.first().pageBreakBefore);
+        }
+        QCOMPARE(doc.sections[3].paragraphs[0].format.align, Align::Left);
+        QCOMPARE(doc.sections[3].paragraphs[2].firstLineIndent, 13.75);
+    }
+
+    // What a first layout found, built into the book: the contents' page numbers, a blank page
+    // ending the front section, a blank last page without head or number, and the indent in
+    // the width of the font's own blank.
+    void layoutFindings() {
+        ProjectRecord p = project();
+        p.frontMatter.clear();
+        PrintLayout layout;
+        layout.spaceWidthEm = 0.318;
+        layout.chapterPages = {1, 6};
+        layout.blankPageEndsFront = true;
+        layout.blankLastPage = true;
+        const Document doc = buildPrintDocument(p, layout);
+        const QStringList front = texts(doc.sections[0]);
+        // No front matter: the contents follow the title page with no empty page between them.
+        QCOMPARE(front.mid(8), (QStringList{"", "", "CONTENTS", "     One", "     Two", ""}));
+        QVERIFY(doc.sections[0].paragraphs[8].pageBreakBefore);
+        QVERIFY(!doc.sections[0].paragraphs[9].pageBreakBefore);
+        QCOMPARE(doc.sections[0].paragraphs[11].pageRef, chapterBookmark(1));
+        QCOMPARE(doc.sections[0].paragraphs[11].pageRefShown, QStringLiteral("1"));
+        QCOMPARE(doc.sections[0].paragraphs[12].pageRefShown, QStringLiteral("6"));
+        QVERIFY(doc.sections[0].paragraphs.last().pageBreakBefore); // the blank page
+        QCOMPARE(doc.sections.size(), 5);
+        const Section& last = doc.sections.last();
+        QVERIFY(!last.pageNumbers && !last.startOnOddPage);
+        QVERIFY(last.oddHeader.isEmpty() && last.evenHeader.isEmpty());
+        QCOMPARE(texts(last), QStringList{QString()});
+        QCOMPARE(texts(doc.sections[1]).mid(0, 4), (QStringList{"", "One", "", "First \u201Cline\u201D."}));
+        QCOMPARE(doc.sections[1].paragraphs[3].firstLineIndent, 5 * 0.318 * 11);
+
+        // The end matter, when empty, leaves no page: the book ends with its last chapter.
+        p.endMatter = QStringLiteral("\r\n  \r\n");
+        QCOMPARE(buildPrintDocument(p, PrintLayout{}).sections.size(), 3);
     }
 
     void options_data() {
@@ -276,7 +373,8 @@ private Q_SLOTS:
         QCOMPARE(told, 0);
         const QStringList s1 = texts(doc.sections[0]);
         QCOMPARE(s1.last(), QStringLiteral("CONTENTS"));
-        QCOMPARE(texts(doc.sections[1]), (QStringList{"About", "", "     Bio."}));
+        QCOMPARE(texts(doc.sections[1]), (QStringList{"About", "", "Bio."}));
+        QVERIFY(doc.sections[1].plainFirstPage);
     }
 
     // A chapter after the first empty one is not in the book, and the completion message says so.
@@ -291,9 +389,9 @@ private Q_SLOTS:
         const CreateBookResult r = CreateBook(*env.store, env.paths, env.prompter, p.projectName, office);
         QVERIFY(r.saved);
         QCOMPARE(r.chapters, 2);
+        QVERIFY(env.prompter.lastMessage().contains(QStringLiteral("\r\n\r\n7 Pages\r\n\r\n")));
         QVERIFY2(env.prompter.lastMessage().endsWith(QStringLiteral(
-                     "7 Pages\r\n\r\nChapter 3 is empty, so the book ends before it: chapter 5 is "
-                     "not in it.")),
+                     "\r\n\r\nChapter 3 is empty, so the book ends before it: chapter 5 is not in it.")),
                  qPrintable(env.prompter.lastMessage()));
     }
 
@@ -306,7 +404,7 @@ private Q_SLOTS:
         const QString scratch = env.paths.dataFolder + QStringLiteral("/tempwrite.rtf");
         QVERIFY(TestEnv::writeAll(scratch, "stale"));
         PdfOptions office;
-        office.officeProgram = fakeOffice(tools.path(), QStringLiteral("pdf"), 7);
+        office.officeProgram = fakeOffice(tools.path(), QStringLiteral("pdf"), 8);
 
         int messagesBefore = -1;
         const CreateBookResult r = CreateBook(*env.store, env.paths, env.prompter, p.projectName, office,
@@ -328,33 +426,160 @@ private Q_SLOTS:
         QCOMPARE(env.store->projectText(p.projectName, QStringLiteral("Buffer")),
                  QStringLiteral("\r\n     Only.\r\n"));
         QCOMPARE(r.pdf.status, PdfResult::Made);
-        QCOMPARE(r.pdf.pageCount, 7);
+        QCOMPARE(r.pdf.pageCount, 8);
         QCOMPARE(r.pdf.pdfPath, env.paths.dataFolder + QStringLiteral("/Print Projects/Winter/Winter.pdf"));
         QCOMPARE(env.store->projectText(p.projectName, QStringLiteral("PDF File Name")), r.pdf.pdfPath);
         QCOMPARE(env.prompter.messages.size(), 1);
         QCOMPARE(env.prompter.messages[0].title, QStringLiteral("Quillstead"));
-        QCOMPARE(env.prompter.messages[0].text,
-                 QStringLiteral(
+        // A PDF without pages to read: no printer's check, and the book is as first laid out.
+        QVERIFY(r.preflight.isEmpty() || !preflightPassed(r.preflight));
+        QVERIFY2(env.prompter.messages[0].text.startsWith(QStringLiteral(
                      "Document File 'Winter ' has been created\r\nand saved at the file location shown at "
-                     "the top of this page.\r\n\r\n7 Pages"));
+                     "the top of this page.\r\n\r\n8 Pages")),
+                 qPrintable(env.prompter.messages[0].text));
         QCOMPARE(env.prompter.busyOn, 1);
         QCOMPARE(env.prompter.busyOff, 1);
-        // The front section laid out alone had 7 (odd) pages: a blank page closes it.
-        const QByteArray blankPage = "\\pard\\plain\\ql\\sa20\\pagebb\\f0\\fs22\\cf0 \\par\n";
-        QVERIFY(rtf.left(rtf.indexOf("\\sect\n")).endsWith(blankPage));
+        QCOMPARE(r.layout.officeRuns, 1);
 
         // A second build replaces the document and keeps a PDF File Name that still exists.
         env.store->runSql(QStringLiteral("UPDATE [Books] SET [PDF File Name] = ? WHERE [ProjectName] = ?"),
                           {tools.path() + QStringLiteral("/fake-soffice"), p.projectName});
-        // This time the front section fills an even number of pages: no blank page is added.
         office.officeProgram = fakeOffice(tools.path(), QStringLiteral("pdf"), 4);
         const CreateBookResult again = CreateBook(*env.store, env.paths, env.prompter, p.projectName, office);
         QVERIFY(again.saved);
-        const QByteArray rebuilt = TestEnv::readAll(doc);
-        QVERIFY(rebuilt.left(rebuilt.indexOf("\\sect\n")).endsWith("     Two\\par\n"));
         QVERIFY(!again.pdfFileNameChanged);
         QCOMPARE(env.store->projectText(p.projectName, QStringLiteral("PDF File Name")),
                  tools.path() + QStringLiteral("/fake-soffice"));
+    }
+
+    // What the first layout tells decides the book: a front section of odd length gets a blank
+    // page, so that chapter 1 opens on a right-hand page; an odd page count a blank last page;
+    // the contents the page numbers the chapters start on. A book that needs neither is laid out
+    // once.
+    void layoutPasses_data() {
+        QTest::addColumn<QList<QByteArray>>("layouts");
+        QTest::addColumn<int>("runs");
+        QTest::addColumn<int>("frontPages");
+        QTest::addColumn<bool>("blankFront");
+        QTest::addColumn<bool>("blankLast");
+        QTest::addColumn<QList<int>>("chapterPages");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("fits at once")
+            << QList<QByteArray>{layoutPdf(8, {5, 7})} << 1 << 4 << false << false << QList<int>{1, 3} << 8;
+        QTest::newRow("odd front section") << QList<QByteArray>{layoutPdf(9, {4, 7}), layoutPdf(10, {5, 8})}
+                                           << 2 << 4 << true << false << QList<int>{1, 4} << 10;
+        QTest::newRow("odd page count") << QList<QByteArray>{layoutPdf(9, {5, 7}), layoutPdf(10, {5, 7})} << 2
+                                        << 4 << false << true << QList<int>{1, 3} << 10;
+    }
+    void layoutPasses() {
+        QFETCH(QList<QByteArray>, layouts);
+        QFETCH(int, runs);
+        QFETCH(int, frontPages);
+        QFETCH(bool, blankFront);
+        QFETCH(bool, blankLast);
+        QFETCH(QList<int>, chapterPages);
+        QFETCH(int, pages);
+        TestEnv env;
+        QTemporaryDir tools;
+        storePrintProject(env, project());
+        writeLayouts(tools.path(), layouts);
+        PdfOptions office;
+        office.officeProgram = fakeOffice(tools.path(), QStringLiteral("layouts"));
+        const CreateBookResult r =
+            CreateBook(*env.store, env.paths, env.prompter, QStringLiteral("Winter"), office);
+        QVERIFY(r.saved);
+        QCOMPARE(runsMade(tools.path()), runs);
+        QCOMPARE(r.layout.officeRuns, runs);
+        QCOMPARE(r.layout.frontPages, frontPages);
+        QCOMPARE(r.layout.chapterPages, chapterPages);
+        QCOMPARE(r.pdf.pageCount, pages);
+        QCOMPARE(r.layout.widenedFromInches, 0.0);
+        const QByteArray rtf = TestEnv::readAll(r.documentPath);
+        const QByteArray front = rtf.left(rtf.indexOf("\\sect\n"));
+        const QByteArray blankPage = "\\pard\\plain\\ql\\sa20\\pagebb\\f0\\fs22\\cf0 \\par\n";
+        QCOMPARE(front.endsWith(blankPage), blankFront);
+        for (int n = 1; n <= chapterPages.size(); ++n)
+            QVERIFY(rtf.contains("PAGEREF " + chapterBookmark(n).toLatin1() + " \\\\h }{\\fldrslt " +
+                                 QByteArray::number(chapterPages[n - 1]) + "}}"));
+        // The blank last page is a section without head or number.
+        const QByteArray lastSection = rtf.mid(rtf.lastIndexOf("\\sect\n"));
+        QCOMPARE(!lastSection.contains("PAGE") && !lastSection.contains("ANN NORTHWAY"), blankLast);
+        // The completion message: the page count, then the printer's check.
+        const QString done = env.prompter.lastMessage();
+        QVERIFY2(done.contains(QStringLiteral("\r\n\r\n%1 Pages\r\n\r\n").arg(pages) +
+                               r.preflightReport.trimmed()),
+                 qPrintable(done));
+        QVERIFY(!r.preflight.isEmpty());
+    }
+
+    // An inside margin narrower than the page count asks for is widened, the book laid out again,
+    // and the author told.
+    void marginWidenedForPageCount() {
+        TestEnv env;
+        QTemporaryDir tools;
+        storePrintProject(env, project());
+        env.store->runSql(QStringLiteral("UPDATE [Print Settings] SET [LeftMargin] = 0.3, [Gutter] = 0 "
+                                         "WHERE [TrimSize] = '6x9'"));
+        writeLayouts(tools.path(), {layoutPdf(200, {5, 100}), layoutPdf(202, {5, 101})});
+        PdfOptions office;
+        office.officeProgram = fakeOffice(tools.path(), QStringLiteral("layouts"));
+        const CreateBookResult r =
+            CreateBook(*env.store, env.paths, env.prompter, QStringLiteral("Winter"), office);
+        QVERIFY(r.saved);
+        QCOMPARE(runsMade(tools.path()), 2);
+        QCOMPARE(r.layout.widenedFromInches, 0.3);
+        QCOMPARE(r.layout.insideMarginInches, 0.5);
+        QCOMPARE(r.pdf.pageCount, 202);
+        QVERIFY(TestEnv::readAll(r.documentPath).contains("\\margl720"));
+        QVERIFY2(env.prompter.lastMessage().contains(QStringLiteral(
+                     "The inside margin was widened from 0.3 in to 0.5 in, the least a printer "
+                     "accepts for a book of 202 pages.")),
+                 qPrintable(env.prompter.lastMessage()));
+    }
+
+    // No page size to lay the book out on: a message, and nothing written.
+    void noTrimSize_data() {
+        QTest::addColumn<QString>("trim");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("none") << QString() << "The project 'Winter' has no trim size";
+        QTest::newRow("not in the table") << "4x4"
+                                          << "The trim size '4x4' of the project 'Winter' is not in";
+    }
+    void noTrimSize() {
+        QFETCH(QString, trim);
+        QFETCH(QString, says);
+        TestEnv env;
+        storePrintProject(env, project());
+        env.store->editProjectRow(QStringLiteral("Winter"), {{QStringLiteral("TrimSize"), trim}});
+        PdfOptions office;
+        office.officeProgram = QStringLiteral("/nonexistent/soffice");
+        const CreateBookResult r =
+            CreateBook(*env.store, env.paths, env.prompter, QStringLiteral("Winter"), office);
+        QVERIFY(!r.saved);
+        QCOMPARE(env.prompter.messages.size(), 1);
+        QVERIFY2(env.prompter.lastMessage().startsWith(says), qPrintable(env.prompter.lastMessage()));
+        QVERIFY(
+            !QFileInfo::exists(env.paths.dataFolder + QStringLiteral("/Print Projects/Winter/Winter.doc")));
+        QCOMPARE(env.store->projectText(QStringLiteral("Winter"), QStringLiteral("HTML File Name")),
+                 QString());
+    }
+
+    // A font the machine does not have: the build names the stand-in before LibreOffice runs.
+    void missingFontNamed() {
+        TestEnv env;
+        ProjectRecord p = project();
+        p.fontName = QStringLiteral("No Such Font 123");
+        storePrintProject(env, p);
+        PdfOptions office;
+        office.officeProgram = QStringLiteral("/nonexistent/soffice");
+        const CreateBookResult r =
+            CreateBook(*env.store, env.paths, env.prompter, QStringLiteral("Winter"), office);
+        QVERIFY(r.saved);
+        QCOMPARE(env.prompter.messages.size(), 2);
+        const FontMatch match = matchFont(p.fontName);
+        QVERIFY(!match.installed);
+        QCOMPARE(env.prompter.messages[0].text, missingFontNote(match));
+        QVERIFY(env.prompter.messages[0].text.contains(match.family));
     }
 
     void pdfFileNameRule_data() {

@@ -128,7 +128,7 @@ private Q_SLOTS:
         const int note2 = lineOf(QStringLiteral("^2\\s*There were ninety-nine steps\\.$"));
         QVERIFY2(lastBody >= 0 && note1 > lastBody && note2 > note1, qPrintable(lines.join('|')));
         QVERIFY2(lineOf(QStringLiteral(".*at once\\.1$")) >= 0, qPrintable(lines.join('|')));
-        QCOMPARE(lines.last(), QStringLiteral("1"));
+        QCOMPARE(lines.last(), lines[note2]); // a chapter's opening page carries no page number
         // On the page: the notes sit in its lower part, below the last line of the body.
         const PageWords words = pageWords(r.pdf.pdfPath, page);
         const double body = words.top(QStringLiteral("morning.")), dusk = words.top(QStringLiteral("dusk.")),
@@ -237,11 +237,36 @@ private Q_SLOTS:
                 chapter1 = p;
         }
         QVERIFY(contents > 0);
-        for (const QString& t : {QStringLiteral("The Keeper's Lamp"), QStringLiteral("Margaret's Letter"),
-                                 QStringLiteral("The Last Watch")})
-            QVERIFY2(text[contents].contains(t), qPrintable(text[contents].join('|')));
         QVERIFY(chapter1 > contents);
         QVERIFY2(chapter1 % 2 == 0, "chapter 1 must start on an odd (right-hand) page"); // 0-based index
+
+        // The contents: each title, a dotted leader and the number printed on the page where the
+        // chapter's title stands.
+        const QStringList titles{QStringLiteral("The Keeper's Lamp"), QStringLiteral("Margaret's Letter"),
+                                 QStringLiteral("The Last Watch")};
+        QList<int> openers;
+        for (const QString& t : titles) {
+            const auto entry = QRegularExpression(
+                QStringLiteral("^%1\\s*\\.{3,}\\s*(\\d+)$").arg(QRegularExpression::escape(t)));
+            int number = -1;
+            for (const QString& line : text[contents])
+                if (const auto m = entry.match(line); m.hasMatch())
+                    number = m.captured(1).toInt();
+            QVERIFY2(number > 0, qPrintable(t + QLatin1Char('|') + text[contents].join('|')));
+            int page = -1;
+            for (int p = chapter1; p < text.size() && page < 0; ++p)
+                if (text[p].contains(t))
+                    page = p;
+            QVERIFY2(page >= chapter1, qPrintable(t));
+            QCOMPARE(number, page - chapter1 + 1);
+            openers << page;
+        }
+        int endMatter = -1;
+        for (int p = chapter1; p < text.size() && endMatter < 0; ++p)
+            if (text[p].contains(QStringLiteral("About the Author")))
+                endMatter = p;
+        QVERIFY(endMatter > openers.last());
+        openers << endMatter;
 
         // Section 1: no running head, no page number.
         for (int p = 0; p < chapter1; ++p) {
@@ -252,10 +277,21 @@ private Q_SLOTS:
                 QVERIFY2(!QRegularExpression(QStringLiteral("^\\d+$")).match(line).hasMatch(),
                          qPrintable(line));
         }
-        // Section 2: numbered from 1 in the footer, title on odd pages, author on even pages.
-        for (int p = chapter1; p < text.size(); ++p) {
+        // Section 2: numbered from 1 in the footer, title on odd pages, author on even pages,
+        // except on the pages that open a chapter or the end matter, which carry neither, and on
+        // a blank last page.
+        const bool blankLast = text.last().isEmpty();
+        QCOMPARE(reported % 2, 0);
+        for (int p = chapter1; p < text.size() - (blankLast ? 1 : 0); ++p) {
             const int number = p - chapter1 + 1;
             QVERIFY2(!text[p].isEmpty(), qPrintable(QStringLiteral("page %1 is empty").arg(p + 1)));
+            if (openers.contains(p)) {
+                QVERIFY2(!QRegularExpression(QStringLiteral("^\\d+$")).match(text[p].last()).hasMatch(),
+                         qPrintable(text[p].join('|')));
+                QVERIFY(!text[p].contains(QStringLiteral("THE LIGHTHOUSE KEEPER")));
+                QVERIFY(!text[p].contains(QStringLiteral("JANE EXAMPLE")));
+                continue;
+            }
             QCOMPARE(text[p].last(), QString::number(number));
             QCOMPARE(text[p].first(),
                      number % 2 ? QStringLiteral("THE LIGHTHOUSE KEEPER") : QStringLiteral("JANE EXAMPLE"));
@@ -269,12 +305,14 @@ private Q_SLOTS:
         QVERIFY(!all.contains(QLatin1Char('"')));
         QVERIFY(all.contains(QStringLiteral("\u201CThat's the worst of it.")));
 
-        // The headless tool makes the same book and prints the two paths and the page count.
+        // The headless tool makes the same book and prints the two paths, the page count and the
+        // printer's check, a rule a line.
         QS_REQUIRE_CLI();
         const ProgramRun cli = runCli({QStringLiteral("make"), name});
         QCOMPARE(cli.status, 0);
         QCOMPARE(cli.outText().split(QLatin1Char('\n'), Qt::SkipEmptyParts),
-                 (QStringList{r.documentPath, r.pdf.pdfPath, QString::number(reported)}));
+                 (QStringList{r.documentPath, r.pdf.pdfPath, QString::number(reported)} +
+                  r.preflightReport.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)));
     }
 };
 

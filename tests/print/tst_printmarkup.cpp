@@ -275,43 +275,66 @@ private Q_SLOTS:
         QCOMPARE(doc.noteFormat.size, 9.0);
         QCOMPARE(doc.noteFormat.font, QStringLiteral("Liberation Serif"));
         QVERIFY(!doc.notesRestartEachSection);
-        QCOMPARE(doc.sections.size(), 2);
+        QCOMPARE(doc.sections.size(), 4); // front, chapter 1, chapter 2, end matter
         const QByteArray rtf = writeRtf(doc);
         QVERIFY(wellFormed(rtf));
         const QByteArray note =
             "{\\super\\chftn}{\\footnote\\pard\\plain\\s15\\qj\\sa0\\f0\\fs18\\cf0 {\\super\\chftn} ";
+        // Five blanks of an 11-point font whose blank is a quarter of an em: 13.75 points.
+        const QByteArray indent = "\\fi275";
+        // The contents line: the title, a dotted leader to the right edge of the text (the
+        // writer's US Letter page less two inches) and the page its chapter starts on.
+        const QByteArray leader = "\\tqr\\tldot\\tx9360";
         for (const QByteArray& paragraph :
              {QByteArray("\\pard\\plain\\ql\\sa0\\f0\\fs24\\cf0 For {\\i Ann}\\par\n"),
-              QByteArray("\\pard\\plain\\ql\\sa20\\f0\\fs22\\cf0      The {\\i Gale}\\par\n"),
-              QByteArray("\\pard\\plain\\qc\\sa0\\f0\\fs32\\cf0 The {\\i Gale}" + note +
-                         "A title note.}\\par\n"),
-              QByteArray("\\pard\\plain\\qj\\sa0\\f0\\fs22\\cf0      It {\\b blew}" + note +
+              QByteArray("\\pard\\plain\\ql\\sa20" + leader +
+                         "\\f0\\fs22\\cf0      The {\\i Gale}\\tab{\\field{\\*"
+                         "\\fldinst PAGEREF qschapter1 \\\\h }{\\fldrslt 0}}\\par\n"),
+              QByteArray("\\pard\\plain\\qc\\sa0\\f0\\fs32\\cf0 {\\*\\bkmkstart qschapter1}The "
+                         "{\\i Gale}" +
+                         note + "A title note.}{\\*\\bkmkend qschapter1}\\par\n"),
+              QByteArray("\\pard\\plain\\qj\\sa0" + indent + "\\f0\\fs22\\cf0 It {\\b blew}" + note +
                          "Hard.}.\\par\n"),
-              QByteArray("\\pard\\plain\\qj\\sa0\\f0\\fs22\\cf0      Plain \\u8220\"line\\u8221\".\\par\n"),
-              QByteArray("\\pard\\plain\\qj\\sa0\\f0\\fs22\\cf0      Still" + note + "Quiet.}.\\par\n"),
-              QByteArray("\\pard\\plain\\ql\\sa0\\f0\\fs22\\cf0      H{\\sub 2}O" + note + "Water.}\\par\n")})
+              QByteArray("\\pard\\plain\\qj\\sa0" + indent +
+                         "\\f0\\fs22\\cf0 Plain \\u8220\"line\\u8221\".\\par\n"),
+              QByteArray("\\pard\\plain\\qj\\sa0" + indent + "\\f0\\fs22\\cf0 Still" + note +
+                         "Quiet.}.\\par\n"),
+              QByteArray("\\pard\\plain\\ql\\sa0" + indent + "\\f0\\fs22\\cf0 H{\\sub 2}O" + note +
+                         "Water.}\\par\n")})
             QVERIFY2(rtf.contains(paragraph), paragraph.constData());
         QCOMPARE(rtf.count("{\\footnote"), 4);
         QVERIFY(rtf.contains("\\ftnnar\\ftnrstcont"));
         // The plain contents entry of a plain title.
-        QVERIFY(rtf.contains("\\pard\\plain\\ql\\sa20\\f0\\fs22\\cf0      Calm\\par\n"));
+        QVERIFY(
+            rtf.contains("\\pard\\plain\\ql\\sa20" + leader +
+                         "\\f0\\fs22\\cf0      Calm\\tab{\\field{\\*\\fldinst PAGEREF qschapter2 \\\\h }"
+                         "{\\fldrslt 0}}\\par\n"));
     }
 
-    // Notes numbered in each chapter: each chapter and the end matter are sections of their own,
-    // on a new page, with the running heads and the page numbering going on.
-    void notesRestartEachChapter() {
+    // Each chapter and the end matter are sections of their own, on a new page whose head and
+    // number are left off, with the running heads and the page numbering going on. Notes
+    // numbered in each chapter restart in each section.
+    void chapterSections_data() {
+        QTest::addColumn<bool>("restart");
+        QTest::newRow("notes through the book") << false;
+        QTest::newRow("notes numbered in each chapter") << true;
+    }
+    void chapterSections() {
+        QFETCH(bool, restart);
         PrintLayout layout;
-        layout.notesRestartEachChapter = true;
+        layout.notesRestartEachChapter = restart;
         const Document doc = buildPrintDocument(project(), layout);
-        QVERIFY(doc.notesRestartEachSection);
+        QCOMPARE(doc.notesRestartEachSection, restart);
         QCOMPARE(doc.sections.size(), 4); // front, chapter 1, chapter 2, end matter
+        QVERIFY(!doc.sections[0].plainFirstPage);
         const Section& first = doc.sections[1];
-        QVERIFY(first.startOnOddPage && first.restartNumbering);
+        QVERIFY(!first.startOnOddPage && first.restartNumbering && first.plainFirstPage);
         for (int i = 2; i < 4; ++i) {
             const Section& s = doc.sections[i];
             QVERIFY(!s.startOnOddPage);
             QVERIFY(!s.restartNumbering);
             QVERIFY(s.pageNumbers);
+            QVERIFY(s.plainFirstPage);
             QCOMPARE(s.oddHeader, first.oddHeader);
             QCOMPARE(s.evenHeader, first.evenHeader);
             QCOMPARE(s.headerFormat.size, first.headerFormat.size);
@@ -325,13 +348,13 @@ private Q_SLOTS:
 
         const QByteArray rtf = writeRtf(doc);
         QVERIFY(wellFormed(rtf));
-        QVERIFY(rtf.contains("\\ftnnar\\ftnrestart"));
-        QCOMPARE(rtf.count("\\sect\n\\sectd\\sbkpage"), 2);
+        QVERIFY(rtf.contains(restart ? "\\ftnnar\\ftnrestart" : "\\ftnnar\\ftnrstcont"));
+        QCOMPARE(rtf.count("\\sect\n\\sectd\\sbkpage"), 3);
         QCOMPARE(rtf.count("\\pgnrestart"), 1);
+        // Every section of chapters and end matter leaves head and number off its first page.
+        QCOMPARE(rtf.count("\\titlepg"), 3);
+        QCOMPARE(rtf.count("{\\headerf \\pard\\plain\\qc\\f0\\fs18\\cf1 \\par}"), 3);
         QVERIFY(!rtf.mid(rtf.indexOf("\\sect\n")).contains("\\pagebb"));
-        // Without the setting, the same book keeps its chapters in one section.
-        const Document continuous = buildPrintDocument(project(), PrintLayout{});
-        QCOMPARE(continuous.sections.size(), 2);
     }
 };
 
