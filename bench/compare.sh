@@ -15,6 +15,7 @@
 # none of theirs, or the other way round. Medians decide; min, max and mean are shown too.
 # Needs the inputs of bench/make_inputs.sh. Results go to OUT (markdown tables and JSON).
 # SIZES=1 runs the 1 MB comparisons only (the memory and start-up figures need the 8 MB book).
+# ONLY=print runs the print book's comparison alone (RUNS_PRINT runs, default 3).
 # usage: [RUNS_1MB=7] [RUNS_8MB=3] [SIZES="1 8"] bench/compare.sh [BUILD_DIR] [INPUTS] [OUT]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -73,6 +74,29 @@ side_by_side() {
             printf "  ratio of the medians: %.1f\n", mb / ma
         }' "$times"
 }
+
+# The print book of the 1 MB manuscript (6x9, contents and running heads on): our whole build,
+# every layout pass included, against LibreOffice's own single conversion of the document our
+# build saved. The floor is ours at most 2.5 times theirs: a ratio of the medians of 0.4 or more.
+print_book() {
+    local pname="Print 1 MB" rtf="$work/print-1mb.rtf"
+    quietly "new print project" "$CLI" new "$pname"
+    quietly "print type" "$CLI" set-type "$pname" "Print Book"
+    for kv in "TrimSize=6x9" "ShowContents=1" "ShowHeaderText=1" "FontName=Liberation Serif"; do
+        quietly "set ${kv%%=*}" "$CLI" set "$pname" "${kv%%=*}" "${kv#*=}"
+    done
+    quietly "print import" "$CLI" import "$pname" "$IN/manuscript-1mb-utf8.txt" --indent 5
+    quietly "first print build" "$CLI" make "$pname"
+    cp "$("$CLI" get "$pname" "HTML File Name")" "$rtf"
+    ours() { "$CLI" make "$pname"; }
+    theirs() { soffice -env:UserInstallation="$profile" --headless --convert-to pdf --outdir "$work/office" "$rtf"; }
+    side_by_side "${RUNS_PRINT:-3}" "print-1mb" "quillstead-cli make (print)" "soffice --convert-to pdf"
+}
+if [ "${ONLY:-}" = print ]; then
+    echo "== print book vs LibreOffice's conversion of its document, 1 MB"
+    print_book
+    exit 0
+fi
 
 sizes=${SIZES:-1 8}
 for mb in $sizes; do
