@@ -180,6 +180,16 @@ void TestPrepackCheck::brokenDocuments_data() {
            "http://www.w3.org/1999/xhtml belongs";
     QTest::newRow("page: empty") << QByteArray() << "content/chap1.xhtml" << qint64(1)
                                  << "Premature end of document.";
+    // Faults of namespaces and of the XML version are named by Qt's reader, whichever reader
+    // looks first.
+    QTest::newRow("page: a prefix never declared")
+        << QByteArray(kXhtml5Head).replace(" xmlns:epub=\"http://www.idpf.org/2007/ops\"", "") +
+               "<body epub:type=\"bodymatter\">\r\n<p>x</p>\r\n</body>\r\n</html>\r\n"
+        << "content/chap4.xhtml" << qint64(5) << "Namespace prefix 'epub' not declared";
+    QTest::newRow("page: XML 1.1") << "<?xml version=\"1.1\" encoding=\"UTF-8\"?>" +
+                                          kXhtml5Head.sliced(kXhtml5Head.indexOf("\r\n")) +
+                                          "<body>\r\n<p>x</p>\r\n</body>\r\n</html>\r\n"
+                                   << "content/chap4.xhtml" << qint64(1) << "Unsupported XML version.";
     QTest::newRow("page: text after the end")
         << kGoodPage + "trailing words\r\n"
         << "nav.xhtml" << qint64(9) << "Extra content at end of document.";
