@@ -14,6 +14,7 @@
 #include <QUrl>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <limits>
 #include <thread>
 
 namespace qs {
@@ -94,7 +95,7 @@ struct QuickRead {
     Root root;
     bool sawRoot = false;
     bool rootRight = false;
-    bool dtd = false; // a DOCTYPE that names a DTD or declares entities: only Qt's reader is asked
+    bool dtd = false; // a DOCTYPE that names a DTD or declares anything: only Qt's reader is asked
 };
 
 void quickRootStart(void* data, const xmlChar* localName, const xmlChar*, const xmlChar* uri, int,
@@ -115,14 +116,30 @@ void quickDoctype(void* data, const xmlChar*, const xmlChar* publicId, const xml
         static_cast<QuickRead*>(data)->dtd = true;
 }
 
+// Any declaration of an internal subset: entities change what a reference stands for and
+// attribute defaults the namespaces, so such a document is Qt's reader's alone.
 void quickEntityDecl(void* data, const xmlChar*, int, const xmlChar*, const xmlChar*, xmlChar*) {
+    static_cast<QuickRead*>(data)->dtd = true;
+}
+void quickAttributeDecl(void* data, const xmlChar*, const xmlChar*, int, int, const xmlChar*,
+                        xmlEnumerationPtr values) {
+    xmlFreeEnumeration(values); // handed over to the callback
+    static_cast<QuickRead*>(data)->dtd = true;
+}
+void quickElementDecl(void* data, const xmlChar*, int, xmlElementContentPtr) {
+    static_cast<QuickRead*>(data)->dtd = true;
+}
+void quickNotationDecl(void* data, const xmlChar*, const xmlChar*, const xmlChar*) {
+    static_cast<QuickRead*>(data)->dtd = true;
+}
+void quickUnparsedEntityDecl(void* data, const xmlChar*, const xmlChar*, const xmlChar*, const xmlChar*) {
     static_cast<QuickRead*>(data)->dtd = true;
 }
 
 void quickSilence(void*, xmlError*) {}
 
-// Qt's reader takes every character of a page one by one, and a book is mostly text: libxml2
-// reads the same document in about half the time. It only says yes: a document it accepts as
+// Qt's reader appends every character of a page's text to its buffer one by one, and a book is
+// mostly text; libxml2 reads text much more quickly. It only says yes: a document it accepts as
 // well-formed, namespaces included, with the right root, as XML 1.0 in UTF-8 and without a DTD,
 // is one Qt's reader accepts too. Any other document is left to Qt's reader, whose words and line
 // the author is given, so a fault is named as before.
@@ -133,7 +150,13 @@ bool soundAtFirstSight(const QByteArray& bytes, Root root) {
     sax.internalSubset = quickDoctype;
     sax.externalSubset = quickDoctype;
     sax.entityDecl = quickEntityDecl;
+    sax.attributeDecl = quickAttributeDecl;
+    sax.elementDecl = quickElementDecl;
+    sax.notationDecl = quickNotationDecl;
+    sax.unparsedEntityDecl = quickUnparsedEntityDecl;
     sax.serror = quickSilence;
+    if (bytes.size() > std::numeric_limits<int>::max())
+        return false;
     QuickRead read{root};
     xmlParserCtxtPtr ctxt = xmlCreateMemoryParserCtxt(bytes.constData(), int(bytes.size()));
     if (ctxt == nullptr)

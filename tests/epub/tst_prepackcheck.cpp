@@ -240,6 +240,13 @@ void TestPrepackCheck::soundDocuments_data() {
     QTest::newRow("a name in a comment")
         << kXhtml5Head + "<body>\r\n<!-- &bogus; -->\r\n</body>\r\n</html>\r\n"
         << "content/chap1.xhtml";
+    QTest::newRow("an internal subset that declares a name and an attribute")
+        << QByteArray(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<!DOCTYPE html [\r\n<!ENTITY me \"Ann\">\r\n"
+               "<!ATTLIST p class CDATA \"plain\">\r\n]>\r\n"
+               "<html xmlns=\"http://www.w3.org/1999/xhtml\">\r\n<head><title>T</title></head>\r\n"
+               "<body>\r\n<p>&me;</p>\r\n</body>\r\n</html>\r\n")
+        << "content/chap1.xhtml";
     QTest::newRow("package") << packageListing({QStringLiteral("a.xhtml")}) << "content.opf";
     QTest::newRow("ncx") << kNcxHead + "<docTitle><text>Love &lt; War</text></docTitle>\r\n</ncx>"
                          << "toc.ncx";
