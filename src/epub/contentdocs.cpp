@@ -4,6 +4,7 @@
 
 #include <libxml/HTMLparser.h>
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <algorithm>
@@ -275,6 +276,19 @@ void wrapBodyText(QStringView s, qsizetype bodyBegin, qsizetype bodyEnd, Edits& 
         const Token t = lex.next();
         switch (t.kind) {
         case Token::Text:
+            if (depth > 0) {
+                // Inside an element a line end closes nothing: only an open run's last character
+                // counts, and text in a tagged paragraph (most of a book) is passed over whole.
+                if (runStart >= 0) {
+                    for (qsizetype i = t.end - 1; i >= t.begin; --i) {
+                        if (!isBlank(s[i])) {
+                            extend(i, i + 1);
+                            break;
+                        }
+                    }
+                }
+                break;
+            }
             for (qsizetype i = t.begin; i < t.end; ++i) {
                 const QChar c = s[i];
                 if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
@@ -405,8 +419,11 @@ bool isNonNegativeInteger(QStringView value) {
 // writes ("50%", valid in XHTML 1.1) goes into the picture's style in an EPUB 3 page, where it
 // keeps its meaning.
 void movePercentSizesToStyle(QStringView s, qsizetype from, qsizetype to, Edits& edits) {
-    // Most pages hold no picture: one search spares them a second reading of every tag.
-    const qsizetype firstPicture = s.indexOf(QLatin1String("<img"), from);
+    // Most pages hold no picture: one search spares them a second reading of every tag. It goes
+    // from "<" to "<", which is much quicker than a search for the four characters at once.
+    qsizetype firstPicture = s.indexOf(QLatin1Char('<'), from);
+    while (firstPicture >= 0 && firstPicture < to && !s.sliced(firstPicture).startsWith(u"<img"))
+        firstPicture = s.indexOf(QLatin1Char('<'), firstPicture + 1);
     if (firstPicture < 0 || firstPicture >= to)
         return;
     Lexer lex(s, firstPicture);
@@ -463,12 +480,17 @@ RoleMarkup roleMarkup(ContentRole role) {
 // no named reference is passed over: the check before packing reports a bare one.
 template <typename Found> void forEachNamedReference(QStringView s, Found found) {
     Lexer lex(s);
-    while (!lex.atEnd()) {
+    // The next "&" of the text, kept from token to token: a page has few of them, and a search
+    // from every token would read on to the same one again and again.
+    qsizetype amp = s.indexOf(QLatin1Char('&'));
+    while (!lex.atEnd() && amp >= 0) {
         const Token t = lex.next();
         if (t.kind == Token::Comment || t.kind == Token::Other)
             continue;
-        for (qsizetype i = s.indexOf(QLatin1Char('&'), t.begin); i >= 0 && i < t.end;
-             i = s.indexOf(QLatin1Char('&'), i + 1)) {
+        if (amp < t.begin)
+            amp = s.indexOf(QLatin1Char('&'), t.begin);
+        for (; amp >= 0 && amp < t.end; amp = s.indexOf(QLatin1Char('&'), amp + 1)) {
+            const qsizetype i = amp;
             qsizetype n = i + 1;
             while (n < t.end && s[n].unicode() < 0x80 && s[n].isLetterOrNumber())
                 ++n;
@@ -509,12 +531,21 @@ bool isXmlPredefinedEntity(QStringView name) {
 
 char32_t htmlNamedCharacter(QStringView name) {
     // libxml2 keeps HTML's table of named characters; it is the set the XHTML 1.1 DTD declares,
-    // so a name it knows is one that a 2.0.1 book may carry as it is.
-    const QByteArray latin = name.toLatin1();
+    // so a name it knows is one that a 2.0.1 book may carry as it is. Its look-up goes through
+    // the whole table, and a book names the same few characters thousands of times: each thread
+    // keeps the answers it has had (the check before packing asks from two threads).
+    thread_local QHash<QString, char32_t> known;
+    const QString key = name.toString();
+    if (const auto it = known.constFind(key); it != known.cend())
+        return *it;
+    const QByteArray latin = key.toLatin1();
     const htmlEntityDesc* d = htmlEntityLookup(reinterpret_cast<const xmlChar*>(latin.constData()));
-    if (d == nullptr || d->name == nullptr || qstrcmp(d->name, latin.constData()) != 0)
-        return 0;
-    return d->value;
+    const char32_t c =
+        d == nullptr || d->name == nullptr || qstrcmp(d->name, latin.constData()) != 0 ? 0 : d->value;
+    // Names that are no character are not kept: a damaged text could hold any number of them.
+    if (c != 0)
+        known.insert(key, c);
+    return c;
 }
 
 qint64 firstUndeclaredReference(QStringView markup, bool htmlNames, QString* name) {

@@ -20,10 +20,23 @@ qsizetype after(QStringView text, qsizetype from, QLatin1StringView close) {
     return at < 0 ? text.size() : at + close.size();
 }
 
+// Whether some "<" of the text begins "<img" in any letter case: a page without one holds no
+// picture, and most pages have none. Going from "<" to "<" is much quicker than reading tags.
+bool mayHoldPicture(QStringView text) {
+    for (qsizetype lt = text.indexOf(QLatin1Char('<')); lt >= 0;
+         lt = text.indexOf(QLatin1Char('<'), lt + 1)) {
+        if (text.sliced(lt + 1).startsWith(QLatin1String("img"), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QList<PictureRef> scanPictures(QStringView text) {
     QList<PictureRef> pictures;
+    if (!mayHoldPicture(text))
+        return pictures;
     const qsizetype n = text.size();
     qsizetype i = 0;
     while (i < n) {

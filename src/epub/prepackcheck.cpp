@@ -3,6 +3,9 @@
 #include "contentdocs.h"
 #include "zippackager.h"
 
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -11,6 +14,7 @@
 #include <QUrl>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <limits>
 #include <thread>
 
 namespace qs {
@@ -86,6 +90,93 @@ QList<ManifestItem> manifestItems(const QByteArray& opf) {
     return items;
 }
 
+// What the quick reading below learns besides the verdict.
+struct QuickRead {
+    Root root;
+    bool sawRoot = false;
+    bool rootRight = false;
+    bool dtd = false; // a DOCTYPE that names a DTD or declares anything: only Qt's reader is asked
+};
+
+void quickRootStart(void* data, const xmlChar* localName, const xmlChar*, const xmlChar* uri, int,
+                    const xmlChar**, int, int, const xmlChar**) {
+    auto* read = static_cast<QuickRead*>(data);
+    if (read->sawRoot)
+        return;
+    read->sawRoot = true;
+    const auto latin = [](const xmlChar* text) {
+        return QLatin1String(text == nullptr ? "" : reinterpret_cast<const char*>(text));
+    };
+    read->rootRight =
+        read->root.name.isEmpty() || (latin(localName) == read->root.name && latin(uri) == read->root.ns);
+}
+
+void quickDoctype(void* data, const xmlChar*, const xmlChar* publicId, const xmlChar* systemId) {
+    if (publicId != nullptr || systemId != nullptr)
+        static_cast<QuickRead*>(data)->dtd = true;
+}
+
+// Any declaration of an internal subset: entities change what a reference stands for and
+// attribute defaults the namespaces, so such a document is Qt's reader's alone.
+void quickEntityDecl(void* data, const xmlChar*, int, const xmlChar*, const xmlChar*, xmlChar*) {
+    static_cast<QuickRead*>(data)->dtd = true;
+}
+void quickAttributeDecl(void* data, const xmlChar*, const xmlChar*, int, int, const xmlChar*,
+                        xmlEnumerationPtr values) {
+    xmlFreeEnumeration(values); // handed over to the callback
+    static_cast<QuickRead*>(data)->dtd = true;
+}
+void quickElementDecl(void* data, const xmlChar*, int, xmlElementContentPtr) {
+    static_cast<QuickRead*>(data)->dtd = true;
+}
+void quickNotationDecl(void* data, const xmlChar*, const xmlChar*, const xmlChar*) {
+    static_cast<QuickRead*>(data)->dtd = true;
+}
+void quickUnparsedEntityDecl(void* data, const xmlChar*, const xmlChar*, const xmlChar*, const xmlChar*) {
+    static_cast<QuickRead*>(data)->dtd = true;
+}
+
+void quickSilence(void*, xmlError*) {}
+
+// Qt's reader appends every character of a page's text to its buffer one by one, and a book is
+// mostly text; libxml2 reads text much more quickly. It only says yes: a document it accepts as
+// well-formed, namespaces included, with the right root, as XML 1.0 in UTF-8 and without a DTD,
+// is one Qt's reader accepts too. Any other document is left to Qt's reader, whose words and line
+// the author is given, so a fault is named as before.
+bool soundAtFirstSight(const QByteArray& bytes, Root root) {
+    xmlSAXHandler sax{};
+    sax.initialized = XML_SAX2_MAGIC;
+    sax.startElementNs = quickRootStart;
+    sax.internalSubset = quickDoctype;
+    sax.externalSubset = quickDoctype;
+    sax.entityDecl = quickEntityDecl;
+    sax.attributeDecl = quickAttributeDecl;
+    sax.elementDecl = quickElementDecl;
+    sax.notationDecl = quickNotationDecl;
+    sax.unparsedEntityDecl = quickUnparsedEntityDecl;
+    sax.serror = quickSilence;
+    if (bytes.size() > std::numeric_limits<int>::max())
+        return false;
+    QuickRead read{root};
+    xmlParserCtxtPtr ctxt = xmlCreateMemoryParserCtxt(bytes.constData(), int(bytes.size()));
+    if (ctxt == nullptr)
+        return false;
+    xmlSAXHandlerPtr own = ctxt->sax;
+    ctxt->sax = &sax;
+    ctxt->userData = &read;
+    xmlCtxtUseOptions(ctxt, XML_PARSE_NONET);
+    xmlParseDocument(ctxt);
+    const auto is = [](const xmlChar* text, const char* value) {
+        return text != nullptr && qstricmp(reinterpret_cast<const char*>(text), value) == 0;
+    };
+    const bool sound = ctxt->wellFormed && ctxt->nsWellFormed && read.sawRoot && read.rootRight &&
+                       !read.dtd && is(ctxt->version, "1.0") &&
+                       (ctxt->encoding == nullptr || is(ctxt->encoding, "UTF-8"));
+    ctxt->sax = own;
+    xmlFreeParserCtxt(ctxt);
+    return sound;
+}
+
 } // namespace
 
 QString bookDocumentName(const QString& relativePath) {
@@ -111,6 +202,8 @@ QString bookDocumentName(const QString& relativePath) {
 PrepackCheck checkBookDocument(const QByteArray& bytes, const QString& relativePath) {
     const DocumentKind kind = kindOf(relativePath);
     const Root root = rootOf(kind);
+    if (soundAtFirstSight(bytes, root))
+        return {};
     QXmlStreamReader r(bytes);
     // A reference the reader does not resolve is one to a DTD it does not load; which names that
     // DTD declares is known here only for the XHTML DTDs.
@@ -177,6 +270,7 @@ PrepackCheck checkBeforePacking(const QString& oebpsFolder) {
         }
     };
     {
+        xmlInitParser(); // once, before two threads use the parser
         std::thread other(checkEvery, 1, 2);
         checkEvery(0, 2);
         other.join();

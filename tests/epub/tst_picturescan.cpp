@@ -54,6 +54,7 @@ void TestPictureScan::scan_data() {
         << "<p>x</p><img src=\"end.jpg\" alt=\"E" << QStringList{"end.jpg|E"};
     QTest::newRow("closing tag is no picture")
         << "<img src=\"a.jpg\" alt=\"A\"></img>" << QStringList{"a.jpg|A"};
+    QTest::newRow("paragraphs only, a \"<\" last") << "<p>One</p>\r\n<P>Two</P><" << QStringList{};
     QTest::newRow("nothing") << "" << QStringList{};
 }
 

@@ -180,6 +180,16 @@ void TestPrepackCheck::brokenDocuments_data() {
            "http://www.w3.org/1999/xhtml belongs";
     QTest::newRow("page: empty") << QByteArray() << "content/chap1.xhtml" << qint64(1)
                                  << "Premature end of document.";
+    // Faults of namespaces and of the XML version are named by Qt's reader, whichever reader
+    // looks first.
+    QTest::newRow("page: a prefix never declared")
+        << QByteArray(kXhtml5Head).replace(" xmlns:epub=\"http://www.idpf.org/2007/ops\"", "") +
+               "<body epub:type=\"bodymatter\">\r\n<p>x</p>\r\n</body>\r\n</html>\r\n"
+        << "content/chap4.xhtml" << qint64(5) << "Namespace prefix 'epub' not declared";
+    QTest::newRow("page: XML 1.1") << "<?xml version=\"1.1\" encoding=\"UTF-8\"?>" +
+                                          kXhtml5Head.sliced(kXhtml5Head.indexOf("\r\n")) +
+                                          "<body>\r\n<p>x</p>\r\n</body>\r\n</html>\r\n"
+                                   << "content/chap4.xhtml" << qint64(1) << "Unsupported XML version.";
     QTest::newRow("page: text after the end")
         << kGoodPage + "trailing words\r\n"
         << "nav.xhtml" << qint64(9) << "Extra content at end of document.";
@@ -229,6 +239,13 @@ void TestPrepackCheck::soundDocuments_data() {
     QTest::newRow("with a byte-order mark") << "\xEF\xBB\xBF" + kGoodPage << "content/chap1.xhtml";
     QTest::newRow("a name in a comment")
         << kXhtml5Head + "<body>\r\n<!-- &bogus; -->\r\n</body>\r\n</html>\r\n"
+        << "content/chap1.xhtml";
+    QTest::newRow("an internal subset that declares a name and an attribute")
+        << QByteArray(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<!DOCTYPE html [\r\n<!ENTITY me \"Ann\">\r\n"
+               "<!ATTLIST p class CDATA \"plain\">\r\n]>\r\n"
+               "<html xmlns=\"http://www.w3.org/1999/xhtml\">\r\n<head><title>T</title></head>\r\n"
+               "<body>\r\n<p>&me;</p>\r\n</body>\r\n</html>\r\n")
         << "content/chap1.xhtml";
     QTest::newRow("package") << packageListing({QStringLiteral("a.xhtml")}) << "content.opf";
     QTest::newRow("ncx") << kNcxHead + "<docTitle><text>Love &lt; War</text></docTitle>\r\n</ncx>"
