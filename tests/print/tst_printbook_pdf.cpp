@@ -262,12 +262,13 @@ private Q_SLOTS:
         }
         QVERIFY(text.last().join(' ').contains(QStringLiteral("About the Author")));
 
-        // Typographic quotes, apostrophes untouched, the indent kept.
-        QVERIFY(
-            all.contains(QStringLiteral("\u201CYou'll catch your death up there,\u201D his sister said")));
+        // Typographic quotes and apostrophes, the indent kept.
+        QVERIFY(all.contains(
+            QStringLiteral("\u201CYou\u2019ll catch your death up there,\u201D his sister said")));
         QVERIFY(all.contains(QStringLiteral("\u201Cwhat happens next?\u201D")));
         QVERIFY(!all.contains(QLatin1Char('"')));
-        QVERIFY(all.contains(QStringLiteral("\u201CThat's the worst of it.")));
+        QVERIFY(!all.contains(QLatin1Char('\'')));
+        QVERIFY(all.contains(QStringLiteral("\u201CThat\u2019s the worst of it.")));
 
         // The headless tool makes the same book and prints the two paths and the page count.
         QS_REQUIRE_CLI();
