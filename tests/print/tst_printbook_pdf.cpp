@@ -233,12 +233,12 @@ private Q_SLOTS:
             if (contents < 0 && text[p].contains(QStringLiteral("CONTENTS")))
                 contents = p;
             if (contents >= 0 && p > contents && chapter1 < 0 &&
-                text[p].contains(QStringLiteral("The Keeper's Lamp")))
+                text[p].contains(QStringLiteral("The Keeper\u2019s Lamp")))
                 chapter1 = p;
         }
         QVERIFY(contents > 0);
-        for (const QString& t : {QStringLiteral("The Keeper's Lamp"), QStringLiteral("Margaret's Letter"),
-                                 QStringLiteral("The Last Watch")})
+        for (const QString& t : {QStringLiteral("The Keeper\u2019s Lamp"),
+                                 QStringLiteral("Margaret\u2019s Letter"), QStringLiteral("The Last Watch")})
             QVERIFY2(text[contents].contains(t), qPrintable(text[contents].join('|')));
         QVERIFY(chapter1 > contents);
         QVERIFY2(chapter1 % 2 == 0, "chapter 1 must start on an odd (right-hand) page"); // 0-based index
