@@ -1,5 +1,6 @@
 #include "quotes.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -24,6 +25,10 @@ constexpr std::array<std::u16string_view, 11> kElisions = {
     u"tis", u"twas", u"twere", u"twill", u"twould", u"em", u"til", u"cause", u"n", u"bout", u"twixt",
 };
 
+constexpr qsizetype kLongestElision = 6;
+static_assert(std::all_of(kElisions.begin(), kElisions.end(),
+                          [](std::u16string_view e) { return qsizetype(e.size()) <= kLongestElision; }));
+
 bool opensAfter(std::optional<QChar> before, std::u16string_view opening) {
     return !before || before->isSpace() || opening.find(before->unicode()) != std::u16string_view::npos;
 }
@@ -44,6 +49,8 @@ bool startsElision(const QString& piece, QStringView after, qsizetype from) {
         const std::optional<QChar> c = charAt(piece, after, i);
         if (!c || !c->isLetter())
             break;
+        if (word.size() == kLongestElision)
+            return false; // longer than every elision: a quotation's first word
         word += *c;
     }
     if (word.isEmpty())

@@ -65,6 +65,8 @@ private Q_SLOTS:
         QTest::newRow("'tisket") << QStringLiteral("'tisket'") << QStringLiteral("‘tisket’");
         QTest::newRow("'Emma'") << QStringLiteral("'Emma,' she said") << QStringLiteral("‘Emma,’ she said");
         QTest::newRow("'till'") << QStringLiteral("'till'") << QStringLiteral("‘till’");
+        QTest::newRow("long first word")
+            << QStringLiteral("'Tremendous,' he said") << QStringLiteral("‘Tremendous,’ he said");
         QTest::newRow("'native'") << QStringLiteral("a 'native' word") << QStringLiteral("a ‘native’ word");
 
         // Opening single quotes.
