@@ -45,6 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString quoted = typographicQuotes(text);
     QS_FUZZ_CHECK(quoted.size() == text.size());
     QS_FUZZ_CHECK(!quoted.contains(QLatin1Char('"')));
+    QS_FUZZ_CHECK(!quoted.contains(QLatin1Char('\'')));
 
     Document doc;
     doc.defaultFont = font;

@@ -5,6 +5,7 @@
 #include "coverbox.h"
 #include "epub/cover.h"
 #include "epub/epubbuild.h"
+#include "fontlist.h"
 #include "icons.h"
 #include "markup/tagbuttons.h"
 #include "project/projectpaths.h"
@@ -239,9 +240,10 @@ void MainWindow::fillPrintLists() {
         trim->addItem(row.value(QStringLiteral("TrimSize")).toString());
     trim->setEditText(m_store.projectText(name, QStringLiteral("TrimSize")));
     auto* font = qobject_cast<QComboBox*>(control(QStringLiteral("Font_Name")));
-    font->clear();
+    QStringList fonts;
     for (const QVariantMap& row : m_store.tableRows(QStringLiteral("Font List")))
-        font->addItem(row.value(QStringLiteral("Font Name")).toString());
+        fonts << row.value(QStringLiteral("Font Name")).toString();
+    fillFontList(font, fonts);
     font->setEditText(m_store.projectText(name, QStringLiteral("FontName")));
 }
 

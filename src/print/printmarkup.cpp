@@ -188,11 +188,24 @@ QList<Inline> contentsEntry(const QList<Inline>& pieces) {
 
 namespace {
 
+// The start of the text that follows piece `from` in the paragraph, as far as a quote mark at the
+// end of that piece needs to see it: a line break reads as white space, a note is passed over.
+QStringView textAfter(const QList<Inline>& pieces, qsizetype from) {
+    for (qsizetype i = from + 1; i < pieces.size(); ++i) {
+        if (pieces[i].kind == Inline::Text)
+            return pieces[i].text;
+        if (pieces[i].kind == Inline::LineBreak)
+            return u" ";
+    }
+    return {};
+}
+
 void quotesAfter(QList<Inline>& pieces, std::optional<QChar> before) {
-    for (Inline& piece : pieces) {
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        Inline& piece = pieces[i];
         switch (piece.kind) {
         case Inline::Text:
-            piece.text = typographicQuotes(piece.text, before);
+            piece.text = typographicQuotes(piece.text, before, textAfter(pieces, i));
             if (!piece.text.isEmpty())
                 before = piece.text.back();
             break;

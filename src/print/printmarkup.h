@@ -23,7 +23,7 @@ QList<Inline> parseInlineMarkup(const QString& paragraph);
 // notes left to the title itself, line breaks as spaces.
 QList<Inline> contentsEntry(const QList<Inline>& pieces);
 
-// Straight double quotes become typographic ones by the rule of typographicQuotes, reading the
+// Straight quotes become typographic ones by the rules of typographicQuotes, reading the
 // runs of a paragraph as one text: the formatting is not a character, a line break counts as
 // white space, and each note is a text of its own.
 void typographicQuotes(QList<Inline>& pieces);

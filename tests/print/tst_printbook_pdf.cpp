@@ -233,7 +233,7 @@ private Q_SLOTS:
             if (contents < 0 && text[p].contains(QStringLiteral("CONTENTS")))
                 contents = p;
             if (contents >= 0 && p > contents && chapter1 < 0 &&
-                text[p].contains(QStringLiteral("The Keeper's Lamp")))
+                text[p].contains(QStringLiteral("The Keeper\u2019s Lamp")))
                 chapter1 = p;
         }
         QVERIFY(contents > 0);
@@ -242,8 +242,8 @@ private Q_SLOTS:
 
         // The contents: each title, a dotted leader and the number printed on the page where the
         // chapter's title stands.
-        const QStringList titles{QStringLiteral("The Keeper's Lamp"), QStringLiteral("Margaret's Letter"),
-                                 QStringLiteral("The Last Watch")};
+        const QStringList titles{QStringLiteral("The Keeper\u2019s Lamp"),
+                                 QStringLiteral("Margaret\u2019s Letter"), QStringLiteral("The Last Watch")};
         QList<int> openers;
         for (const QString& t : titles) {
             const auto entry = QRegularExpression(
@@ -298,12 +298,13 @@ private Q_SLOTS:
         }
         QVERIFY(text.last().join(' ').contains(QStringLiteral("About the Author")));
 
-        // Typographic quotes, apostrophes untouched, the indent kept.
-        QVERIFY(
-            all.contains(QStringLiteral("\u201CYou'll catch your death up there,\u201D his sister said")));
+        // Typographic quotes and apostrophes, the indent kept.
+        QVERIFY(all.contains(
+            QStringLiteral("\u201CYou\u2019ll catch your death up there,\u201D his sister said")));
         QVERIFY(all.contains(QStringLiteral("\u201Cwhat happens next?\u201D")));
         QVERIFY(!all.contains(QLatin1Char('"')));
-        QVERIFY(all.contains(QStringLiteral("\u201CThat's the worst of it.")));
+        QVERIFY(!all.contains(QLatin1Char('\'')));
+        QVERIFY(all.contains(QStringLiteral("\u201CThat\u2019s the worst of it.")));
 
         // The headless tool makes the same book and prints the two paths, the page count and the
         // printer's check, a rule a line.

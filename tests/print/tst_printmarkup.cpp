@@ -219,6 +219,13 @@ private Q_SLOTS:
         QTest::newRow("a note starts its own text")
             << "x<footnote>\"Q\"</footnote>\" y"
             << QByteArray("x" + kNote + "\\u8220\"Q\\u8221\"}\\u8221\" y");
+        QTest::newRow("apostrophe after italic")
+            << "<i>Jones</i>' house" << QByteArray("{\\i Jones}\\u8217' house");
+        QTest::newRow("elision before italic") << "'<i>Tis</i> so" << QByteArray("\\u8217'{\\i Tis} so");
+        QTest::newRow("single quotes around italic")
+            << "'<i>Hi</i>'" << QByteArray("\\u8216'{\\i Hi}\\u8217'");
+        QTest::newRow("apostrophe before a line break")
+            << "dogs'<br />'Yes'" << QByteArray("dogs\\u8217'\\line \\u8216'Yes\\u8217'");
     }
     void quotes() {
         QFETCH(QString, line);

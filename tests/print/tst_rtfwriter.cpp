@@ -1,6 +1,5 @@
-// The RTF writer, its escaping, and the typographic quote rule.
+// The RTF writer and its escaping.
 #include "print/printdocument.h"
-#include "print/quotes.h"
 #include "print/rtfwriter.h"
 
 #include <QtTest>
@@ -75,36 +74,6 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QByteArray, rtf);
         QCOMPARE(rtfEscape(text), rtf);
-    }
-
-    void quotes_data() {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("dialogue") << QStringLiteral("\"Come in,\" she said.")
-                                  << QStringLiteral("\u201CCome in,\u201D she said.");
-        QTest::newRow("after a blank")
-            << QStringLiteral("He said \"yes\" twice") << QStringLiteral("He said \u201Cyes\u201D twice");
-        QTest::newRow("after a tab") << QStringLiteral("\t\"x\"") << QStringLiteral("\t\u201Cx\u201D");
-        QTest::newRow("after brackets") << QStringLiteral("(\"a\") [\"b\"] {\"c\"}")
-                                        << QStringLiteral("(\u201Ca\u201D) [\u201Cb\u201D] {\u201Cc\u201D}");
-        QTest::newRow("closing after punctuation")
-            << QStringLiteral("end.\"") << QStringLiteral("end.\u201D");
-        QTest::newRow("closing inside a word") << QStringLiteral("a\"b") << QStringLiteral("a\u201Db");
-        QTest::newRow("closing after a dash")
-            << QStringLiteral("wait\u2014\"") << QStringLiteral("wait\u2014\u201D");
-        QTest::newRow("lone mark at the start") << QStringLiteral("\"") << QStringLiteral("\u201C");
-        QTest::newRow("two in a row") << QStringLiteral(" \"\"") << QStringLiteral(" \u201C\u201D");
-        QTest::newRow("indented paragraph") << QStringLiteral("     \"Not now,\" he said")
-                                            << QStringLiteral("     \u201CNot now,\u201D he said");
-        QTest::newRow("apostrophes untouched")
-            << QStringLiteral("don't 'tis the Keeper's") << QStringLiteral("don't 'tis the Keeper's");
-        QTest::newRow("already typographic")
-            << QStringLiteral("\u201Cx\u201D") << QStringLiteral("\u201Cx\u201D");
-    }
-    void quotes() {
-        QFETCH(QString, text);
-        QFETCH(QString, expected);
-        QCOMPARE(typographicQuotes(text), expected);
     }
 
     void splitLines_data() {
