@@ -193,8 +193,17 @@ private Q_SLOTS:
         QCOMPARE(env.prompter.messages.size(), 1);
         const Shown done = env.prompter.messages.last();
         QCOMPARE(done.title, QStringLiteral("Quillstead"));
-        const auto m = QRegularExpression(QStringLiteral("\r\n\r\n(\\d+) Pages$")).match(done.text);
+        const auto m = QRegularExpression(QStringLiteral("\r\n\r\n(\\d+) Pages\r\n\r\nPrinter's check: "))
+                           .match(done.text);
         QVERIFY2(m.hasMatch(), qPrintable(done.text));
+        // The printer's check ends the message: a book this short is below the printers' least
+        // page count, and that is the one rule it fails.
+        QVERIFY(done.text.endsWith(r.preflightReport.trimmed()));
+        QVERIFY2(r.preflightReport.contains(
+                     QStringLiteral("FAILED: page count %1 is below 24").arg(m.captured(1))),
+                 qPrintable(r.preflightReport));
+        QCOMPARE(r.preflightReport.count(QStringLiteral("FAILED")), 2); // the heading line and the rule
+        QCOMPARE(r.preflightReport.count(QStringLiteral("Passed: ")), 5);
         QVERIFY(done.text.startsWith(QStringLiteral("Document File 'Lighthouse ' has been created\r\n")));
         const int reported = m.captured(1).toInt();
         const QString info = runProgram(QStringLiteral("pdfinfo"), {r.pdf.pdfPath}).outText();
@@ -296,7 +305,9 @@ private Q_SLOTS:
             QCOMPARE(text[p].first(),
                      number % 2 ? QStringLiteral("THE LIGHTHOUSE KEEPER") : QStringLiteral("JANE EXAMPLE"));
         }
-        QVERIFY(text.last().join(' ').contains(QStringLiteral("About the Author")));
+        // The end matter ends the book, on its last page or before a blank last page.
+        QVERIFY(
+            text[text.size() - (blankLast ? 2 : 1)].join(' ').contains(QStringLiteral("About the Author")));
 
         // Typographic quotes and apostrophes, the indent kept.
         QVERIFY(all.contains(

@@ -186,7 +186,9 @@ private Q_SLOTS:
         QVERIFY2(entries.size() >= 10, qPrintable(QString::number(entries.size())));
 
         // Where each title stands as a heading, after the contents: the number printed there.
-        const QString head = title.toUpper(), authorHead = author.toUpper();
+        // The running heads, in capitals with typographic apostrophes.
+        const QString head = QString(title).replace(QLatin1Char('\''), QChar(0x2019)).toUpper(),
+                      authorHead = author.toUpper();
         int chapter1 = -1;
         QList<int> openers;
         for (const auto& [entryTitle, number] : entries) {
