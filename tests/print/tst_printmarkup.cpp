@@ -312,10 +312,9 @@ private Q_SLOTS:
         QCOMPARE(rtf.count("{\\footnote"), 4);
         QVERIFY(rtf.contains("\\ftnnar\\ftnrstcont"));
         // The plain contents entry of a plain title.
-        QVERIFY(
-            rtf.contains("\\pard\\plain\\ql\\sa20" + leader +
-                         "\\f0\\fs22\\cf0      Calm\\tab{\\field{\\*\\fldinst PAGEREF qschapter2 \\\\h }"
-                         "{\\fldrslt 0}}\\par\n"));
+        QVERIFY(rtf.contains("\\pard\\plain\\ql\\sa20" + leader +
+                             "\\f0\\fs22\\cf0      Calm\\tab{\\field{\\*\\fldinst PAGEREF qschapter2 \\\\h }"
+                             "{\\fldrslt 0}}\\par\n"));
     }
 
     // Each chapter and the end matter are sections of their own, on a new page whose head and
