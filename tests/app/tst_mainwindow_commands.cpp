@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QtTest>
@@ -380,7 +381,9 @@ void TestMainWindowCommands::printMakeFillsTheFileBoxes() {
 
     const QString doc = projectFile(f.env, QStringLiteral("Print"), name, QStringLiteral("Stone.doc"));
     const QString pdf = projectFile(f.env, QStringLiteral("Print"), name, QStringLiteral("Stone.pdf"));
-    QVERIFY2(f.env.prompter.lastMessage().endsWith(QLatin1String(" Pages")),
+    // The page count, then the printer's check of the PDF.
+    QVERIFY2(f.env.prompter.lastMessage().contains(QRegularExpression(QStringLiteral("\r\n\\d+ Pages\r\n\r\n"
+                                                                                     "Printer's check: "))),
              qPrintable(f.env.prompter.lastMessage()));
     QCOMPARE(f.line(QStringLiteral("HTML_File_Name")), doc);
     QCOMPARE(f.line(QStringLiteral("PDF_File_Name")), pdf);

@@ -203,6 +203,11 @@ private Q_SLOTS:
             QCOMPARE(runCli({QStringLiteral("tag-paragraphs"), name, QStringLiteral("--all")}).status, 0);
             QCOMPARE(runCli({QStringLiteral("build-front-matter"), name}).status, 0);
             QCOMPARE(runCli({QStringLiteral("build-header"), name}).status, 0);
+        } else {
+            // A print book needs its trim size.
+            QCOMPARE(runCli({QStringLiteral("set"), name, QStringLiteral("TrimSize"), QStringLiteral("6x9")})
+                         .status,
+                     0);
         }
         const ProgramRun made = runCli({QStringLiteral("make"), name});
         QVERIFY2(made.status == 0, qPrintable(made.errText()));
