@@ -4,6 +4,7 @@
 #include "printimport.h"
 #include "project/paths.h"
 #include "support/fixtures.h"
+#include "support/pdftext.h"
 #include "support/runcli.h"
 #include "support/testenv.h"
 
@@ -14,22 +15,6 @@ using namespace qs;
 using namespace qs::test;
 
 namespace {
-
-// The non-empty lines of one page, in reading order, blanks around each line removed.
-QStringList pageLines(const QString& pdf, int page) {
-    const QString text =
-        runProgram(QStringLiteral("pdftotext"),
-                   {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page),
-                    QStringLiteral("-layout"), pdf, QStringLiteral("-")})
-            .outText();
-    QStringList lines;
-    for (const QString& l : text.split(QLatin1Char('\n'))) {
-        const QString t = l.trimmed();
-        if (!t.isEmpty() && t != QLatin1String("\f"))
-            lines << t;
-    }
-    return lines;
-}
 
 // The top of each word of a page, as pdftotext places it (points from the top of the page), with
 // the page's height.
@@ -115,11 +100,11 @@ private Q_SLOTS:
 
         int page = 0;
         for (int p = 1; p <= r.pdf.pageCount && page == 0; ++p)
-            if (pageLines(r.pdf.pdfPath, p).join(' ').contains(QStringLiteral("rumble")))
+            if (pdfPageLines(r.pdf.pdfPath, p).join(' ').contains(QStringLiteral("rumble")))
                 page = p;
         QVERIFY2(page > 0, "no page holds the chapter");
         // Reading order: the body, then the two notes with their numbers, then the page number.
-        const QStringList lines = pageLines(r.pdf.pdfPath, page);
+        const QStringList lines = pdfPageLines(r.pdf.pdfPath, page);
         const auto lineOf = [&](const QString& pattern) {
             return int(lines.indexOf(QRegularExpression(pattern)));
         };
@@ -142,14 +127,14 @@ private Q_SLOTS:
         // the same page for page (the second chapter has no notes whose numbers could differ).
         QList<QStringList> continuous;
         for (int p = 1; p <= r.pdf.pageCount; ++p)
-            continuous << pageLines(r.pdf.pdfPath, p);
+            continuous << pdfPageLines(r.pdf.pdfPath, p);
         const print::CreateBookResult sections =
             print::CreateBook(*env.store, env.paths, env.prompter, name, {}, {}, true);
         QCOMPARE(sections.pdf.status, print::PdfResult::Made);
         QVERIFY(TestEnv::readAll(sections.documentPath).contains("\\ftnrestart"));
         QCOMPARE(sections.pdf.pageCount, r.pdf.pageCount);
         for (int p = 1; p <= sections.pdf.pageCount; ++p)
-            QCOMPARE(pageLines(sections.pdf.pdfPath, p), continuous[p - 1]);
+            QCOMPARE(pdfPageLines(sections.pdf.pdfPath, p), continuous[p - 1]);
     }
 
     void sixByNineBookWithContentsAndRunningHeads() {
@@ -225,7 +210,7 @@ private Q_SLOTS:
         // Page by page.
         QList<QStringList> text;
         for (int p = 1; p <= reported; ++p)
-            text << pageLines(r.pdf.pdfPath, p);
+            text << pdfPageLines(r.pdf.pdfPath, p);
         const QString all = [&] {
             QStringList joined;
             for (const QStringList& page : text)

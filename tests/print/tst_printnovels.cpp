@@ -7,6 +7,7 @@
 // the printer's check passes.
 #include "print/fontcheck.h"
 #include "support/fixtures.h"
+#include "support/pdftext.h"
 #include "support/runcli.h"
 
 #include <QRegularExpression>
@@ -17,21 +18,6 @@ using namespace qs;
 using namespace qs::test;
 
 namespace {
-
-QStringList pageText(const QString& pdf, int page) {
-    const QString text =
-        runProgram(QStringLiteral("pdftotext"),
-                   {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page),
-                    QStringLiteral("-layout"), pdf, QStringLiteral("-")})
-            .outText();
-    QStringList lines;
-    for (const QString& l : text.split(QLatin1Char('\n'))) {
-        const QString t = l.trimmed();
-        if (!t.isEmpty() && t != QLatin1String("\f"))
-            lines << t;
-    }
-    return lines;
-}
 
 // The left edge of every line of every page, as pdftotext lays the page out.
 QList<QList<double>> lineStarts(const QString& pdf) {
@@ -157,7 +143,7 @@ private Q_SLOTS:
 
         QList<QStringList> text;
         for (int p = 1; p <= pages; ++p)
-            text << pageText(pdf, p);
+            text << pdfPageLines(pdf, p);
 
         // The contents: each entry starts with a chapter's title and ends with a page number.
         int contents = -1;
