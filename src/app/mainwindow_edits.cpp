@@ -24,12 +24,19 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     // The font size button learns from the mouse release whether a modifier was held.
     if (type == QEvent::MouseButtonRelease && watched->objectName() == QLatin1String("CommandFontSize"))
         m_fontSizeModifiers = static_cast<QMouseEvent*>(event)->modifiers();
-    // Before a tab change (a click on the tab bar, or Ctrl+Tab reaching the tab widget) the focus
-    // goes to Quit, so the box being left saves as it loses the focus. Otherwise Qt would move the
-    // focus into the new page's text box first, which would make that box the markup target.
-    if ((type == QEvent::MouseButtonPress && watched == m_tabs->tabBar()) ||
-        (type == QEvent::KeyPress && watched == m_tabs &&
-         (static_cast<QKeyEvent*>(event)->modifiers() & Qt::ControlModifier))) {
+    // Before a tab change (a click on the tab bar, or Ctrl+Tab or Ctrl+Shift+Tab reaching the tab
+    // widget) the focus goes to Quit, so the box being left saves as it loses the focus. Otherwise
+    // Qt would move the focus into the new page's text box first, which would make that box the
+    // markup target. Only those keys: a text box passes other Ctrl presses up (Ctrl alone, or a
+    // shortcut it does not take), and moving the focus then would send the next keys to Quit.
+    const auto tabKey = [&] {
+        if (type != QEvent::KeyPress || watched != m_tabs)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        return (key->modifiers() & Qt::ControlModifier) &&
+               (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab);
+    };
+    if ((type == QEvent::MouseButtonPress && watched == m_tabs->tabBar()) || tabKey()) {
         if (QWidget* f = QApplication::focusWidget();
             f && m_tabs->currentWidget() && m_tabs->currentWidget()->isAncestorOf(f))
             m_quit->setFocus(Qt::OtherFocusReason);

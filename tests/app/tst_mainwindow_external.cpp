@@ -26,6 +26,9 @@ private Q_SLOTS:
     void browseStoresTheChosenFile();
     void noBreakSpacesSurviveASave();
     void tabChangeDoesNotEnterTheNewPagesBox();
+    void ctrlKeysKeepTheFocus_data();
+    void ctrlKeysKeepTheFocus();
+    void ctrlTabChangesTheTab();
 };
 
 namespace {
@@ -161,6 +164,48 @@ void TestMainWindowExternal::tabChangeDoesNotEnterTheNewPagesBox() {
     QVERIFY(!w.session().isDirty(Field::Chapter));
     QCOMPARE(f.env.store->projectText(QStringLiteral("Book"), QStringLiteral("Front Matter")),
              QStringLiteral("Dedication"));
+}
+
+// A Ctrl press that a text box passes up (Ctrl alone, or a shortcut it does not take) leaves the
+// focus in the box: the next keys go on into the text, never to Quit.
+void TestMainWindowExternal::ctrlKeysKeepTheFocus_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("Ctrl alone") << int(Qt::Key_Control);
+    QTest::newRow("Ctrl+K, no shortcut") << int(Qt::Key_K);
+    QTest::newRow("Ctrl+Shift") << int(Qt::Key_Shift);
+}
+void TestMainWindowExternal::ctrlKeysKeepTheFocus() {
+    QFETCH(int, key);
+    Fixture f;
+    f.open(QStringLiteral("Book"), ProjectType::Kindle);
+    auto* tabs = f.get<QTabWidget>(QStringLiteral("SSTab"));
+    tabs->setCurrentIndex(2);
+    auto* front = f.get<QPlainTextEdit>(QStringLiteral("Front_Matter"));
+    front->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(front, QStringLiteral("Dedicated"));
+    QTest::keyPress(front, Qt::Key(key), Qt::ControlModifier);
+    QTest::keyRelease(front, Qt::Key(key), Qt::ControlModifier);
+    QCOMPARE(QApplication::focusWidget(), front);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" to Ann"));
+    QCOMPARE(front->toPlainText(), QStringLiteral("Dedicated to Ann"));
+    QCOMPARE(tabs->currentIndex(), 2);
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab change the tab, and the box left behind saves its text.
+void TestMainWindowExternal::ctrlTabChangesTheTab() {
+    Fixture f;
+    f.open(QStringLiteral("Book"), ProjectType::Kindle);
+    auto* tabs = f.get<QTabWidget>(QStringLiteral("SSTab"));
+    tabs->setCurrentIndex(2);
+    auto* front = f.get<QPlainTextEdit>(QStringLiteral("Front_Matter"));
+    front->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(front, QStringLiteral("Dedication"));
+    QTest::keyClick(tabs, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(tabs->currentIndex(), 3);
+    QCOMPARE(f.env.store->projectText(QStringLiteral("Book"), QStringLiteral("Front Matter")),
+             QStringLiteral("Dedication"));
+    QTest::keyClick(tabs, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(tabs->currentIndex(), 2);
 }
 
 QTEST_MAIN(TestMainWindowExternal)
