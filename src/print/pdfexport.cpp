@@ -1,6 +1,5 @@
 #include "pdfexport.h"
 
-#include "project/replacefile.h"
 #include "store/prompter.h"
 
 #include <QDir>

@@ -6,15 +6,6 @@
 
 namespace qs::print {
 
-namespace {
-
-constexpr double kPointsPerInch = 72.0;
-// Page sizes agree when pdfinfo, which prints two decimals, could not tell them apart.
-constexpr double kSizeTolerance = 0.01;
-// Margins are sums of inches typed by the author; rounding must not fail 0.5 + 0.125 against 0.625.
-constexpr double kMarginTolerance = 1e-6;
-
-// A figure with at most `decimals` decimals and no trailing zeros: 575.46, 0.625, 5.
 QString figure(double value, int decimals) {
     QString text = QString::number(value, 'f', decimals);
     if (text.contains(QLatin1Char('.'))) {
@@ -25,6 +16,14 @@ QString figure(double value, int decimals) {
     }
     return text == QLatin1String("-0") ? QStringLiteral("0") : text;
 }
+
+namespace {
+
+constexpr double kPointsPerInch = 72.0;
+// Page sizes agree when pdfinfo, which prints two decimals, could not tell them apart.
+constexpr double kSizeTolerance = 0.01;
+// Margins are sums of inches typed by the author; rounding must not fail 0.5 + 0.125 against 0.625.
+constexpr double kMarginTolerance = 1e-6;
 
 QString points(QSizeF size) {
     return QStringLiteral("%1 x %2 pt").arg(figure(size.width(), 2), figure(size.height(), 2));

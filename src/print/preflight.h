@@ -44,4 +44,8 @@ bool preflightPassed(const QList<PreflightRule>& rules);
 // "Passed: longest run of blank pages 2 (at most 2)". Lines end with CR LF.
 QString preflightReport(const QList<PreflightRule>& rules);
 
+// A figure as the report writes it: at most `decimals` decimals and no trailing zeros (575.46,
+// 0.625, 5).
+QString figure(double value, int decimals);
+
 } // namespace qs::print

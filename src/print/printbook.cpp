@@ -17,7 +17,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <cmath>
 
@@ -446,12 +445,6 @@ QString trimSizeRefusal(Store& store, const ProjectRecord& project) {
     return {};
 }
 
-// Inches for a message: at most three decimals, no trailing zeros.
-QString inches(double value) {
-    return QString::number(std::round(value * 1000.0) / 1000.0, 'f', 3)
-        .remove(QRegularExpression(QStringLiteral("\\.?0+$")));
-}
-
 // Points as inches, to the thousandth: the settings are kept in single precision, whose last
 // digits are noise.
 double toInches(double points) {
@@ -542,8 +535,9 @@ LaidOut layOutWithOffice(const ProjectRecord& project, PrintLayout layout, Docum
 }
 
 // Puts the PDF beside the document, replacing an earlier one only when the new one is whole, with
-// its page boxes set to the trim exactly (LibreOffice rounds some trims to a paper size it knows).
-PdfResult placePdf(const QString& documentPath, QByteArray pdf, const PageSetup& page) {
+// its page boxes set to the trim exactly (LibreOffice rounds some trims to a paper size it knows);
+// `pdf` is left as written, for the printer's check to read without going back to the disk.
+PdfResult placePdf(const QString& documentPath, QByteArray& pdf, const PageSetup& page) {
     PdfResult r;
     fitPageBoxesToTrim(pdf, QSizeF(page.width, page.height));
     const QFileInfo doc(documentPath);
@@ -599,7 +593,7 @@ QString widenedLine(const CreateBookResult& result) {
         return {};
     return QStringLiteral("\r\n\r\nThe inside margin was widened from %1 in to %2 in, the least a printer "
                           "accepts for a book of %3 pages.")
-        .arg(inches(result.layout.widenedFromInches), inches(result.layout.insideMarginInches))
+        .arg(figure(result.layout.widenedFromInches, 3), figure(result.layout.insideMarginInches, 3))
         .arg(result.pdf.pageCount);
 }
 
@@ -666,7 +660,7 @@ CreateBookResult CreateBook(Store& store, const Paths& paths, Prompter& prompter
         return result;
 
     OfficeRuns office(pdfOptions, &prompter);
-    const LaidOut laidOut =
+    LaidOut laidOut =
         layOutWithOffice(project, layout, std::move(doc), office, result.chapters, result.layout);
     result.layout.officeRuns = office.runs();
     if (!saveDocument(store, prompter, projectName, result.documentPath, laidOut.rtf))
@@ -679,7 +673,7 @@ CreateBookResult CreateBook(Store& store, const Paths& paths, Prompter& prompter
             PreflightInput input;
             input.trimPoints = QSizeF(layout.page.width, layout.page.height);
             input.insideMarginInches = result.layout.insideMarginInches;
-            result.preflight = preflight(readPdfLayout(result.pdf.pdfPath), input);
+            result.preflight = preflight(readPdfLayout(laidOut.pdf), input);
             result.preflightReport = preflightReport(result.preflight);
         }
     } else {
