@@ -6,12 +6,14 @@
 # Safe to run again: apt-get only installs what is missing, and npm ci runs only when the lock file
 # changed since the last whole install.
 # Fonts: the window edits long texts in DejaVu Sans Mono (fonts-dejavu-core) and the print
-# books name Liberation Serif (fonts-liberation), so both belong to "build".
+# books name Liberation Serif (fonts-liberation), so both belong to "build". The spelling
+# dictionaries (English, German, French, Spanish) come with "build" as well.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 what=${1:-build}
 build_pkgs=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6svg6
             libzip-dev libdeflate-dev libcmark-gfm-dev libcmark-gfm-extensions-dev libxml2-dev libpoppler-qt6-dev libfontconfig-dev libfreetype-dev
+            libhunspell-dev hunspell-en-us hunspell-en-gb hunspell-de-de hunspell-fr hunspell-es
             adwaita-icon-theme fonts-liberation fonts-dejavu-core)
 test_pkgs=(clang-format libreoffice-writer-nogui epubcheck default-jre-headless poppler-utils xvfb xauth chromium)
 bench_pkgs=(libbenchmark-dev pandoc time)
