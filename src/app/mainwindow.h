@@ -28,6 +28,7 @@ class QToolButton;
 
 namespace qs {
 
+class BookFinder;
 class CoverBox;
 class Prompter;
 struct ProjectRecord;
@@ -135,6 +136,9 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // Find and replace (mainwindow_find.cpp) works with the boxes, the session and the saves.
+    friend class BookFinder;
+
     // Construction, by area of the window.
     void buildWindow();
     QWidget* buildTopBar();
@@ -217,6 +221,7 @@ private:
     class SettingsTab* m_settingsTab = nullptr;
     class HelpTab* m_helpTab = nullptr;
     QList<QToolButton*> m_markupButtons;
+    BookFinder* m_finder = nullptr;
 
     QTabWidget* m_tabs = nullptr;
     QComboBox* m_projectList = nullptr;

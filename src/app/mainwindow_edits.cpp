@@ -1,6 +1,7 @@
 // Saving edits as the user moves between fields, and chapter navigation: the window reads its
 // boxes, the session saves, and the window shows what the session reports.
 #include "mainwindow.h"
+#include "mainwindow_find.h"
 #include "store/prompter.h"
 #include "text/crlftext.h"
 
@@ -224,7 +225,8 @@ void MainWindow::putChapterOnScreen(int n, const QString& storedText) {
     m_loading = true;
     // The same text again (the project shown anew after an outside change) keeps its cursor.
     if (const QString shown = crlf::toWidget(storedText);
-        m_chapterNum->text() != QString::number(n) || m_chapter->toPlainText() != shown)
+        (m_chapterNum->text() != QString::number(n) || m_chapter->toPlainText() != shown) &&
+        !m_finder->showReplacedChapter(n, shown))
         m_chapter->setPlainText(shown);
     m_loading = false;
     const QSignalBlocker block(m_chapterNum);

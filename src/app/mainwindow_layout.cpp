@@ -1,8 +1,10 @@
 // Construction of the main window's controls. Every control carries the name the rest of the
 // program knows it by as its objectName.
 #include "coverbox.h"
+#include "findbar.h"
 #include "icons.h"
 #include "mainwindow.h"
+#include "mainwindow_find.h"
 
 #include "editorfont.h"
 #include "store/appinfo.h"
@@ -76,6 +78,8 @@ void MainWindow::buildWindow() {
     // A tab change takes the focus off the page first (see eventFilter).
     m_tabs->tabBar()->installEventFilter(this);
     m_tabs->installEventFilter(this);
+    m_finder = new BookFinder(*this);
+    layout->addWidget(m_finder->bar());
 
     layout->addWidget(buildMarkupRow());
     layout->addWidget(buildCommandRow());

@@ -285,6 +285,27 @@ SaveResult ProjectSession::saveValue(const QString& column, const QString& path)
     return {};
 }
 
+SaveResult ProjectSession::storeTexts(const QList<TextWrite>& texts) {
+    if (!hasProject() || texts.isEmpty())
+        return {};
+    ColumnValues values;
+    values.reserve(texts.size());
+    for (const TextWrite& t : texts)
+        values.append({fieldColumn(t.field, t.chapter), t.text});
+    QString error;
+    if (const Store::RowWrite w = write(values, &error); w != Store::RowWrite::Written) {
+        const TextWrite& t = texts.first();
+        const QString what = texts.size() > 1            ? QStringLiteral("texts")
+                             : t.field == Field::Chapter ? QStringLiteral("chapter %1").arg(t.chapter)
+                                                         : fieldColumn(t.field);
+        return failed(w, what, error);
+    }
+    for (const TextWrite& t : texts)
+        if (t.field != Field::Chapter || t.chapter == m_chapter)
+            m_dirty[size_t(t.field)] = false;
+    return {};
+}
+
 int ProjectSession::lastChapter() {
     if (!hasProject())
         return 1;
@@ -318,6 +339,15 @@ ChapterStep ProjectSession::moveChapter(ChapterMove move, const TextSource& text
         return step;
     }
     return arriveAt(step, target);
+}
+
+ChapterStep ProjectSession::goToChapter(int n, const TextSource& textOf) {
+    ChapterStep step;
+    step.chapter = m_chapter;
+    step.save = save(Field::Chapter, textOf);
+    if (!step.save.ok)
+        return step;
+    return arriveAt(step, qBound(1, n, kMaxChapters));
 }
 
 ChapterStep ProjectSession::goToTypedChapter(const QString& typed, const TextSource& textOf) {

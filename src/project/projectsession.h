@@ -86,6 +86,14 @@ struct ChapterStep {
     QString text;    // its stored text, when moved
 };
 
+// One long text to store as it is (stored form): Header, Front Matter, End Matter, or chapter
+// `chapter` (any chapter, not only the one on screen).
+struct TextWrite {
+    Field field = Field::Chapter;
+    int chapter = 1;
+    QString text;
+};
+
 class ProjectSession {
 public:
     // The window's text of a field, in stored form. The session asks only for fields it saves.
@@ -149,6 +157,13 @@ public:
     // Any such value, stored at once.
     SaveResult saveValue(const QString& column, const QString& text);
 
+    // Several long texts in one row edit, as Replace All across the book changes them: the
+    // chapters not on screen are never dirty, so they are written here at once and nothing is
+    // marked dirty. A text of a field on screen (Header, Front Matter, End Matter, the current
+    // chapter) given here is the box's whole text, so that field is clean afterwards. A refused
+    // or failed write stores none of them and is reported as a save is.
+    SaveResult storeTexts(const QList<TextWrite>& texts);
+
     // Chapter navigation.
     int currentChapter() const { return m_chapter; }
     // The stored project's last chapter (see ProjectRecord::lastChapter), at least 1.
@@ -157,6 +172,8 @@ public:
     // was current is dropped, so the window saves or flushes first.
     QString showChapter(int n);
     ChapterStep moveChapter(ChapterMove move, const TextSource& textOf);
+    // Chapter n (1..99), saving the chapter being left first, as every move does.
+    ChapterStep goToChapter(int n, const TextSource& textOf);
     // The number box: its text names a chapter (see chapterFromText); any other text means 1.
     ChapterStep goToTypedChapter(const QString& typed, const TextSource& textOf);
 

@@ -122,6 +122,9 @@ private Q_SLOTS:
     void syncWithStore_data();
     void syncWithStore();
     void projectMadeAgainUnderTheSameName();
+    void storeTextsWritesSeveralInOneEdit();
+    void storeTextsRefusedStoresNothing();
+    void goToChapterSavesTheChapterLeft();
 };
 
 void TestProjectSession::openLoadsTheProjectAndMarksNothing() {
@@ -685,6 +688,91 @@ void TestProjectSession::projectMadeAgainUnderTheSameName() {
     QVERIFY(f.session.isDirty(Field::Title));
     QVERIFY(!f.session.keepOwnEdits());
     QCOMPARE(f.stored(QStringLiteral("Title")), kName);
+}
+
+// Replace All across the book stores the chapters not on screen, and the texts on screen it changed,
+// in one row edit.
+void TestProjectSession::storeTextsWritesSeveralInOneEdit() {
+    Fixture f;
+    f.session.showChapter(2);
+    f.edit(Field::FrontMatter, QStringLiteral("front, replaced"));
+    f.edit(Field::Header, QStringLiteral("typed header"));
+    const qint64 before = f.session.changeCount();
+    const SaveResult r = f.session.storeTexts({{Field::Chapter, 7, QStringLiteral("seven\r\nreplaced")},
+                                               {Field::Chapter, 11, QStringLiteral("eleven replaced")},
+                                               {Field::FrontMatter, 1, QStringLiteral("front, replaced")},
+                                               {Field::EndMatter, 1, QStringLiteral("end replaced")}});
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(f.session.changeCount(), before + 1);
+    QCOMPARE(f.env.store->changeCount(kName), std::optional<qint64>(before + 1));
+    QCOMPARE(f.stored(QStringLiteral("Chapter7")), QStringLiteral("seven\r\nreplaced"));
+    QCOMPARE(f.stored(QStringLiteral("Chapter11")), QStringLiteral("eleven replaced"));
+    QCOMPARE(f.stored(QStringLiteral("Front Matter")), QStringLiteral("front, replaced"));
+    QCOMPARE(f.stored(QStringLiteral("End Matter")), QStringLiteral("end replaced"));
+    QCOMPARE(f.stored(QStringLiteral("Chapter2")), QStringLiteral("text 2"));
+    // The Front Matter on screen is stored; the Header, not among the texts, is still to be saved;
+    // writing other chapters marks nothing.
+    QVERIFY(!f.session.isDirty(Field::FrontMatter));
+    QVERIFY(f.session.isDirty(Field::Header));
+    QVERIFY(!f.session.isDirty(Field::Chapter));
+    QCOMPARE(f.session.dirtyFields(), QList<Field>{Field::Header});
+    // The session's next save expects the count it wrote.
+    QVERIFY(f.session.save(Field::Header, f.screen.source()).ok);
+    QCOMPARE(f.stored(QStringLiteral("Header")), QStringLiteral("typed header"));
+}
+
+void TestProjectSession::storeTextsRefusedStoresNothing() {
+    Fixture f;
+    {
+        OtherProgram other(f.env);
+        QVERIFY(other.write(QStringLiteral("Chapter9"), QStringLiteral("theirs")));
+    }
+    f.edit(Field::EndMatter, QStringLiteral("end replaced"));
+    SaveResult r = f.session.storeTexts({{Field::Chapter, 5, QStringLiteral("five replaced")},
+                                         {Field::EndMatter, 1, QStringLiteral("end replaced")}});
+    QVERIFY(!r.ok);
+    QVERIFY(r.stale);
+    QCOMPARE(r.what, QStringLiteral("texts"));
+    QCOMPARE(f.stored(QStringLiteral("Chapter5")), QStringLiteral("text 5"));
+    QCOMPARE(f.stored(QStringLiteral("End Matter")), QString());
+    QCOMPARE(f.stored(QStringLiteral("Chapter9")), QStringLiteral("theirs"));
+    QVERIFY(f.session.isDirty(Field::EndMatter));
+
+    // A write the store fails is reported with its error, naming the one text it was.
+    QVERIFY(f.session.keepOwnEdits());
+    {
+        WriteFault fault(f.env);
+        QVERIFY(fault.isOn());
+        r = f.session.storeTexts({{Field::Chapter, 5, QStringLiteral("five replaced")}});
+        QVERIFY(!r.ok);
+        QVERIFY(!r.stale);
+        QCOMPARE(r.what, QStringLiteral("chapter 5"));
+        QVERIFY(!r.error.isEmpty());
+    }
+    QCOMPARE(f.stored(QStringLiteral("Chapter5")), QStringLiteral("text 5"));
+    QVERIFY(f.session.storeTexts({{Field::Chapter, 5, QStringLiteral("five replaced")}}).ok);
+    QCOMPARE(f.stored(QStringLiteral("Chapter5")), QStringLiteral("five replaced"));
+    QCOMPARE(f.stored(QStringLiteral("Chapter9")), QStringLiteral("theirs"));
+}
+
+void TestProjectSession::goToChapterSavesTheChapterLeft() {
+    Fixture f;
+    f.session.showChapter(3);
+    f.edit(Field::Chapter, QStringLiteral("three edited"));
+    {
+        WriteFault fault(f.env);
+        QVERIFY(fault.isOn());
+        const ChapterStep step = f.session.goToChapter(9, f.screen.source());
+        QVERIFY(!step.save.ok);
+        QVERIFY(!step.moved);
+        QCOMPARE(f.session.currentChapter(), 3);
+    }
+    const ChapterStep step = f.session.goToChapter(9, f.screen.source());
+    QVERIFY(step.moved);
+    QCOMPARE(step.chapter, 9);
+    QCOMPARE(step.text, QStringLiteral("text 9"));
+    QCOMPARE(f.stored(QStringLiteral("Chapter3")), QStringLiteral("three edited"));
+    QVERIFY(!f.session.isDirty(Field::Chapter));
 }
 
 QTEST_GUILESS_MAIN(TestProjectSession)
