@@ -194,6 +194,10 @@ private:
     void applyFontSize();
     // The project list box: filled from the store, in table order.
     void refillProjectList();
+    // Spelling and markup colouring of the long-text boxes (mainwindow_spelling.cpp): set up once,
+    // then following the project's language and type.
+    void setUpSpelling();
+    void followSpelling();
 
     // Command handlers' helpers (mainwindow_commands.cpp).
     QString lineText(const char* controlName) const;
@@ -217,6 +221,7 @@ private:
     class SettingsTab* m_settingsTab = nullptr;
     class HelpTab* m_helpTab = nullptr;
     QList<QToolButton*> m_markupButtons;
+    class SpellingSupport* m_spelling = nullptr;
 
     QTabWidget* m_tabs = nullptr;
     QComboBox* m_projectList = nullptr;
