@@ -34,6 +34,9 @@ QTextCharFormat coloured(const char* colour) {
 
 MarkupHighlighter::MarkupHighlighter(QPlainTextEdit* box, SpellChecker* checker)
     : QSyntaxHighlighter(box->document()), m_box(box), m_checker(checker) {
+    // The changes of the text come to the quick pass instead of QSyntaxHighlighter's own reading.
+    disconnect(box->document(), &QTextDocument::contentsChange, this, nullptr);
+    connect(box->document(), &QTextDocument::contentsChange, this, &MarkupHighlighter::followChange);
     box->viewport()->installEventFilter(this);
 }
 
@@ -60,8 +63,36 @@ void MarkupHighlighter::setSpellChecking(bool on) {
 void MarkupHighlighter::refresh() {
     if (!document())
         return;
-    const QSignalBlocker quiet(document());
-    rehighlight();
+    if (!m_box) {
+        const QSignalBlocker quiet(document());
+        rehighlight();
+        return;
+    }
+    // What each line leaves open stays as it is; only the colours and marks are to be read again.
+    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next())
+        if (b.userState() >= 0)
+            b.setUserState(b.userState() | kNotDone);
+    m_box->viewport()->update();
+}
+
+void MarkupHighlighter::followChange(int from, int removed, int added) {
+    if (!document())
+        return;
+    QTextBlock block = document()->findBlock(from);
+    if (!block.isValid())
+        return;
+    const QTextBlock last = document()->findBlock(from + added + (removed > 0 ? 1 : 0));
+    const int changedEnd = last.isValid() ? last.position() + last.length() : document()->characterCount();
+    LineState state = lineStateOf(block.previous().userState());
+    int previousBefore = -1; // what the line before left open until now
+    for (; block.isValid(); block = block.next()) {
+        // Past the change, a line that starts as before is as it was, and so is everything after it.
+        if (block.position() >= changedEnd && previousBefore >= 0 && lineStateOf(previousBefore) == state)
+            break;
+        previousBefore = block.userState();
+        state = lineEndState(block.text(), state);
+        block.setUserState(int(state) | kNotDone);
+    }
 }
 
 // Only colours: a bold or italic part would change the width of the lines, and so the layout,

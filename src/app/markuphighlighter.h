@@ -3,11 +3,12 @@
 // comments) and underlines the misspelt words of the author's text. The author's text keeps the
 // box's own colour.
 //
-// A chapter can be a few megabytes, and QSyntaxHighlighter reads every block when a whole text is
-// put in the box. So only the blocks on view (and a few around them) are coloured and checked;
-// the others get a quick pass that only carries an open comment or tag to the next line, and are
-// marked not done. Before the box paints, the blocks about to be shown that are not done are read
-// in full. Typing reads again only the changed block, as QSyntaxHighlighter does.
+// A chapter can be a few megabytes, and QSyntaxHighlighter would read every block when a whole
+// text is put in the box, which costs as much as showing it. So a change of a box's text only
+// carries an open comment or tag from line to line through the changed blocks (and on while that
+// changes what the next line starts in), marking them not done. Before the box paints, the blocks
+// about to be shown that are not done are read in full through QSyntaxHighlighter. Typing thus
+// reads again only the changed block, when it is painted.
 #include "text/spelling.h"
 
 #include <QSyntaxHighlighter>
@@ -31,8 +32,8 @@ public:
     bool markupColouring() const { return m_markup; }
     void setSpellChecking(bool on);
     bool spellChecking() const { return m_spelling; }
-    // Reads the whole document again (the dictionary changed) without telling the box's users
-    // that its text changed.
+    // Reads the whole document again (the dictionary changed): on a box, as its blocks come into
+    // view.
     void refresh();
 
     // A misspelt word of the document: where it stands and how the dictionary is asked about it.
@@ -55,6 +56,8 @@ protected:
 
 private:
     bool nearView(int blockNumber) const;
+    // A change of the box's text: the quick pass over the changed blocks.
+    void followChange(int from, int removed, int added);
     // Reads in full the blocks on view that are not done yet.
     void completeVisibleBlocks();
 

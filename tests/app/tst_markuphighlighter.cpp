@@ -232,6 +232,25 @@ void TestMarkupHighlighter::onlyBlocksOnViewAreRead() {
     QVERIFY(underlined(formatAt(doc, lastWord)));
     QCOMPARE(formatAt(doc, lineStart(2999)).foreground().color(),
              MarkupHighlighter::formatOf(MarkupPart::TagBracket).foreground().color());
+
+    // Closing the note on its first line, far above the view, changes how the lines on view read.
+    QTextCursor top(doc.firstBlock());
+    top.movePosition(QTextCursor::EndOfBlock);
+    top.insertText(QStringLiteral(" -->"));
+    box.viewport()->repaint();
+    QCOMPARE(formatAt(doc, lineStart(2988)).foreground().color(),
+             MarkupHighlighter::formatOf(MarkupPart::TagBracket).foreground().color());
+    QVERIFY(underlined(formatAt(doc, lineStart(2988) + int(lines[2988].indexOf(QLatin1String("wrodz"))))));
+    QVERIFY(!coloured(formatAt(doc, lineStart(100))));
+    // Typing on view is read at the next paint.
+    QTextCursor typing(doc.findBlockByNumber(2999));
+    typing.movePosition(QTextCursor::EndOfBlock);
+    typing.insertText(QStringLiteral(" <!-- qqz"));
+    box.viewport()->repaint();
+    const int typed = lineStart(2999) + int(doc.findBlockByNumber(2999).text().indexOf(QLatin1String("qqz")));
+    QCOMPARE(formatAt(doc, typed).foreground().color(),
+             MarkupHighlighter::formatOf(MarkupPart::Comment).foreground().color());
+    QVERIFY(!underlined(formatAt(doc, typed)));
 }
 
 QTEST_MAIN(TestMarkupHighlighter)
