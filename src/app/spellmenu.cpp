@@ -54,7 +54,7 @@ void SpellingSupport::rehighlightAll() {
 }
 
 QMenu* SpellingSupport::contextMenu(QPlainTextEdit* box, const QPoint& viewportPos) {
-    QMenu* standard = box->createStandardContextMenu(viewportPos);
+    QMenu* standard = box->createStandardContextMenu();
     MarkupHighlighter* h = highlighter(box);
     const int position = box->cursorForPosition(viewportPos).position();
     const std::optional<MarkupHighlighter::Misspelling> m = h ? h->misspellingAt(position) : std::nullopt;
