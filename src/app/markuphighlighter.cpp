@@ -170,6 +170,8 @@ void MarkupHighlighter::completeVisibleBlocks() {
     const int lastNumber = m_box->cursorForPosition(view.bottomRight()).block().blockNumber();
     m_firstNear = std::max(0, firstNumber - kNearMargin);
     m_lastNear = lastNumber + kNearMargin;
+    // As in refresh(): held, the document's report of the new formats is neither taken for the
+    // author's edit nor heard by followChange, which would mark the blocks not done again.
     const QSignalBlocker quiet(document());
     int number = firstNumber;
     for (QTextBlock b = first; b.isValid() && number <= lastNumber; b = b.next(), ++number)
