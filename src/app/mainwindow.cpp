@@ -68,6 +68,7 @@ MainWindow::MainWindow(const Paths& paths, Prompter& prompter, const Clock& cloc
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     ensureIconTheme();
     buildWindow();
+    setUpSpelling();
     connectHandlers();
     // Until the first project is loaded the window shows the Project Info tab with its buttons.
     applyTabView(TabProjectInfo);
@@ -354,6 +355,7 @@ void MainWindow::showProject(const ProjectRecord* p, int chapter) {
         for (QWidget* w : epubInfoFields())
             w->setVisible(false);
     showCover();
+    followSpelling();
     showChapter(chapter);
 }
 
@@ -385,6 +387,7 @@ void MainWindow::setTypeControls(ProjectType type) {
         control(QLatin1String(name))->setVisible(epub);
     for (QWidget* w : epubInfoFields())
         w->setVisible(epub);
+    followSpelling();
 }
 
 void MainWindow::showCover() {

@@ -198,6 +198,10 @@ private:
     void applyFontSize();
     // The project list box: filled from the store, in table order.
     void refillProjectList();
+    // Spelling and markup colouring of the long-text boxes (mainwindow_spelling.cpp): set up once,
+    // then following the project's language and type.
+    void setUpSpelling();
+    void followSpelling();
 
     // Command handlers' helpers (mainwindow_commands.cpp).
     QString lineText(const char* controlName) const;
@@ -222,6 +226,7 @@ private:
     class HelpTab* m_helpTab = nullptr;
     QList<QToolButton*> m_markupButtons;
     BookFinder* m_finder = nullptr;
+    class SpellingSupport* m_spelling = nullptr;
 
     QTabWidget* m_tabs = nullptr;
     QComboBox* m_projectList = nullptr;

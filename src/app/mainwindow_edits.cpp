@@ -200,6 +200,7 @@ bool MainWindow::saveField(Field field) {
 
 void MainWindow::SaveProjectInfo() {
     reportSaveFailure(m_session.saveProjectInfo(screenTexts()));
+    followSpelling();
 }
 
 void MainWindow::SaveChapterIfChanged() {
