@@ -119,6 +119,8 @@ class TestEditorKeys : public QObject {
 private Q_SLOTS:
     void editingKeysWorkInEveryBox_data();
     void editingKeysWorkInEveryBox();
+    void ctrlTabLeavesEveryBox_data();
+    void ctrlTabLeavesEveryBox();
     void tagShortcutInsertsAsTheButtonDoes_data();
     void tagShortcutInsertsAsTheButtonDoes();
     void tagShortcutTypedElsewhereActsAsAClick();
@@ -190,6 +192,32 @@ void TestEditorKeys::editingKeysWorkInEveryBox() {
     QCOMPARE(f.text(box), expected);
     QCOMPARE(f.selected(box), selection);
     QCOMPARE(f.tabs()->currentIndex(), tab);
+    QVERIFY(f.env.prompter.messages.isEmpty());
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab go to the next and the previous tab from inside every box, and the
+// text typed there is stored as the tab is left.
+void TestEditorKeys::ctrlTabLeavesEveryBox_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<bool>("back");
+    for (const Box& b : kBoxes) {
+        QTest::addRow("%s, Ctrl+Tab", b.name) << QString::fromLatin1(b.name) << false;
+        QTest::addRow("%s, Ctrl+Shift+Tab", b.name) << QString::fromLatin1(b.name) << true;
+    }
+}
+
+void TestEditorKeys::ctrlTabLeavesEveryBox() {
+    QFETCH(QString, box);
+    QFETCH(bool, back);
+    Fixture f(box);
+    const int tab = f.tabs()->currentIndex();
+    f.press(QStringLiteral("type:X"));
+    f.press(back ? QStringLiteral("Ctrl+Shift+Backtab") : QStringLiteral("Ctrl+Tab"));
+    const int count = f.tabs()->count();
+    QCOMPARE(f.tabs()->currentIndex(), (tab + (back ? count - 1 : 1)) % count);
+    QVERIFY(QApplication::focusWidget() != f.get(QStringLiteral("CommandQuit")));
+    QCOMPARE(crlf::toWidget(f.stored(kName, QLatin1String(boxNamed(box).column))),
+             QStringLiteral("alpha Xbeta gamma"));
     QVERIFY(f.env.prompter.messages.isEmpty());
 }
 

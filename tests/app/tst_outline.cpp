@@ -260,6 +260,9 @@ void TestOutline::keyboardMovesOnlyOnEnter() {
     QCOMPARE(f.window->currentChapter(), 3);
     QVERIFY(f.outline()->hasFocus());
     QCOMPARE(f.outline()->currentItem(), f.row(3));
+    // Ctrl+Tab leaves the list for the next tab, as it leaves the chapter box.
+    QTest::keyClick(f.outline(), Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(f.tabs()->currentIndex(), int(TabEndMatter));
 }
 
 QTEST_MAIN(TestOutline)
