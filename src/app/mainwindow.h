@@ -219,7 +219,7 @@ private:
 
     // The chapter outline (mainwindow_outline.cpp): the outline and the chapter box side by side.
     QWidget* buildOutline(QPlainTextEdit* chapterBox);
-    // Every chapter's name read again from the store (a project shown, an import).
+    // Every chapter's name from the row the session has just read (a project shown, an import).
     void rebuildOutline();
     // Chapter n is about to be shown with `storedText`; the box still holds the chapter left.
     void outlineShowsChapter(int n, const QString& storedText);

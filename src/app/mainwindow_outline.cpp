@@ -5,6 +5,7 @@
 #include "mainwindow.h"
 #include "project/chapterheadings.h"
 #include "project/chapteroutline.h"
+#include "store/projectrecord.h"
 #include "text/crlftext.h"
 
 #include <QApplication>
@@ -49,9 +50,9 @@ QWidget* MainWindow::buildOutline(QPlainTextEdit* chapterBox) {
 void MainWindow::rebuildOutline() {
     m_outlineTimer->stop();
     m_outlineChapter = 0;
-    const std::optional<QStringList> names =
-        m_session.hasProject() ? storedChapterNames(m_store, projectName()) : std::nullopt;
-    m_outline->setChapters(names.value_or(QStringList()));
+    // Called only just after the session has read the row, so its chapters are the stored ones.
+    const ProjectRecord* project = m_session.loaded();
+    m_outline->setChapters(project ? chapterNames(*project) : QStringList());
 }
 
 void MainWindow::readOutlineHeading() {

@@ -2,25 +2,17 @@
 
 #include "project/chapterheadings.h"
 #include "store/projectrecord.h"
-#include "store/schema.h"
-#include "store/store.h"
 
 namespace qs {
 
-std::optional<QStringList> storedChapterNames(Store& store, const QString& projectName) {
-    QStringList columns;
-    for (int n = 1; n <= kMaxChapters; ++n)
-        columns << schema::chapterColumn(n);
-    const std::optional<QList<QByteArray>> chapters = store.projectBytes(projectName, columns);
-    if (!chapters)
-        return std::nullopt;
-    qsizetype last = chapters->size();
-    while (last > 0 && chapters->at(last - 1).isEmpty())
+QStringList chapterNames(const ProjectRecord& project) {
+    int last = kMaxChapters;
+    while (last > 0 && project.chapters[size_t(last)].isEmpty())
         --last;
     QStringList names;
     names.reserve(last);
-    for (qsizetype i = 0; i < last; ++i)
-        names << chapterHeading(QByteArrayView(chapters->at(i)), int(i + 1));
+    for (int n = 1; n <= last; ++n)
+        names << chapterHeading(QStringView(project.chapters[size_t(n)]), n);
     return names;
 }
 

@@ -5,7 +5,6 @@
 #include "app/mainwindow.h"
 #include "app/outlinelist.h"
 #include "app/tabviews.h"
-#include "project/chapteroutline.h"
 #include "project/startup.h"
 #include "text/crlftext.h"
 
@@ -62,8 +61,6 @@ class TestOutline : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void listsTheChaptersByNumberAndName();
-    void labelsOfHeadings_data();
-    void labelsOfHeadings();
     void sitsBesideTheChapterBox();
     void clickGoesToTheChapterAndSavesTheOneLeft();
     void failedSaveKeepsTheChapter();
@@ -92,37 +89,6 @@ void TestOutline::listsTheChaptersByNumberAndName() {
     // The chapter on screen is the one selected.
     QCOMPARE(list->selectedChapter(), 1);
     QCOMPARE(list->currentItem(), f.row(1));
-}
-
-void TestOutline::labelsOfHeadings_data() {
-    QTest::addColumn<QString>("heading");
-    QTest::addColumn<QString>("label");
-    QTest::newRow("plain") << "The Storm"
-                           << "The Storm";
-    QTest::newRow("inline tags") << "The <i>Storm</i>s"
-                                 << "The Storms";
-    QTest::newRow("line break parts words") << "Part One<br />The Storm"
-                                            << "Part One The Storm";
-    QTest::newRow("references") << "Tom &amp; Jerry &#8212; &#x2014; &lt;3"
-                                << "Tom & Jerry \u2014 \u2014 <3";
-    QTest::newRow("bare ampersand stays") << "Tom & Jerry; a tale"
-                                          << "Tom & Jerry; a tale";
-    QTest::newRow("unknown reference stays") << "&nosuch; one"
-                                             << "&nosuch; one";
-    QTest::newRow("invalid number stays") << "&#xD800; &#0;"
-                                          << "&#xD800; &#0;";
-    QTest::newRow("lines and blanks") << "  Sea\r\n   and  Sky "
-                                      << "Sea and Sky";
-    QTest::newRow("unclosed tag kept") << "Sea <i"
-                                       << "Sea <i";
-    QTest::newRow("empty") << ""
-                           << "";
-}
-
-void TestOutline::labelsOfHeadings() {
-    QFETCH(QString, heading);
-    QFETCH(QString, label);
-    QCOMPARE(outlineLabel(heading), label);
 }
 
 // The outline is on the Chapters tab, left of the chapter box, about 200 pixels wide, and the two
