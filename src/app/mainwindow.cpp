@@ -27,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -70,6 +71,7 @@ MainWindow::MainWindow(const Paths& paths, Prompter& prompter, const Clock& cloc
     buildWindow();
     setUpSpelling();
     connectHandlers();
+    buildEditorKeys();
     // Until the first project is loaded the window shows the Project Info tab with its buttons.
     applyTabView(TabProjectInfo);
     setMinimumSize(960, 640);
@@ -264,7 +266,7 @@ void MainWindow::ComboProjectName_Click() {
 
     m_session.open(wanted);
     showProject(m_session.loaded());
-    m_quit->setFocus(Qt::OtherFocusReason);
+    m_tabs->tabBar()->setFocus(Qt::OtherFocusReason);
 }
 
 namespace {
@@ -356,6 +358,7 @@ void MainWindow::showProject(const ProjectRecord* p, int chapter) {
             w->setVisible(false);
     showCover();
     followSpelling();
+    rebuildOutline();
     showChapter(chapter);
 }
 
@@ -437,7 +440,9 @@ void MainWindow::SSTab_Click(int previousTab) {
     applyTabView(tab);
     if (tab == TabHelp)
         HelpTab_Show();
-    m_quit->setFocus(Qt::OtherFocusReason);
+    // The focus rests on the tab bar, off every page: no box of the new page becomes the markup
+    // target, and a key typed next changes nothing (the arrow keys move between the tabs).
+    m_tabs->tabBar()->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::applyTabView(int tab) {
@@ -462,7 +467,7 @@ void MainWindow::SetTagButtons(bool visible) {
     for (const markup::TagButton& b : markup::tagButtons()) {
         if (QWidget* w = control(b.controlName)) {
             w->setVisible(visible);
-            w->setToolTip(b.hint);
+            w->setToolTip(markup::tagButtonToolTip(b.controlName));
         }
     }
 }

@@ -30,6 +30,7 @@ namespace qs {
 
 class BookFinder;
 class CoverBox;
+class OutlineList;
 class Prompter;
 struct ProjectRecord;
 
@@ -210,10 +211,29 @@ private:
     void putBuiltText(QPlainTextEdit* box, const QString& text);
     // The view a tag button writes into, by PreviousControl; nullptr for none.
     QPlainTextEdit* markupTarget() const;
+    // What a click of the tag button `controlName` does.
+    void insertTagNamed(const QString& controlName);
     void storePdfFileName(const QString& path);
     void storeHtmlFileName(const QString& path);
     void embedSettingsAndHelp();
     void focusBrowseIf(int focusAfter);
+
+    // The tag buttons' shortcuts and the Undo and Redo buttons (mainwindow_keys.cpp).
+    void buildEditorKeys();
+    void tagShortcut(const QString& controlName);
+    // The long-text box of the tab shown, which Undo and Redo act on; nullptr on other tabs.
+    QPlainTextEdit* undoTarget() const;
+    void updateUndoButtons();
+
+    // The chapter outline (mainwindow_outline.cpp): the outline and the chapter box side by side.
+    QWidget* buildOutline(QPlainTextEdit* chapterBox);
+    // Every chapter's name from the row the session has just read (a project shown, an import).
+    void rebuildOutline();
+    // Chapter n is about to be shown with `storedText`; the box still holds the chapter left.
+    void outlineShowsChapter(int n, const QString& storedText);
+    void outlineChapterChosen(int n);
+    void outlineTabChosen(int tab);
+    void readOutlineHeading();
 
     Paths m_paths;
     Prompter& m_prompter;
@@ -253,6 +273,11 @@ private:
     bool m_reportingFailure = false; // a save failure is on screen: no further saves from focus changes
     bool m_tableWindowClosed = false;
     bool m_activated = false;
+    QToolButton* m_undo = nullptr;
+    QToolButton* m_redo = nullptr;
+    OutlineList* m_outline = nullptr;
+    QTimer* m_outlineTimer = nullptr; // the heading is read again once typing stops
+    int m_outlineChapter = 0;         // the chapter whose text the chapter box holds
     QFileSystemWatcher* m_booksWatcher = nullptr;
     QTimer* m_followTimer = nullptr;
     int m_fontSize = 0; // zFontSize

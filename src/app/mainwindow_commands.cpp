@@ -1,6 +1,7 @@
 // The command buttons whose work is done by the builders, the ePUB packager, the print book and
 // the markup tools: each handler reads the boxes, calls its operation and shows what came back.
 #include "app/tabviews.h"
+#include "app/textedits.h"
 #include "builders/frontmatter.h"
 #include "builders/header.h"
 #include "builders/kindleupload.h"
@@ -22,7 +23,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTextCursor>
@@ -54,8 +54,9 @@ QString MainWindow::multiLineText(const char* controlName) const {
 void MainWindow::putBuiltText(QPlainTextEdit* box, const QString& text) {
     // The focus goes to Quit first, so that a box still being edited is saved as it was; the new
     // text is then stored here rather than on a later focus change, before the handler returns.
+    // The built text replaces the old one as one step that Undo takes back.
     m_quit->setFocus(Qt::OtherFocusReason);
-    box->setPlainText(crlf::toWidget(text));
+    replaceText(*box, crlf::toWidget(text), 0);
     const Field field = *longTextField(box);
     m_session.edited(field);
     if (box == m_frontMatter)
@@ -220,9 +221,11 @@ QPlainTextEdit* MainWindow::markupTarget() const {
 }
 
 void MainWindow::InsertTag() {
-    const auto* button = qobject_cast<QAbstractButton*>(sender());
-    if (!button)
-        return;
+    if (const auto* button = qobject_cast<QAbstractButton*>(sender()))
+        insertTagNamed(button->objectName());
+}
+
+void MainWindow::insertTagNamed(const QString& controlName) {
     markup::MarkupContext ctx;
     ctx.projectName = projectName();
     ctx.projectType = projectType();
@@ -231,7 +234,7 @@ void MainWindow::InsertTag() {
         selectionLength(m_frontMatter) + selectionLength(m_chapter) + selectionLength(m_endMatter);
     ctx.shownTexts = m_frontMatter->toPlainText() + QLatin1Char('\n') + m_chapter->toPlainText() +
                      QLatin1Char('\n') + m_endMatter->toPlainText();
-    const markup::TagTexts texts = markup::InsertTag(button->objectName(), ctx, m_paths, m_store, m_prompter);
+    const markup::TagTexts texts = markup::InsertTag(controlName, ctx, m_paths, m_store, m_prompter);
 
     QPlainTextEdit* view = markupTarget();
     markup::ViewSelection selection;
@@ -247,14 +250,12 @@ void MainWindow::InsertTag() {
         return;
 
     view->setFocus(Qt::OtherFocusReason);
-    // Replacing the whole text would show the top of the text; the author stays where he was.
-    const int scrolled = view->verticalScrollBar()->value();
-    view->setPlainText(edit->text);
-    view->verticalScrollBar()->setValue(scrolled);
-    QTextCursor caret = view->textCursor();
-    caret.setPosition(qBound(0, edit->caret, int(edit->text.size())));
-    view->setTextCursor(caret);
-    view->ensureCursorVisible();
+    // Only the changed part is replaced, as one undo step, and the author stays where he was.
+    if (!replaceText(*view, edit->text, edit->caret)) {
+        QTextCursor caret = view->textCursor();
+        caret.setPosition(qBound(0, edit->caret, int(edit->text.size())));
+        view->setTextCursor(caret);
+    }
 }
 
 void MainWindow::CommandFontSize_Click() {
@@ -283,6 +284,7 @@ void MainWindow::CommandImport_Click() {
         crlf::toWidget(m_store.projectText(projectName(), QStringLiteral("End Matter"))));
     m_loading = false;
     m_session.reload(); // the boxes show what is stored
+    rebuildOutline();
     showChapter(r.chapterToShow > 0 ? r.chapterToShow : 1);
 }
 
@@ -291,9 +293,11 @@ void MainWindow::CommandTagParagraphs_Click() {
     const TagParagraphsOutcome r = CommandTagParagraphs(m_store, m_prompter, projectName(), before);
     if (!r.changed)
         return;
+    // One undo step; the chapter is stored by the navigation rules, and it is the markup target
+    // as when the author has just left it.
     m_chapter->setFocus(Qt::OtherFocusReason);
-    m_chapter->setPlainText(crlf::toWidget(r.text));
-    m_quit->setFocus(Qt::OtherFocusReason); // the chapter is stored by the navigation rules
+    replaceText(*m_chapter, crlf::toWidget(r.text));
+    m_previousControl = QStringLiteral("Chapter");
 }
 
 void MainWindow::CommandCursorNext_Click() {

@@ -26,10 +26,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (type == QEvent::MouseButtonRelease && watched->objectName() == QLatin1String("CommandFontSize"))
         m_fontSizeModifiers = static_cast<QMouseEvent*>(event)->modifiers();
     // Before a tab change (a click on the tab bar, or Ctrl+Tab or Ctrl+Shift+Tab reaching the tab
-    // widget) the focus goes to Quit, so the box being left saves as it loses the focus. Otherwise
-    // Qt would move the focus into the new page's text box first, which would make that box the
-    // markup target. Only those keys: a text box passes other Ctrl presses up (Ctrl alone, or a
-    // shortcut it does not take), and moving the focus then would send the next keys to Quit.
+    // widget) the focus goes to the tab bar, so the box being left saves as it loses the focus.
+    // Otherwise Qt would move the focus into the new page's text box first, which would make that
+    // box the markup target. Only those keys: a text box passes other Ctrl presses up (Ctrl alone,
+    // or a shortcut it does not take), and the next keys typed belong to the box.
     const auto tabKey = [&] {
         if (type != QEvent::KeyPress || watched != m_tabs)
             return false;
@@ -40,7 +40,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if ((type == QEvent::MouseButtonPress && watched == m_tabs->tabBar()) || tabKey()) {
         if (QWidget* f = QApplication::focusWidget();
             f && m_tabs->currentWidget() && m_tabs->currentWidget()->isAncestorOf(f))
-            m_quit->setFocus(Qt::OtherFocusReason);
+            m_tabs->tabBar()->setFocus(Qt::OtherFocusReason);
     }
     if (type != QEvent::FocusIn && type != QEvent::FocusOut)
         return QMainWindow::eventFilter(watched, event);
@@ -223,6 +223,7 @@ void MainWindow::checkChanged(QCheckBox* box, const QString& column) {
 // --- Chapters ---
 
 void MainWindow::putChapterOnScreen(int n, const QString& storedText) {
+    outlineShowsChapter(n, storedText);
     m_loading = true;
     // The same text again (the project shown anew after an outside change) keeps its cursor.
     if (const QString shown = crlf::toWidget(storedText);

@@ -319,7 +319,7 @@ QWidget* MainWindow::buildChaptersTab() {
     page->setObjectName(QStringLiteral("ChaptersPage"));
     auto* v = new QVBoxLayout(page);
     m_chapter = longTextBox(QStringLiteral("Chapter"));
-    v->addWidget(m_chapter, 1);
+    v->addWidget(buildOutline(m_chapter), 1);
 
     auto* nav = new QHBoxLayout;
     const auto navButton = [this](const char* name, const char* icon, const char* text, const char* tip) {

@@ -1,6 +1,6 @@
 #pragma once
-// The tag buttons as a group (their order, faces and hints) and the display font size
-// of the large text views.
+// The tag buttons as a group (their order, faces, hints and keyboard shortcuts) and the display
+// font size of the large text views.
 #include <QList>
 #include <QString>
 #include <QtCore/qnamespace.h>
@@ -11,12 +11,19 @@ struct TagButton {
     QString controlName;
     QString caption; // the text face; empty for the buttons that show a picture
     QString hint;    // tool-tip text
+    // The key that does what a click does, in QKeySequence's portable text ("Ctrl+B"); empty for
+    // the buttons used too seldom to spend a key on.
+    QString shortcut;
 };
 
 // The 26 tag buttons in the order SetTagButtons handles them.
 const QList<TagButton>& tagButtons();
 // The hint of a tag button; empty for any other name.
 QString tagButtonHint(const QString& controlName);
+// The shortcut of a tag button; empty for a button without one and for any other name.
+QString tagButtonShortcut(const QString& controlName);
+// The tool-tip a button shows: its hint, with its shortcut in brackets when it has one.
+QString tagButtonToolTip(const QString& controlName);
 
 // Display font size of the large text views, in points.
 inline constexpr int kInitialDisplayFontSize = 9; // set when the main window first comes to the front

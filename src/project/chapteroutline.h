@@ -1,0 +1,21 @@
+#pragma once
+// What the window's chapter outline lists: the name of each chapter by the rule of the contents
+// page (chapterheadings.h).
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+namespace qs {
+
+struct ProjectRecord;
+
+// The outline's names of chapters 1 up to the last chapter that is not empty, as chapterHeading
+// gives them (markup inside a heading kept; the empty text for an empty chapter); an empty list
+// when every chapter is empty. The row is the one the window shows, already in memory.
+QStringList chapterNames(const ProjectRecord& project);
+
+// The name of a chapter as a line of the list shows it: tags dropped, the character references
+// of the markup resolved, runs of blanks and line ends made one blank.
+QString outlineLabel(QStringView heading);
+
+} // namespace qs
