@@ -20,6 +20,7 @@
 #include "text/crlftext.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -52,10 +53,13 @@ QString MainWindow::multiLineText(const char* controlName) const {
 }
 
 void MainWindow::putBuiltText(QPlainTextEdit* box, const QString& text) {
-    // The focus goes to Quit first, so that a box still being edited is saved as it was; the new
+    // Another long-text box still being edited is saved as it was, as if it had been left; the new
     // text is then stored here rather than on a later focus change, before the handler returns.
-    // The built text replaces the old one as one step that Undo takes back.
-    m_quit->setFocus(Qt::OtherFocusReason);
+    // The focus stays where it is. The built text replaces the old one as one step that Undo
+    // takes back.
+    if (const auto edited = longTextField(QApplication::focusWidget());
+        edited && m_fieldBoxes[size_t(*edited)] != box && !saveField(*edited))
+        return;
     replaceText(*box, crlf::toWidget(text), 0);
     const Field field = *longTextField(box);
     m_session.edited(field);

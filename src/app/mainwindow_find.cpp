@@ -3,6 +3,8 @@
 #include "app/tabviews.h"
 #include "findbar.h"
 #include "mainwindow.h"
+#include "outlinelist.h"
+#include "project/chapterheadings.h"
 #include "store/schema.h"
 #include "text/crlftext.h"
 
@@ -11,6 +13,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -235,7 +238,7 @@ bool BookFinder::goTo(Field field, int chapter, const find::Match& match) {
         // As a click on the tab bar does: the box on the page being left saves as it loses the
         // focus, before the new page's box could take it.
         if (QWidget* page = w.m_tabs->currentWidget(); focused && page && page->isAncestorOf(focused))
-            w.m_quit->setFocus(Qt::OtherFocusReason);
+            w.m_tabs->tabBar()->setFocus(Qt::OtherFocusReason);
         w.m_tabs->setCurrentIndex(tab);
     }
     QPlainTextEdit* b = box(field);
@@ -353,8 +356,11 @@ void BookFinder::replaceAll() {
                                   "you next leave their text."));
         return;
     }
-    for (const Changed& c : offScreen)
+    for (const Changed& c : offScreen) {
         remember(c.chapter, c.before, c.after);
+        // A replacement may have renamed a chapter that is not on screen.
+        w.m_outline->setChapterName(c.chapter, chapterHeading(QStringView(c.after), c.chapter));
+    }
     m_bar->say(
         QStringLiteral("%1 in %2")
             .arg(plural(replaced, "replacement", "replacements"), plural(writes.size(), "text", "texts")));

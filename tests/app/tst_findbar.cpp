@@ -120,10 +120,21 @@ void TestFindBar::openAndCloseKeepTheFocusInTheBox() {
     QVERIFY(bar->isVisible());
     QVERIFY(f.get(QStringLiteral("ReplaceText"))->isVisible());
     QCOMPARE(f.findField()->text(), QStringLiteral("no"));
-    // The whole bar fits the window at its smallest.
-    const QSize least = f.window->centralWidget()->minimumSizeHint();
-    QVERIFY2(least.width() <= 960 && least.height() <= 640,
-             qPrintable(QStringLiteral("%1 x %2").arg(least.width()).arg(least.height())));
+    // The whole bar fits the window at its smallest: every field and button of it lies inside.
+    f.window->resize(f.window->minimumSize());
+    QCOMPARE(f.window->size(), QSize(960, 640));
+    QApplication::processEvents();
+    for (const QWidget* w : bar->findChildren<QWidget*>()) {
+        if (!w->isVisible())
+            continue;
+        const QRect r(w->mapTo(f.window.get(), QPoint(0, 0)), w->size());
+        QVERIFY2(f.window->rect().contains(r), qPrintable(QStringLiteral("%1 at %2,%3 %4x%5")
+                                                              .arg(w->objectName())
+                                                              .arg(r.x())
+                                                              .arg(r.y())
+                                                              .arg(r.width())
+                                                              .arg(r.height())));
+    }
     QTest::keyClick(f.findField(), Qt::Key_Escape);
     QVERIFY(!bar->isVisible());
 

@@ -202,10 +202,12 @@ void TestMainWindowCommands::headerBuildStoredBeforeTheHandlerReturns() {
     QCOMPARE(f.box(QStringLiteral("Header"))->toPlainText(), QStringLiteral("mine"));
     QCOMPARE(f.stored(name, QStringLiteral("Header")), QStringLiteral("mine"));
 
-    // Yes: the built text again, stored at once; focus on Quit.
-    f.click(QStringLiteral("CommandCreateHeader"));
+    // Yes: the built text again, stored at once; the focus goes nowhere near Quit.
+    f.focus(QStringLiteral("Header"));
+    f.window->CommandCreateHeader_Click();
     QCOMPARE(f.stored(name, QStringLiteral("Header")), expected);
-    QVERIFY(f.get(QStringLiteral("CommandQuit"))->hasFocus());
+    QVERIFY(f.box(QStringLiteral("Header"))->hasFocus());
+    QVERIFY(!f.window->session().isDirty(Field::Header));
 }
 
 void TestMainWindowCommands::frontMatterBuildStoredAndOfferedForPrint() {

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QtTest>
@@ -67,6 +68,7 @@ private Q_SLOTS:
     void endsSwitchToTheirTabs();
     void followsTheHeadingBeingTyped();
     void followsTheChaptersAsStored();
+    void followsReplaceAllInChaptersNotShown();
     void keyboardMovesOnlyOnEnter();
 };
 
@@ -212,6 +214,20 @@ void TestOutline::followsTheChaptersAsStored() {
     QCOMPARE(f.outline()->chapterCount(), 1);
     QCOMPARE(f.outline()->chapterLine(1), QStringLiteral("1  Only"));
     QCOMPARE(f.outline()->selectedChapter(), 1);
+}
+
+// "Replace All" across the book renames chapters that are not on screen: their lines follow.
+void TestOutline::followsReplaceAllInChaptersNotShown() {
+    Fixture f;
+    f.focus(QStringLiteral("Chapter"));
+    QTest::keyClick(f.box(QStringLiteral("Chapter")), Qt::Key_H, Qt::ControlModifier);
+    f.get<QLineEdit>(QStringLiteral("FindText"))->setText(QStringLiteral("Title"));
+    f.get<QLineEdit>(QStringLiteral("ReplaceText"))->setText(QStringLiteral("Part"));
+    f.get<QRadioButton>(QStringLiteral("FindWholeBook"))->setChecked(true);
+    f.click(QStringLiteral("ReplaceAll"));
+    QCOMPARE(f.outline()->chapterLine(7), QStringLiteral("7  Part 7"));
+    QCOMPARE(f.outline()->chapterLine(20), QStringLiteral("20  Part 20"));
+    QTRY_COMPARE(f.outline()->chapterLine(1), QStringLiteral("1  Part 1"));
 }
 
 // The arrow keys walk the list without leaving the chapter on screen; Enter goes.
