@@ -4,9 +4,9 @@
 // chapter box has been painted again:
 //  - a keystroke typed in the middle of the 2 MB chapter;
 //  - a chapter change onto the 2 MB chapter and off it again (one step each way);
-//  - the save of the edited 2 MB chapter as the focus leaves the box for a navigation button;
-//  - "Replace All" of a common word across the whole book, and the same replacement undone.
-// Goals: keystroke under 16 ms, chapter change and save under 100 ms, replace all under 1 s.
+//  - the save of the edited 2 MB chapter as the focus leaves the box for a navigation button.
+// Goals: keystroke under 16 ms, chapter change and save under 100 ms. "Replace All" across the
+// book is measured by bench_find.
 #include "app/mainwindow.h"
 #include "benchmain.h"
 #include "bookfixture.h"
