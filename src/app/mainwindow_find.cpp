@@ -4,7 +4,7 @@
 #include "findbar.h"
 #include "mainwindow.h"
 #include "outlinelist.h"
-#include "project/chapterheadings.h"
+#include "project/chapteroutline.h"
 #include "store/schema.h"
 #include "text/crlftext.h"
 
@@ -359,7 +359,7 @@ void BookFinder::replaceAll() {
     for (const Changed& c : offScreen) {
         remember(c.chapter, c.before, c.after);
         // A replacement may have renamed a chapter that is not on screen.
-        w.m_outline->setChapterName(c.chapter, chapterHeading(QStringView(c.after), c.chapter));
+        w.m_outline->setChapterName(c.chapter, chapterName(QStringView(c.after), c.chapter, w.projectType()));
     }
     m_bar->say(
         QStringLiteral("%1 in %2")

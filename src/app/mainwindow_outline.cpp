@@ -60,7 +60,8 @@ void MainWindow::readOutlineHeading() {
     if (m_outlineChapter < 1)
         return;
     const QString text = crlf::fromDocument(*m_chapter->document());
-    m_outline->setChapterName(m_outlineChapter, chapterHeading(QStringView(text), m_outlineChapter));
+    m_outline->setChapterName(m_outlineChapter,
+                              chapterName(QStringView(text), m_outlineChapter, projectType()));
 }
 
 void MainWindow::outlineShowsChapter(int n, const QString& storedText) {
@@ -68,7 +69,7 @@ void MainWindow::outlineShowsChapter(int n, const QString& storedText) {
     if (m_outlineTimer->isActive())
         readOutlineHeading();
     m_outlineChapter = n;
-    m_outline->setChapterName(n, chapterHeading(QStringView(storedText), n));
+    m_outline->setChapterName(n, chapterName(QStringView(storedText), n, projectType()));
     m_outline->selectChapter(n);
 }
 

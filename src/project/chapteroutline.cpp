@@ -5,14 +5,32 @@
 
 namespace qs {
 
+QString chapterName(QStringView text, int n, ProjectType type) {
+    if (type != ProjectType::Print)
+        return chapterHeading(text, n);
+    for (qsizetype start = 0; start < text.size();) {
+        qsizetype end = text.indexOf(u'\n', start);
+        if (end < 0)
+            end = text.size();
+        QStringView line = text.sliced(start, end - start);
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        if (!line.trimmed().isEmpty())
+            return line.toString();
+        start = end + 1;
+    }
+    return {};
+}
+
 QStringList chapterNames(const ProjectRecord& project) {
     int last = kMaxChapters;
     while (last > 0 && project.chapters[size_t(last)].isEmpty())
         --last;
+    const ProjectType type = parseProjectType(project.projectType).value_or(ProjectType::None);
     QStringList names;
     names.reserve(last);
     for (int n = 1; n <= last; ++n)
-        names << chapterHeading(QStringView(project.chapters[size_t(n)]), n);
+        names << chapterName(QStringView(project.chapters[size_t(n)]), n, type);
     return names;
 }
 

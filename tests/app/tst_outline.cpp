@@ -69,6 +69,7 @@ private Q_SLOTS:
     void followsTheHeadingBeingTyped();
     void followsTheChaptersAsStored();
     void followsReplaceAllInChaptersNotShown();
+    void printChaptersListTheirTitleLines();
     void keyboardMovesOnlyOnEnter();
 };
 
@@ -228,6 +229,26 @@ void TestOutline::followsReplaceAllInChaptersNotShown() {
     QCOMPARE(f.outline()->chapterLine(7), QStringLiteral("7  Part 7"));
     QCOMPARE(f.outline()->chapterLine(20), QStringLiteral("20  Part 20"));
     QTRY_COMPARE(f.outline()->chapterLine(1), QStringLiteral("1  Part 1"));
+}
+
+// A print book's chapters have no headings: the outline lists the title line the print book sets,
+// and follows it as it is typed.
+void TestOutline::printChaptersListTheirTitleLines() {
+    WindowFixture f;
+    f.open(QStringLiteral("Stone"), ProjectType::Print,
+           {{QStringLiteral("Chapter1"), QStringLiteral("\r\nThe Pool\r\nShe swam.")},
+            {QStringLiteral("Chapter2"), QStringLiteral("The Shore\r\nShe walked.")}});
+    f.showTab(TabChapters);
+    auto* outline = f.get<OutlineList>(QStringLiteral("Outline"));
+    QCOMPARE(outline->chapterLine(1), QStringLiteral("1  The Pool"));
+    QCOMPARE(outline->chapterLine(2), QStringLiteral("2  The Shore"));
+    QPlainTextEdit* chapter = f.box(QStringLiteral("Chapter"));
+    f.focus(QStringLiteral("Chapter"));
+    QTextCursor c = chapter->textCursor();
+    c.setPosition(int(QStringLiteral("\nThe Pool").size()));
+    chapter->setTextCursor(c);
+    QTest::keyClicks(chapter, QStringLiteral(" of Tears"));
+    QTRY_COMPARE(outline->chapterLine(1), QStringLiteral("1  The Pool of Tears"));
 }
 
 // The arrow keys walk the list without leaving the chapter on screen; Enter goes.

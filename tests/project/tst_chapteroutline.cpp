@@ -10,6 +10,8 @@ class TestChapterOutline : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void namesUpToTheLastWrittenChapter();
+    void printChaptersAreNamedByTheirTitleLine_data();
+    void printChaptersAreNamedByTheirTitleLine();
     void labelsOfHeadings_data();
     void labelsOfHeadings();
 };
@@ -27,6 +29,52 @@ void TestChapterOutline::namesUpToTheLastWrittenChapter() {
     QCOMPARE(all.size(), kMaxChapters);
     QCOMPARE(all.last(), QStringLiteral("Chapter 99"));
     QVERIFY(all[50].isEmpty());
+}
+
+// A print chapter carries no heading: its title is its first line that is not empty, the line the
+// print book sets as the chapter's title. The other types keep the heading rule.
+void TestChapterOutline::printChaptersAreNamedByTheirTitleLine_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("print");
+    QTest::addColumn<QString>("epub");
+    QTest::newRow("title line") << "CHAPTER I. Down\r\nAlice was\r\n"
+                                << "CHAPTER I. Down"
+                                << "Chapter 7";
+    QTest::newRow("empty lines before") << "\r\n\r\n  \r\nThe Pool\r\nbody"
+                                        << "The Pool"
+                                        << "Chapter 7";
+    QTest::newRow("widget line ends") << "\nThe Pool\nbody"
+                                      << "The Pool"
+                                      << "Chapter 7";
+    QTest::newRow("title only") << "The End"
+                                << "The End"
+                                << "Chapter 7";
+    QTest::newRow("inline markup kept") << "The <i>Pool</i>\r\nbody"
+                                        << "The <i>Pool</i>"
+                                        << "Chapter 7";
+    QTest::newRow("a heading is a line like any") << "<h2 id=\"c7\">Seven</h2>\r\nbody"
+                                                  << "<h2 id=\"c7\">Seven</h2>"
+                                                  << "Seven";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << "";
+    QTest::newRow("blank lines only") << "\r\n  \r\n"
+                                      << ""
+                                      << "Chapter 7";
+}
+
+void TestChapterOutline::printChaptersAreNamedByTheirTitleLine() {
+    QFETCH(QString, text);
+    QFETCH(QString, print);
+    QFETCH(QString, epub);
+    QCOMPARE(chapterName(text, 7, ProjectType::Print), print);
+    QCOMPARE(chapterName(text, 7, ProjectType::Epub), epub);
+
+    ProjectRecord p;
+    p.projectType = projectTypeText(ProjectType::Print);
+    p.chapters[7] = text;
+    p.chapters[8] = QStringLiteral("Next\r\nbody");
+    QCOMPARE(chapterNames(p).value(6), print);
 }
 
 void TestChapterOutline::labelsOfHeadings_data() {
