@@ -27,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -72,6 +73,9 @@ MainWindow::MainWindow(const Paths& paths, Prompter& prompter, const Clock& cloc
     setUpSpelling();
     connectHandlers();
     buildEditorKeys();
+    // The status bar is there from the start: made at the first progress text, it would push the
+    // whole window up while the author works.
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
     // Until the first project is loaded the window shows the Project Info tab with its buttons.
     applyTabView(TabProjectInfo);
     setMinimumSize(960, 640);

@@ -4,6 +4,7 @@
 
 #include "app/coverbox.h"
 #include "app/mainwindow.h"
+#include "app/qtprompter.h"
 #include "app/tabviews.h"
 #include "project/installation.h"
 #include "project/projectfolders.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QtTest>
@@ -54,6 +56,7 @@ class TestMainWindow : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void controlsCarryTheirNamesAndCaptions();
+    void statusBarIsThereBeforeAnyProgress();
     void visibilityPerTabAndType_data();
     void visibilityPerTabAndType();
     void headerBoxComesBackAfterPrintProject();
@@ -74,6 +77,22 @@ private Q_SLOTS:
     void chapterNavigation();
     void chapterEditsSavedWhenLeavingByAnyRoute();
 };
+
+// The first progress text of a build does not move the window's contents: the status bar is
+// there from the start.
+void TestMainWindow::statusBarIsThereBeforeAnyProgress() {
+    Fixture f;
+    f.open();
+    auto* bar = f.window->findChild<QStatusBar*>(QStringLiteral("StatusBar"));
+    QVERIFY(bar);
+    QVERIFY(bar->isVisible());
+    const QRect before = f.window->centralWidget()->geometry();
+    QtPrompter prompter(f.window.get());
+    prompter.progress(1, 3, QStringLiteral("Packing"));
+    QCOMPARE(bar->currentMessage(), QStringLiteral("Packing (1 of 3)"));
+    QCOMPARE(f.window->statusBar(), bar);
+    QCOMPARE(f.window->centralWidget()->geometry(), before);
+}
 
 void TestMainWindow::controlsCarryTheirNamesAndCaptions() {
     Fixture f;
