@@ -2,6 +2,7 @@
 
 #include "project/chapterheadings.h"
 #include "store/projectrecord.h"
+#include "text/charrefs.h"
 
 namespace qs {
 
@@ -52,15 +53,8 @@ QString reference(QStringView text, qsizetype at, qsizetype* length) {
     for (const auto& n : named)
         if (name == QStringView(n.name))
             return QString(QChar(n.character));
-    if (name.size() > 1 && name.front() == u'#') {
-        bool ok = false;
-        const bool hex = name[1] == u'x' || name[1] == u'X';
-        const uint code = (hex ? name.sliced(2) : name.sliced(1)).toUInt(&ok, hex ? 16 : 10);
-        if (ok && code > 0 && code <= 0x10FFFF && !QChar::isSurrogate(code)) {
-            const char32_t c = code;
-            return QString::fromUcs4(&c, 1);
-        }
-    }
+    if (const char32_t c = numericReference(name))
+        return QString::fromUcs4(&c, 1);
     return {};
 }
 

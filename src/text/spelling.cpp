@@ -1,5 +1,7 @@
 #include "spelling.h"
 
+#include "text/charrefs.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -39,12 +41,8 @@ constexpr NamedLetter kNamedLetters[] = {
 // The character a reference (including its & and ;) stands for; 0 when it is none we read.
 char32_t referenceCharacter(QStringView ref) {
     const QStringView body = ref.mid(1, ref.size() - 2);
-    if (body.startsWith(u'#')) {
-        bool ok = false;
-        const bool hex = body.size() > 1 && (body[1] == u'x' || body[1] == u'X');
-        const uint code = hex ? body.mid(2).toUInt(&ok, 16) : body.mid(1).toUInt(&ok, 10);
-        return ok && code <= 0x10FFFF ? char32_t(code) : 0;
-    }
+    if (body.startsWith(u'#'))
+        return numericReference(body);
     for (const NamedLetter& n : kNamedLetters)
         if (body == QStringView(n.name))
             return n.code;
