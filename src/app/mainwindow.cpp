@@ -648,7 +648,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
             QStringLiteral(
                 "Some of your changes could not be saved and are still on screen.\r\n\r\nClose the "
                 "window anyway and lose them?"),
-            Buttons::YesNo, Icon::Warning);
+            Buttons::YesNo, Icon::Warning, appTitle(), Default::Safe);
         if (a != Answer::Yes) {
             event->ignore();
             return;

@@ -22,7 +22,8 @@ QString widgetText(const QString& text) {
 }
 } // namespace
 
-Answer QtPrompter::message(const QString& text, Buttons buttons, Icon icon, const QString& title) {
+Answer QtPrompter::message(const QString& text, Buttons buttons, Icon icon, const QString& title,
+                           Default def) {
     QMessageBox box(m_parent);
     box.setWindowTitle(title.isEmpty() ? QStringLiteral(" ") : title);
     box.setText(widgetText(text));
@@ -52,7 +53,11 @@ Answer QtPrompter::message(const QString& text, Buttons buttons, Icon icon, cons
     case Buttons::YesNo:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         break;
+    case Buttons::YesNoCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        break;
     }
+    box.setDefaultButton(defaultButton(buttons, def));
     const int r = box.exec();
     switch (r) {
     case QMessageBox::Cancel:
@@ -62,8 +67,28 @@ Answer QtPrompter::message(const QString& text, Buttons buttons, Icon icon, cons
     case QMessageBox::No:
         return Answer::No;
     default:
-        return buttons == Buttons::OkCancel && r != QMessageBox::Ok ? Answer::Cancel : Answer::Ok;
+        // Closing the box (Escape, the title bar) answers Cancel where there is one, and No
+        // to a Yes/No question: never the answer that goes ahead.
+        if (r == QMessageBox::Ok)
+            return Answer::Ok;
+        if (buttons == Buttons::YesNo)
+            return Answer::No;
+        return buttons == Buttons::Ok ? Answer::Ok : Answer::Cancel;
     }
+}
+
+QMessageBox::StandardButton QtPrompter::defaultButton(Buttons buttons, Default def) {
+    switch (buttons) {
+    case Buttons::Ok:
+        return QMessageBox::Ok;
+    case Buttons::OkCancel:
+        return def == Default::Safe ? QMessageBox::Cancel : QMessageBox::Ok;
+    case Buttons::YesNo:
+        return def == Default::Safe ? QMessageBox::No : QMessageBox::Yes;
+    case Buttons::YesNoCancel:
+        return def == Default::Safe ? QMessageBox::Cancel : QMessageBox::Yes;
+    }
+    return QMessageBox::Ok;
 }
 
 QString QtPrompter::input(const QString& prompt, const QString& title, const QString& proposed) {

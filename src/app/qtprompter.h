@@ -2,6 +2,7 @@
 // The window's Prompter: Qt dialogs, the desktop's default programs, the clipboard.
 #include "store/prompter.h"
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
@@ -13,7 +14,7 @@ public:
     void setParentWidget(QWidget* parent) { m_parent = parent; }
 
     Answer message(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
-                   const QString& title = appTitle()) override;
+                   const QString& title = appTitle(), Default def = Default::Proceed) override;
     QString input(const QString& prompt, const QString& title, const QString& proposed) override;
     QString pickFile(const QString& filter) override;
     bool openWithShell(const QString& target) override;
@@ -26,6 +27,8 @@ public:
 
     // "Desc (*.a)|*.a|Desc2 (*.b;*.c)|*.b;*.c|" -> Qt name filters, and the one to preselect.
     static QStringList nameFilters(const QString& filter, QString* preselected);
+    // The button Enter presses in a message box.
+    static QMessageBox::StandardButton defaultButton(Buttons buttons, Default def);
 
 private:
     QPointer<QWidget> m_parent;

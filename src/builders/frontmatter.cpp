@@ -182,7 +182,7 @@ BuildOutcome createFrontMatter(Store& store, Prompter& prompter, const FrontMatt
     if (!print)
         question += QStringLiteral(" and Chapter Titles from the Chapters Tab");
     question += QStringLiteral(".\r\n\r\nContinue?");
-    if (prompter.message(question, Buttons::YesNo, Icon::Question) != Answer::Yes)
+    if (prompter.message(question, Buttons::YesNo, Icon::Question, appTitle(), Default::Safe) != Answer::Yes)
         return {};
 
     QString alignment;

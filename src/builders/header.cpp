@@ -46,8 +46,8 @@ BuildOutcome createHeader(Store& store, Prompter& prompter, const HeaderInputs& 
                                  "current project and the Style Sheet from the Settings Tab.")
                 : QStringLiteral("This action will replace the displayed ePUB Title Page text using the ePUB "
                                  "Title Page template and data from the Project Info Tab.");
-        if (prompter.message(sentence + QStringLiteral("\r\n\r\nContinue?"), Buttons::YesNo,
-                             Icon::Question) != Answer::Yes)
+        if (prompter.message(sentence + QStringLiteral("\r\n\r\nContinue?"), Buttons::YesNo, Icon::Question,
+                             appTitle(), Default::Safe) != Answer::Yes)
             return {};
     }
 

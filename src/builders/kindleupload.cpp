@@ -77,7 +77,7 @@ KindleUploadResult makeKindleUpload(Store& store, Prompter& prompter, const Path
     if (QFileInfo::exists(path)) {
         if (prompter.message(QStringLiteral("This action will overwrite the existing '") + fileName +
                                  QStringLiteral("' project file."),
-                             Buttons::OkCancel, Icon::None, appTitle()) != Answer::Ok)
+                             Buttons::OkCancel, Icon::None, appTitle(), Default::Safe) != Answer::Ok)
             return {};
     }
 

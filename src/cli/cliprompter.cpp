@@ -14,7 +14,7 @@ void printErr(const QString& text) {
 }
 } // namespace
 
-Answer CliPrompter::message(const QString& text, Buttons buttons, Icon, const QString&) {
+Answer CliPrompter::message(const QString& text, Buttons buttons, Icon, const QString&, Default) {
     printErr(text);
     if (buttons == Buttons::Ok) {
         ++m_messages;
@@ -25,7 +25,9 @@ Answer CliPrompter::message(const QString& text, Buttons buttons, Icon, const QS
         if (text.contains(part))
             return answer;
     }
-    if (buttons == Buttons::YesNo)
+    // The command line is the author's answer: Yes/OK, or with --no the answer that changes
+    // nothing the question is about (No where there is one).
+    if (buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel)
         return m_decline ? Answer::No : Answer::Yes;
     return m_decline ? Answer::Cancel : Answer::Ok;
 }

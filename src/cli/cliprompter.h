@@ -25,7 +25,7 @@ public:
     QString lastMessage() const { return m_lastMessage; }
 
     Answer message(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
-                   const QString& title = appTitle()) override;
+                   const QString& title = appTitle(), Default def = Default::Proceed) override;
     QString input(const QString& prompt, const QString& title, const QString& proposed) override;
     QString pickFile(const QString& filter) override;
     bool openWithShell(const QString& target) override;

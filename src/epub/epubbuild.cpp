@@ -217,7 +217,7 @@ bool EpubBuild::prepareProjectFolder() {
         if (m_prompter.message(
                 QStringLiteral("This action will overwrite any existing ePUB component files for "
                                "this project"),
-                Buttons::OkCancel) == Answer::Cancel)
+                Buttons::OkCancel, Icon::None, appTitle(), Default::Safe) == Answer::Cancel)
             return false;
         m_replacing = true;
     }

@@ -162,10 +162,10 @@ private:
         m_path = m_prompter.pickFile(importFileFilter());
         if (m_path.isEmpty())
             return end(ended(Status::Cancelled));
-        const Answer confirm =
-            m_prompter.message(QStringLiteral("This operation will overwrite any existing Front "
-                                              "Matter,\r\nChapters and End Matter for this project."),
-                               Buttons::OkCancel, Icon::None, QStringLiteral("Import Document Draft"));
+        const Answer confirm = m_prompter.message(
+            QStringLiteral("This operation will overwrite any existing Front "
+                           "Matter,\r\nChapters and End Matter for this project."),
+            Buttons::OkCancel, Icon::None, QStringLiteral("Import Document Draft"), Default::Safe);
         if (confirm != Answer::Ok)
             return end(ended(Status::Cancelled));
         return true;
@@ -345,7 +345,7 @@ private:
                                       QStringLiteral("\r\n\r\nImporting it replaces every chapter of this "
                                                      "project with nothing and puts the whole text into "
                                                      "the Front Matter. Import it anyway?"),
-                                  Buttons::OkCancel, Icon::Question, appTitle()) == Answer::Ok;
+                                  Buttons::OkCancel, Icon::Question, appTitle(), Default::Safe) == Answer::Ok;
     }
 
     static QString chapterMarkersText() {

@@ -321,7 +321,7 @@ ProjectOutcome deleteProject(Store& store, const Paths& paths, Prompter& prompte
             QStringLiteral(
                 "' ?\r\n\r\nThis action will also delete any folders and contents specific to this "
                 "project that may have been created."),
-        Buttons::YesNo, Icon::Question, appTitle());
+        Buttons::YesNo, Icon::Question, appTitle(), Default::Safe);
     if (sure != Answer::Yes)
         return {};
     const QString family = familyFolder(paths, type);
@@ -388,7 +388,7 @@ TypeChoice chooseProjectType(Store& store, const Paths& paths, Prompter& prompte
         const Answer a =
             prompter.message(QStringLiteral("Your will need to re-import the project source file if you "
                                             "change your original Project Type."),
-                             Buttons::OkCancel, Icon::None, programName());
+                             Buttons::OkCancel, Icon::None, programName(), Default::Safe);
         if (a != Answer::Ok) {
             prompter.message(QStringLiteral("Re-select your original Project Type."));
             return TypeChoice::Cancelled;

@@ -8,9 +8,13 @@
 
 namespace qs {
 
-enum class Buttons { Ok, OkCancel, YesNo };
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class Icon { None, Question, Information, Warning, Critical };
 enum class Answer { Ok, Cancel, Yes, No };
+// Which button Enter presses: the one that goes ahead (OK, Yes), or, for a question whose
+// going ahead deletes or overwrites the author's work, the one that leaves everything as it is
+// (No, Cancel; Cancel where there are both).
+enum class Default { Proceed, Safe };
 
 class Prompter {
 public:
@@ -18,7 +22,7 @@ public:
 
     // A modal message box. An empty title shows no caption text.
     virtual Answer message(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
-                           const QString& title = appTitle()) = 0;
+                           const QString& title = appTitle(), Default def = Default::Proceed) = 0;
     // An input box; the empty text on Cancel.
     virtual QString input(const QString& prompt, const QString& title, const QString& proposed) = 0;
     // The open-file dialog with a filter such as "PDF Files (*.pdf)|*.pdf|"; the empty text on Cancel.

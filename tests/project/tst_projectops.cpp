@@ -368,6 +368,7 @@ void TestProjectOps::deleteRemovesOnlyTheProjectFolder() {
     QCOMPARE(q.buttons, Buttons::YesNo);
     QCOMPARE(q.icon, Icon::Question);
     QCOMPARE(q.title, QStringLiteral("Bramblecote Quillstead"));
+    QVERIFY(q.def == Default::Safe);
     QVERIFY(!QFileInfo::exists(folder));
     QCOMPARE(TestEnv::readAll(outside.path() + QStringLiteral("/keep.txt")), QByteArray("keep"));
     QVERIFY(isDir(folderOf(env, ProjectType::Epub, QStringLiteral("Tale Two")) + QStringLiteral("/OEBPS")));

@@ -2,8 +2,9 @@
 
 namespace qs::test {
 
-Answer ScriptedPrompter::message(const QString& text, Buttons buttons, Icon icon, const QString& title) {
-    messages.append({text, buttons, icon, title});
+Answer ScriptedPrompter::message(const QString& text, Buttons buttons, Icon icon, const QString& title,
+                                 Default def) {
+    messages.append({text, buttons, icon, title, def});
     if (!answers.isEmpty() && buttons != Buttons::Ok)
         return answers.dequeue();
     switch (buttons) {
@@ -12,6 +13,7 @@ Answer ScriptedPrompter::message(const QString& text, Buttons buttons, Icon icon
     case Buttons::OkCancel:
         return Answer::Ok;
     case Buttons::YesNo:
+    case Buttons::YesNoCancel:
         return Answer::Yes;
     }
     return Answer::Ok;

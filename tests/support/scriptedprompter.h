@@ -14,6 +14,7 @@ struct Shown {
     Buttons buttons;
     Icon icon;
     QString title;
+    Default def;
 };
 
 class ScriptedPrompter : public Prompter {
@@ -39,7 +40,7 @@ public:
     bool startResult = true;
 
     Answer message(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
-                   const QString& title = appTitle()) override;
+                   const QString& title = appTitle(), Default def = Default::Proceed) override;
     QString input(const QString& prompt, const QString& title, const QString& proposed) override;
     QString pickFile(const QString& filter) override;
     bool openWithShell(const QString& target) override;
