@@ -11,6 +11,7 @@
 #include "epub/epubbuild.h"
 #include "import/docxreader_p.h"
 #include "import/docxscanner.h"
+#include "import/tagall.h"
 #include "print/printbook.h"
 
 #include <QCoreApplication>
@@ -68,6 +69,32 @@ BENCHMARK(BM_TagAllChapters)
     ->Args({8, 0})
     ->Args({1, 1})
     ->Args({8, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// What an e-book build adds before it starts: the look for untagged paragraphs in every chapter
+// and the End Matter (the question itself is not asked), on an untagged book (argument 1 = 0),
+// where each chapter's first lines settle it, and on a tagged one (1), where every paragraph is
+// looked at; alone (argument 2 = 0) or with the read of the project's row that precedes it (1).
+void BM_UntaggedBeforeBuild(benchmark::State& state) {
+    BookFixture& b = book(state, ProjectType::Epub, state.range(1) != 0);
+    const TagParagraphsSettings settings = readTagParagraphsSettings(*b.env->store, b.name);
+    auto project = b.env->store->loadProject(b.name);
+    qsizetype untagged = 0;
+    for (auto _ : state) {
+        if (state.range(2))
+            project = b.env->store->loadProject(b.name);
+        untagged = untaggedTargets(settings, taggingTargets(*project, true)).size();
+        benchmark::DoNotOptimize(untagged);
+    }
+    state.counters["untagged"] = double(untagged);
+    sizeCounter(state, b);
+}
+BENCHMARK(BM_UntaggedBeforeBuild)
+    ->Args({1, 0, 0})
+    ->Args({8, 0, 0})
+    ->Args({1, 1, 0})
+    ->Args({8, 1, 0})
+    ->Args({8, 1, 1})
     ->Unit(benchmark::kMillisecond);
 
 // The "Build Front Matter" button for each type (argument 1: 0 Kindle, 1 ePUB, 2 Print),

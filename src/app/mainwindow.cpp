@@ -158,6 +158,10 @@ void MainWindow::connectHandlers() {
     click("CommandCreateHeader", &MainWindow::CommandCreateHeader_Click);
     click("CommandCreateFrontMatter", &MainWindow::CommandCreateFrontMatter_Click);
     click("CommandTagParagraphs", &MainWindow::CommandTagParagraphs_Click);
+    click("CommandTagAllChapters", &MainWindow::CommandTagAllChapters_Click);
+    control(QStringLiteral("CommandTagAllChapters"))
+        ->setToolTip(QStringLiteral("Adds paragraph tags to the untagged paragraphs of every chapter and "
+                                    "the End Matter, with one question for the style"));
     click("CommandCursorNext", &MainWindow::CommandCursorNext_Click);
     click("CommandPagePreview", &MainWindow::CommandPagePreview_Click);
     click("CommandFontSize", &MainWindow::CommandFontSize_Click);

@@ -109,6 +109,7 @@ public Q_SLOTS:
     void CommandCreateHeader_Click();
     void CommandCreateFrontMatter_Click();
     void CommandTagParagraphs_Click();
+    void CommandTagAllChapters_Click();
     void CommandCursorNext_Click();
     void CommandPagePreview_Click();
     void CommandFontSize_Click();
@@ -214,6 +215,10 @@ private:
     // What a click of the tag button `controlName` does.
     void insertTagNamed(const QString& controlName);
     void storePdfFileName(const QString& path);
+    // Tag All Chapters and the question before an e-book build (mainwindow_tagall.cpp).
+    std::optional<ProjectRecord> storedForTagging();
+    bool storeTagged(const QList<struct TaggingTarget>& tagged);
+    bool tagUntaggedBeforeBuild();
     void storeHtmlFileName(const QString& path);
     void embedSettingsAndHelp();
     void focusBrowseIf(int focusAfter);

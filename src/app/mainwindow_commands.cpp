@@ -141,7 +141,7 @@ void MainWindow::CommandPagePreview_Click() {
 
 void MainWindow::CommandMakeHTML_Click() {
     // The file is made from the stored texts.
-    if (!flushPendingEdits())
+    if (!flushPendingEdits() || !tagUntaggedBeforeBuild())
         return;
     const KindleUploadResult r = makeKindleUpload(m_store, m_prompter, m_paths, m_clock, projectName());
     if (r.written)
@@ -151,7 +151,7 @@ void MainWindow::CommandMakeHTML_Click() {
 
 void MainWindow::CommandMakeEpubFiles_Click() {
     // The book is made from the stored project row.
-    if (epubBuildRunning() || !flushPendingEdits())
+    if (epubBuildRunning() || !flushPendingEdits() || !tagUntaggedBeforeBuild())
         return;
 
     // The packaging lets window events run; the button stays off until the build is over.

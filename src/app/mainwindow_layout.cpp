@@ -592,6 +592,7 @@ QWidget* MainWindow::buildCommandRow() {
     h->addWidget(button("CommandCreateFrontMatter", QStringLiteral("&Build Front Matter")));
     h->addWidget(
         button("CommandTagParagraphs", QStringLiteral("&Add Paragraph Tags to all Untagged Paragraphs")));
+    h->addWidget(button("CommandTagAllChapters", QStringLiteral("Tag All Chapter&s")));
     auto* fontSize = button("CommandFontSize", QStringLiteral(" Font Si&ze (+/-)"), "zoom-in");
     fontSize->installEventFilter(this); // records the modifiers of the click
     h->addWidget(fontSize);

@@ -20,7 +20,7 @@ QStringList tabResetHidden() {
             QStringLiteral("CheckBlankPage"),       QStringLiteral("CheckTOC"),
             QStringLiteral("CheckHeaderText"),      QStringLiteral("CommandCursorNext"),
             QStringLiteral("PDF_File_Name"),        QStringLiteral("CommandBrowsePDF"),
-            QStringLiteral("CommandOpenPDF")};
+            QStringLiteral("CommandOpenPDF"),       QStringLiteral("CommandTagAllChapters")};
 }
 
 QStringList printControls() {
@@ -97,6 +97,7 @@ TabView tabView(int tab, ProjectType type) {
         if (!print) {
             show(QStringLiteral("CommandPagePreview"));
             show(QStringLiteral("CommandTagParagraphs"));
+            show(QStringLiteral("CommandTagAllChapters"));
         }
         show(QStringLiteral("CommandCursorNext"));
         break;

@@ -63,6 +63,8 @@ int cmdBuildFrontMatter(Context& ctx, QStringList args) {
 }
 
 int makeKindle(Context& ctx, const QString& name) {
+    if (!tagBeforeMake(ctx, name))
+        return Exit::Failed;
     const KindleUploadResult r = makeKindleUpload(ctx.store, ctx.prompter, ctx.paths, ctx.clock, name);
     if (!r.written)
         return Exit::Failed;

@@ -7,6 +7,8 @@ namespace qs::cli {
 namespace {
 
 int makeEpub(Context& ctx, const QString& projectName) {
+    if (!tagBeforeMake(ctx, projectName))
+        return Exit::Failed;
     const EpubBuildOutcome r =
         CommandMakeEpubFiles_Click(projectName, ctx.paths, ctx.store, ctx.prompter, ctx.clock);
     if (!r.completed)

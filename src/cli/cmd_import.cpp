@@ -2,6 +2,7 @@
 #include "commands.h"
 #include "import/importdriver.h"
 #include "import/paragraphtagging.h"
+#include "import/tagall.h"
 #include "store/schema.h"
 
 #include <QFileInfo>
@@ -67,21 +68,29 @@ int cmdTagParagraphs(Context& ctx, const QStringList& given) {
     const auto project = requireProjectRecord(ctx, name);
     if (!project)
         return Exit::Failed;
-    QList<QPair<QString, const QString*>> targetsToTag;
-    if (endMatter) {
-        targetsToTag.append({QStringLiteral("End Matter"), &project->endMatter});
-    } else if (all) {
-        for (int k = 1; k <= project->lastChapter(); ++k)
-            targetsToTag.append({schema::chapterColumn(k), &project->chapters[k]});
-    } else {
-        targetsToTag.append({schema::chapterColumn(chapterNumber), &project->chapters[chapterNumber]});
-    }
-
     // What the pass reads from the databases is the same for every text: read once.
     const TagParagraphsSettings settings = readTagParagraphsSettings(ctx.store, name);
     ColumnValues tagged;
     // Stored only over the row the texts were read from (another program may have written since).
     const auto store = [&] { return storeOverRead(ctx, *project, tagged); };
+    if (all) {
+        // The window's Tag All Chapters: one style answer, and only the chapters that hold
+        // untagged paragraphs change (a tagged chapter of a spaced project would otherwise gain a
+        // blank line after every paragraph at each run).
+        ctx.prompter.planInputs({style});
+        const TagAllOutcome r = tagAllParagraphs(settings, ctx.prompter, taggingTargets(*project, false));
+        ctx.prompter.planInputs({});
+        if (!r.completed)
+            return Exit::Failed;
+        for (const TaggingTarget& t : r.tagged)
+            tagged.append({t.column(), t.text});
+        return store() ? Exit::Ok : Exit::Failed;
+    }
+    QList<QPair<QString, const QString*>> targetsToTag;
+    if (endMatter)
+        targetsToTag.append({QStringLiteral("End Matter"), &project->endMatter});
+    else
+        targetsToTag.append({schema::chapterColumn(chapterNumber), &project->chapters[chapterNumber]});
     for (const auto& [column, text] : targetsToTag) {
         // The pass would give an empty text a lone closing tag.
         if (text->isEmpty()) {
@@ -104,6 +113,24 @@ int cmdTagParagraphs(Context& ctx, const QStringList& given) {
 }
 
 } // namespace
+
+bool tagBeforeMake(Context& ctx, const QString& projectName) {
+    const auto project = requireProjectRecord(ctx, projectName);
+    if (!project)
+        return false;
+    // Yes tags with the style the question proposes; the plan is dropped afterwards, so that an
+    // input box of the build itself is not answered with it.
+    ctx.prompter.planInputs({QStringLiteral("I")});
+    const BuildTagging r =
+        tagBeforeBuild(readTagParagraphsSettings(ctx.store, projectName), ctx.prompter, *project);
+    ctx.prompter.planInputs({});
+    if (!r.build)
+        return false;
+    ColumnValues tagged;
+    for (const TaggingTarget& t : r.tagged)
+        tagged.append({t.column(), t.text});
+    return storeOverRead(ctx, *project, tagged);
+}
 
 QS_CLI_COMMAND("import", "NAME FILE [--blank-line yes|no] [--indent N] [--blank-lines N]", cmdImport);
 QS_CLI_COMMAND("tag-paragraphs", "NAME (--chapter N | --all | --end-matter) [--style I|B]", cmdTagParagraphs);

@@ -67,6 +67,11 @@ std::optional<ProjectRecord> requireProjectRecord(Context& ctx, const QString& n
 // a text another program stored in the meantime is never overwritten by one made from the old
 // row. A refusal or failure is reported; false then.
 bool storeOverRead(Context& ctx, const ProjectRecord& read, const ColumnValues& values);
+// Before an e-book build: when chapters or the End Matter of the stored project hold untagged
+// paragraphs, asks whether to tag them first (the command line answers Yes, with --no No) and
+// stores them tagged. False when nothing is to be built (the project is gone, or the texts could
+// not be stored).
+bool tagBeforeMake(Context& ctx, const QString& projectName);
 
 } // namespace qs::cli
 

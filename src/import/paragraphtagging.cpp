@@ -4,6 +4,8 @@
 #include "store/prompter.h"
 #include "store/store.h"
 
+#include <algorithm>
+
 namespace qs {
 
 namespace {
@@ -173,6 +175,38 @@ QString withoutInline(QStringView s, const InlineElements& e) {
     return out;
 }
 
+// What the pass gives the paragraph end at `p` (a separator `width` characters wide with the
+// line after it): a closing tag for the paragraph before it, an opening tag for the one after.
+struct EndTags {
+    bool open = false;
+    bool close = false;
+};
+EndTags tagsAtEnd(const QString& text, qsizetype p, qsizetype width, const InlineElements& elements) {
+    QStringView next = QStringView(text).mid(p + 2, width);
+    QStringView before = QStringView(text).mid(qMax<qsizetype>(0, p - 4), qMin<qsizetype>(4, p));
+    // The tests read the text as if the inline elements were not there: a paragraph that
+    // begins or ends in italics is text all the same.
+    QString nextText, beforeText;
+    if (!elements.openings.isEmpty()) {
+        constexpr qsizetype kLook = 256;
+        nextText = withoutInline(QStringView(text).mid(p + 2, kLook), elements).left(width);
+        beforeText = withoutInline(QStringView(text).first(p).right(kLook), elements).right(4);
+        next = nextText;
+        before = beforeText;
+    }
+    const bool open = !next.contains(QLatin1Char('<')) && !nextLineIsBlock(text, p + 2);
+    const bool close = !before.contains(QLatin1Char('>')) && !containsPair(next, u'<', u'b') &&
+                       !containsPair(next, u'<', u'i') && !containsPair(next, u'<', u'u');
+    return {open, close};
+}
+
+// Whether the pass closes the text's last paragraph: its end is not closed already, nor the end
+// of a page, nor a block line of its own.
+bool lastParagraphOpen(QStringView s) {
+    const QStringView last9 = s.right(9);
+    return !last9.contains(kClose) && !last9.contains(QLatin1String("</html>")) && !endsWithBlockLine(s);
+}
+
 } // namespace
 
 InlineElements readInlineElements(Store& store) {
@@ -201,21 +235,7 @@ QString tagParagraphs(const QString& text, bool spaced, const QString& openingTa
     qsizetype copied = 0;
     bool openedAtEnd = false; // the last opening tag went after the text's final line end
     for (const qsizetype p : ends) {
-        QStringView next = QStringView(text).mid(p + 2, width);
-        QStringView before = QStringView(text).mid(qMax<qsizetype>(0, p - 4), qMin<qsizetype>(4, p));
-        // The tests read the text as if the inline elements were not there: a paragraph that
-        // begins or ends in italics is text all the same.
-        QString nextText, beforeText;
-        if (!elements.openings.isEmpty()) {
-            constexpr qsizetype kLook = 256;
-            nextText = withoutInline(QStringView(text).mid(p + 2, kLook), elements).left(width);
-            beforeText = withoutInline(QStringView(text).first(p).right(kLook), elements).right(4);
-            next = nextText;
-            before = beforeText;
-        }
-        const bool open = !next.contains(QLatin1Char('<')) && !nextLineIsBlock(text, p + 2);
-        const bool close = !before.contains(QLatin1Char('>')) && !containsPair(next, u'<', u'b') &&
-                           !containsPair(next, u'<', u'i') && !containsPair(next, u'<', u'u');
+        const auto [open, close] = tagsAtEnd(text, p, width, elements);
         s.append(QStringView(text).mid(copied, p - copied));
         copied = p;
         if (close)
@@ -238,8 +258,8 @@ QString tagParagraphs(const QString& text, bool spaced, const QString& openingTa
         s.chop(openingTag.size());
 
     // Close the last paragraph, unless its end is already closed (or is the end of a page).
-    const QStringView last9 = QStringView(s).right(9);
-    if (!last9.contains(kClose) && !last9.contains(QLatin1String("</html>")) && !endsWithBlockLine(s)) {
+    if (lastParagraphOpen(s)) {
+        const QStringView last9 = QStringView(s).right(9);
         const qsizetype inTail = last9.indexOf(kCrLf);
         const qsizetype at = inTail < 0 ? -1 : s.size() - last9.size() + inTail;
         if (at >= 0 && onlyLineEnds(QStringView(s).mid(at + 2)))
@@ -248,6 +268,35 @@ QString tagParagraphs(const QString& text, bool spaced, const QString& openingTa
         s.append(kCrLf);
     }
     return s;
+}
+
+bool hasUntaggedParagraphs(const QString& text, bool spaced, const InlineElements& elements) {
+    const bool blank = std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char(' ') ||
+               c == QLatin1Char('\t');
+    });
+    if (blank)
+        return false;
+    // The ends of paragraphEnds, found one at a time so that the first tag the pass would add ends
+    // the search. While the pass adds nothing its text is the given one, so the last paragraph is
+    // judged on that.
+    const QStringView separator = spaced ? QStringView(u"\r\n\r\n") : QStringView(u"\r\n");
+    const qsizetype width = spaced ? 6 : 4;
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype p = findWord(text, separator, start);
+        if (p < 0)
+            break;
+        if (p > start + 1) {
+            const EndTags t = tagsAtEnd(text, p, width, elements);
+            // An opening tag after the final line end is taken away again by the pass.
+            const bool opensAtEnd = p + width - 2 >= text.size();
+            if (t.close || (t.open && !opensAtEnd))
+                return true;
+        }
+        start = p + 1;
+    }
+    return lastParagraphOpen(text);
 }
 
 qsizetype nextParagraphCaret(const QString& text, qsizetype caret) {

@@ -36,6 +36,13 @@ InlineElements readInlineElements(Store& store);
 QString tagParagraphs(const QString& text, bool spaced, const QString& openingTag,
                       const InlineElements& elements = {});
 
+// Whether the tagging pass would give the text a paragraph tag it lacks: the pass's own decisions,
+// stopping at the first paragraph that would gain a tag, so that a book that needs tagging is found
+// after a few lines of each chapter. A text of nothing but line ends and blanks holds nothing to
+// tag. The pass's spacing of a spaced project (a blank line after every "</p>") is layout, not a
+// missing tag: a tagged chapter of a spaced project needs nothing.
+bool hasUntaggedParagraphs(const QString& text, bool spaced, const InlineElements& elements = {});
+
 // The caret position after "Advance Cursor to Next Paragraph" (0-based, stored form).
 qsizetype nextParagraphCaret(const QString& text, qsizetype caret);
 

@@ -105,6 +105,7 @@ void TestMainWindow::controlsCarryTheirNamesAndCaptions() {
         {"CommandPagePreview", "Page Previe&w"},
         {"CommandCreateFrontMatter", "&Build Front Matter"},
         {"CommandTagParagraphs", "&Add Paragraph Tags to all Untagged Paragraphs"},
+        {"CommandTagAllChapters", "Tag All Chapter&s"},
         {"CommandFontSize", " Font Si&ze (+/-)"},
         {"CommandQuit", "&Quit"},
         {"CommandUUID", "&Get a UUID"},
@@ -205,13 +206,14 @@ void TestMainWindow::visibilityPerTabAndType_data() {
     QTest::newRow("chapters kindle")
         << 3 << ProjectType::Kindle
         << "Chapter ChapterNum CommandFirst CommandPrevious CommandNext CommandLast MARKUP CommandFontSize "
-           "CommandPagePreview CommandTagParagraphs CommandCursorNext"
+           "CommandPagePreview CommandTagParagraphs CommandTagAllChapters CommandCursorNext"
         << "CommandCreateFrontMatter CommandNew";
     QTest::newRow("chapters print") << 3 << ProjectType::Print << "Chapter CommandCursorNext CommandFontSize"
-                                    << "MARKUP CommandPagePreview CommandTagParagraphs";
+                                    << "MARKUP CommandPagePreview CommandTagParagraphs CommandTagAllChapters";
     QTest::newRow("end epub") << 4 << ProjectType::Epub
                               << "End_Matter MARKUP CommandFontSize CommandPagePreview"
-                              << "CommandCreateFrontMatter CommandTagParagraphs CommandCursorNext";
+                              << "CommandCreateFrontMatter CommandTagParagraphs CommandTagAllChapters "
+                                 "CommandCursorNext";
     QTest::newRow("end print") << 4 << ProjectType::Print << "End_Matter CommandFontSize"
                                << "MARKUP CommandPagePreview";
     QTest::newRow("make epub")

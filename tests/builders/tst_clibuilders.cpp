@@ -1,4 +1,5 @@
 // The headless builder commands, run as a user's script runs them.
+#include "import/paragraphtagging.h"
 #include "support/runcli.h"
 #include "support/testenv.h"
 
@@ -15,6 +16,8 @@ private Q_SLOTS:
     void declinedAndBadUsage_data();
     void declinedAndBadUsage();
     void printFrontMatter();
+    void makeAsksAboutUntaggedParagraphs_data();
+    void makeAsksAboutUntaggedParagraphs();
 };
 
 static const QString kName = QStringLiteral("Tide");
@@ -72,6 +75,57 @@ void TestCliBuilders::kindleBook() {
     QVERIFY(r.errText().contains(
         QLatin1String("This action will overwrite the existing 'Tide.html' project file.")));
     QCOMPARE(test::TestEnv::readAll(path), QByteArray("kept"));
+}
+
+// `make` of an e-book whose chapter 2 holds untagged paragraphs asks first: the command line's
+// Yes tags them (indented, the style the question proposes) and stores them before the build;
+// --no builds the book as it is stored.
+void TestCliBuilders::makeAsksAboutUntaggedParagraphs_data() {
+    QTest::addColumn<bool>("no");
+    QTest::newRow("Yes") << false;
+    QTest::newRow("--no") << true;
+}
+
+void TestCliBuilders::makeAsksAboutUntaggedParagraphs() {
+    QFETCH(bool, no);
+    test::TestEnv env;
+    env.addProject(kName, ProjectType::Kindle);
+    QDir().mkpath(env.paths.dataFolder + QStringLiteral("/Kindle Projects/") + kName);
+    const QString untagged = QStringLiteral("<h2 id=\"chap2\">Two</h2>\r\nFirst line.\r\nSecond line.\r\n");
+    QVERIFY(env.store->editProjectRow(
+        kName,
+        {{QStringLiteral("Header"), QStringLiteral("<html><head></head>")},
+         {QStringLiteral("Chapter1"), QStringLiteral("<h2 id=\"chap1\">One</h2>\r\n<p>Tagged.</p>\r\n")},
+         {QStringLiteral("Chapter2"), untagged},
+         {QStringLiteral("SpaceChapters"), false}}));
+    const QString indent =
+        env.store->lookupText(QStringLiteral("[Tag]"), QStringLiteral("HTML Tags"),
+                              QStringLiteral("Control Name"), QStringLiteral("CmdIndentParagraph"));
+    const QString expected = tagParagraphs(untagged, false, indent, readInlineElements(*env.store));
+    env.store->close();
+
+    QStringList args{QStringLiteral("make"), kName};
+    if (no)
+        args.prepend(QStringLiteral("--no"));
+    const test::ProgramRun r = test::runCli(args);
+    QCOMPARE(r.status, 0);
+    QVERIFY2(r.errText().contains(QLatin1String("Chapter 2 holds paragraphs without tags")),
+             r.err.constData());
+    const QString path = env.paths.dataFolder + QStringLiteral("/Kindle Projects/Tide/Tide.html");
+    QCOMPARE(r.outText(), path + QLatin1Char('\n'));
+    QVERIFY(env.open());
+    QCOMPARE(env.store->projectText(kName, QStringLiteral("Chapter2")), no ? untagged : expected);
+    const QByteArray built = test::TestEnv::readAll(path);
+    QCOMPARE(built.contains((indent + QStringLiteral("First line.</p>")).toUtf8()), !no);
+    QCOMPARE(built.contains("\r\nFirst line.\r\n"), no);
+
+    // Nothing left to tag: the next make asks nothing about it.
+    if (!no) {
+        env.store->close();
+        const test::ProgramRun again = test::runCli(args);
+        QCOMPARE(again.status, 0);
+        QVERIFY(!again.errText().contains(QLatin1String("without tags")));
+    }
 }
 
 void TestCliBuilders::declinedAndBadUsage_data() {

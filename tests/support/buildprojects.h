@@ -50,6 +50,12 @@ inline BuildProject setUpBuildProject(TestEnv& env, Product product, int chapter
         return chapterBytes > 0 ? filler(chapterBytes, quint32(k))
                                 : QStringLiteral("Text of chapter %1.").arg(k);
     };
+    // The e-books' long chapters are tagged, each line a paragraph, as a book is when it is made:
+    // the headless make would otherwise first ask to tag them, and tag and store them, before it
+    // builds.
+    auto taggedBody = [&](int k) {
+        return body(k).replace(QStringLiteral(".\r\n"), QStringLiteral(".</p>\r\n<p>"));
+    };
     switch (product) {
     case Product::Epub: {
         p.name = QStringLiteral("Garden");
@@ -58,7 +64,7 @@ inline BuildProject setUpBuildProject(TestEnv& env, Product product, int chapter
             QTest::qFail("the ePUB project's folders could not be made", __FILE__, __LINE__);
         EpubBook book = simpleBook(*env.store, p.name, chapters);
         for (int k = 1; k <= chapters; ++k)
-            book.chapters[k].replace(QStringLiteral("Text of chapter %1.").arg(k), body(k));
+            book.chapters[k].replace(QStringLiteral("Text of chapter %1.").arg(k), taggedBody(k));
         if (!storeBook(*env.store, book))
             QTest::qFail("the ePUB project could not be stored", __FILE__, __LINE__);
         p.folder = epubProjectFolder(env, p.name);
@@ -78,7 +84,7 @@ inline BuildProject setUpBuildProject(TestEnv& env, Product product, int chapter
         for (int k = 1; k <= chapters; ++k)
             values.append(
                 {schema::chapterColumn(k), QStringLiteral("<h2 id=\"chap%1\">Chapter %1</h2>\r\n<p>").arg(k) +
-                                               body(k) + QStringLiteral("</p>")});
+                                               taggedBody(k) + QStringLiteral("</p>")});
         if (!env.store->editProjectRow(p.name, values))
             QTest::qFail("the Kindle project could not be stored", __FILE__, __LINE__);
         p.file = p.folder + QStringLiteral("/Tide.html");
