@@ -18,7 +18,9 @@ run)
     "$cli" tag-paragraphs "$name" --all
     "$cli" build-front-matter "$name"
     "$cli" build-header "$name"
-    "$cli" make "$name" >/dev/null
+    # --no: the End Matter stays as imported, as in the figures taken before make asked about
+    # untagged paragraphs (the project is new, so no overwrite question is declined).
+    "$cli" --no make "$name" >/dev/null
     ;;
 *)
     echo "usage: $0 setup CLI NAME COVER_JPEG | run CLI NAME MANUSCRIPT" >&2

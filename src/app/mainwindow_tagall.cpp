@@ -89,6 +89,9 @@ void MainWindow::CommandTagAllChapters_Click() {
 }
 
 bool MainWindow::tagUntaggedBeforeBuild() {
+    // Without a project the build says what is missing, as it always has.
+    if (!m_session.hasProject())
+        return true;
     const std::optional<ProjectRecord> project = storedForTagging();
     if (!project)
         return false;

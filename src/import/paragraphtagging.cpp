@@ -5,6 +5,7 @@
 #include "store/store.h"
 
 #include <algorithm>
+#include <array>
 
 namespace qs {
 
@@ -141,37 +142,85 @@ QList<qsizetype> paragraphEnds(const QString& text, bool spaced) {
 
 namespace {
 
-// The text with the tags of the inline elements taken out. An opening given as a prefix (one
-// that does not end with ">") is taken out up to the ">" that ends it.
-QString withoutInline(QStringView s, const InlineElements& e) {
-    QString out;
-    out.reserve(s.size());
+// rest.startsWith(t), comparing from the first character on: most tags differ from the element's
+// by their second or third character, and this runs at every "<" near every paragraph end.
+bool beginsWith(QStringView rest, const QString& t) {
+    return rest.size() >= t.size() && std::equal(t.cbegin(), t.cend(), rest.cbegin());
+}
+
+// The length of the inline element's tag that begins at s[i], or 0 when none does. An opening given
+// as a prefix (one that does not end with ">") reaches to the ">" that ends it.
+qsizetype inlineTagAt(QStringView s, qsizetype i, const InlineElements& e) {
+    if (s[i] != QLatin1Char('<'))
+        return 0;
+    const QStringView rest = s.sliced(i);
+    for (const QString& t : e.closings) {
+        if (!t.isEmpty() && beginsWith(rest, t))
+            return t.size();
+    }
+    for (const QString& t : e.openings) {
+        if (t.isEmpty() || !beginsWith(rest, t))
+            continue;
+        const qsizetype gt = t.endsWith(QLatin1Char('>')) ? -1 : rest.indexOf(QLatin1Char('>'), t.size());
+        return gt < 0 ? t.size() : gt + 1;
+    }
+    return 0;
+}
+
+// Hands the characters of the text with the tags of the inline elements taken out to `take`, one
+// by one, until it returns false.
+template <typename Take> void forEachOutsideInline(QStringView s, const InlineElements& e, Take take) {
     for (qsizetype i = 0; i < s.size();) {
-        qsizetype skip = 0;
-        if (s[i] == QLatin1Char('<')) {
-            const QStringView rest = s.sliced(i);
-            for (const QString& t : e.closings) {
-                if (!t.isEmpty() && rest.startsWith(t)) {
-                    skip = t.size();
-                    break;
-                }
-            }
-            for (qsizetype k = 0; skip == 0 && k < e.openings.size(); ++k) {
-                const QString& t = e.openings[k];
-                if (t.isEmpty() || !rest.startsWith(t))
-                    continue;
-                const qsizetype gt =
-                    t.endsWith(QLatin1Char('>')) ? -1 : rest.indexOf(QLatin1Char('>'), t.size());
-                skip = gt < 0 ? t.size() : gt + 1;
-            }
-        }
-        if (skip > 0) {
+        if (const qsizetype skip = inlineTagAt(s, i, e); skip > 0) {
             i += skip;
+            continue;
+        }
+        if (!take(s[i]))
+            return;
+        ++i;
+    }
+}
+
+// The first `n` characters of that text: the walk stops there.
+QString headOutsideInline(QStringView s, const InlineElements& e, qsizetype n) {
+    QString out;
+    out.reserve(n);
+    forEachOutsideInline(s, e, [&](QChar c) {
+        out.append(c);
+        return out.size() < n;
+    });
+    return out;
+}
+
+// Its last four characters. The walk must start at the window's start (an element's tag decides
+// what follows it), but it runs at every paragraph end of a book, in the pass and in the look for
+// untagged paragraphs before a build: it jumps from "<" to "<" and keeps only the last characters
+// of the text between them instead of building the text.
+QString lastFourOutsideInline(QStringView s, const InlineElements& e) {
+    constexpr qsizetype kKeep = 4;
+    std::array<QChar, kKeep> ring{};
+    qsizetype count = 0;
+    const auto keep = [&](QStringView run) {
+        for (const QChar c : run.right(kKeep))
+            ring[size_t(count++ % kKeep)] = c;
+    };
+    for (qsizetype i = 0; i < s.size();) {
+        const qsizetype lt = s.indexOf(QLatin1Char('<'), i);
+        if (lt < 0) {
+            keep(s.sliced(i));
+            break;
+        }
+        keep(s.sliced(i, lt - i));
+        if (const qsizetype skip = inlineTagAt(s, lt, e); skip > 0) {
+            i = lt + skip;
         } else {
-            out.append(s[i]);
-            ++i;
+            keep(s.sliced(lt, 1));
+            i = lt + 1;
         }
     }
+    QString out;
+    for (qsizetype j = qMax<qsizetype>(0, count - kKeep); j < count; ++j)
+        out.append(ring[size_t(j % kKeep)]);
     return out;
 }
 
@@ -189,8 +238,8 @@ EndTags tagsAtEnd(const QString& text, qsizetype p, qsizetype width, const Inlin
     QString nextText, beforeText;
     if (!elements.openings.isEmpty()) {
         constexpr qsizetype kLook = 256;
-        nextText = withoutInline(QStringView(text).mid(p + 2, kLook), elements).left(width);
-        beforeText = withoutInline(QStringView(text).first(p).right(kLook), elements).right(4);
+        nextText = headOutsideInline(QStringView(text).mid(p + 2, kLook), elements, width);
+        beforeText = lastFourOutsideInline(QStringView(text).first(p).right(kLook), elements);
         next = nextText;
         before = beforeText;
     }
