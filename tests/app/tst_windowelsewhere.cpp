@@ -169,7 +169,12 @@ void TestWindowElsewhere::pendingEditIsNotReplacedByAnOutsideChange() {
 // elsewhere, and the next edit is stored without a question.
 void TestWindowElsewhere::ownBuildsRaiseNoQuestion() {
     Fixture f(ProjectType::Kindle);
+    // The chapters hold untagged paragraphs: the build asks, and Yes tags and stores them first, so
+    // both of the window's own writes come before the save below.
+    f.env.prompter.answers.enqueue(Answer::Yes);
+    f.env.prompter.inputs.enqueue(QStringLiteral("I"));
     f.window->CommandMakeHTML_Click();
+    QVERIFY(f.stored(QStringLiteral("Chapter1")).contains(QLatin1String("</p>")));
     QVERIFY2(!f.stored(QStringLiteral("HTML File Name")).isEmpty(),
              qPrintable(f.env.prompter.messageTexts().join(" | ")));
     f.env.prompter.clear();
