@@ -45,6 +45,12 @@ void MainWindow::projectListLeft() {
     // the change under way settles the box.
     if (QApplication::activeModalWidget())
         return;
+    // Only a typed name is checked: the name of a last project that is gone stays in view as
+    // start-up showed it.
+    QLineEdit* edit = m_projectList->lineEdit();
+    if (!edit->isModified())
+        return;
+    edit->setModified(false);
     const QString typed = m_projectList->currentText();
     const QString current = projectName();
     if (typed == current)

@@ -3,6 +3,7 @@
 #include "support/windowfixture.h"
 
 #include "app/tabviews.h"
+#include "project/projectpaths.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -26,6 +27,7 @@ private Q_SLOTS:
     void printListsTakeOnlyListedValues();
     void printBuildButtonOffWhileItRuns_data();
     void printBuildButtonOffWhileItRuns();
+    void pagePreviewWithoutBrowserSaysWhereThePageIs();
 };
 
 namespace {
@@ -63,19 +65,29 @@ void typeInto(WindowFixture& f, QComboBox* list, const QString& text) {
 void TestWindowFits::everyButtonFitsAtTheMinimumSize_data() {
     QTest::addColumn<ProjectType>("type");
     QTest::addColumn<int>("tab");
+    QTest::addColumn<qreal>("fontScale");
     const QList<QPair<const char*, ProjectType>> types{
         {"ePUB", ProjectType::Epub}, {"Kindle", ProjectType::Kindle}, {"Print", ProjectType::Print}};
     const QStringList tabs{"Project Info", "Header",     "Front Matter", "Chapters",
                            "End Matter",   "Make Files", "Settings",     "Help"};
-    for (const auto& [typeName, type] : types)
-        for (int tab = 0; tab < tabs.size(); ++tab)
-            QTest::addRow("%s, %s", typeName, qPrintable(tabs[tab])) << type << tab;
+    // A desktop with a larger font makes every caption wider than the rows were laid out for.
+    for (const qreal scale : {1.0, 1.3})
+        for (const auto& [typeName, type] : types)
+            for (int tab = 0; tab < tabs.size(); ++tab)
+                QTest::addRow("%s, %s, font x%.1f", typeName, qPrintable(tabs[tab]), scale)
+                    << type << tab << scale;
 }
 
 // At 960 x 640 every button shown lies wholly inside the window and is as wide as its caption needs.
 void TestWindowFits::everyButtonFitsAtTheMinimumSize() {
     QFETCH(ProjectType, type);
     QFETCH(int, tab);
+    QFETCH(qreal, fontScale);
+    const QFont desktopFont = QApplication::font();
+    QFont font = desktopFont;
+    font.setPointSizeF(font.pointSizeF() * fontScale);
+    QApplication::setFont(font);
+    const auto restoreFont = qScopeGuard([&] { QApplication::setFont(desktopFont); });
     WindowFixture f;
     MainWindow& w = f.open(kName, type);
     w.resize(w.minimumSize());
@@ -252,6 +264,22 @@ void TestWindowFits::printBuildButtonOffWhileItRuns() {
              qPrintable(seen.join(QLatin1String(" / "))));
     QVERIFY(button->isEnabled());
     QVERIFY(f.window->statusBar()->currentMessage().isEmpty());
+}
+
+// The click is not lost in silence when no browser starts: the message names the page written.
+void TestWindowFits::pagePreviewWithoutBrowserSaysWhereThePageIs() {
+    WindowFixture f;
+    f.open(kName, ProjectType::Epub, {{QStringLiteral("Chapter1"), QStringLiteral("<p>Wet.</p>")}});
+    f.showTab(TabChapters);
+    f.env.prompter.shellResult = false;
+    f.click(QStringLiteral("CommandPagePreview"));
+    const QString page = projectFolder(f.env.paths, ProjectType::Epub, kName) +
+                         QStringLiteral("/OEBPS/content/EPubPagePreview.html");
+    QCOMPARE(f.env.prompter.shellOpened, QStringList{page});
+    QVERIFY(QFileInfo::exists(page));
+    QVERIFY2(f.env.prompter.lastMessage().contains(page) &&
+                 f.env.prompter.lastMessage().contains(QStringLiteral("no web browser")),
+             qPrintable(f.env.prompter.lastMessage()));
 }
 
 QTEST_MAIN(TestWindowFits)
