@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
     const Paths paths = Paths::fromEnvironment();
     QApplication::setWindowIcon(QIcon::fromTheme(iconThemeName(), QIcon(paths.programFolder + iconFile())));
     QtPrompter prompter;
+    prompter.setConfigFolder(paths.configFolder);
     SystemClock clock;
 
     Splash splash;

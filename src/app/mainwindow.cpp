@@ -112,6 +112,7 @@ bool MainWindow::refuseUnknownType() {
 
 void MainWindow::connectHandlers() {
     connect(m_projectList, &QComboBox::activated, this, [this] { ComboProjectName_Click(); });
+    connectListChecks();
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int) {
         if (m_inTabChange)
             return;

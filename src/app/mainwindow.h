@@ -155,6 +155,10 @@ private:
     QWidget* buildMarkupRow();
     QWidget* buildCommandRow();
     void connectHandlers();
+    // The typed lists that take only what they list (mainwindow_lists.cpp).
+    void connectListChecks();
+    void projectListLeft();
+    void printListLeft(QComboBox* list, const QString& column, const QString& caption);
     // Registers a control under its name (also its objectName) for the visibility rules.
     template <typename W> W* named(W* widget, const QString& name);
     QWidget* control(const QString& name) const { return m_controls.value(name); }

@@ -1,5 +1,6 @@
 // The command buttons whose work is done by the builders, the ePUB packager, the print book and
 // the markup tools: each handler reads the boxes, calls its operation and shows what came back.
+#include "app/buildunderway.h"
 #include "app/tabviews.h"
 #include "app/textedits.h"
 #include "builders/frontmatter.h"
@@ -177,6 +178,10 @@ void MainWindow::CommandPreview_Click() {
     // The book is laid out from the stored project row.
     if (!flushPendingEdits())
         return;
+    // LibreOffice's runs let the window repaint: the button stays off and the status bar tells
+    // what is going on until the build is over, however it ends.
+    const BuildUnderWay underWay(*this, control(QStringLiteral("CommandPreview")),
+                                 QStringLiteral("Making the print book..."), m_prompter);
     print::CreateBook(
         m_store, m_paths, m_prompter, projectName(), {}, [this](const print::CreateBookResult& r) {
             if (r.saved) {

@@ -2,6 +2,7 @@
 // program knows it by as its objectName.
 #include "coverbox.h"
 #include "findbar.h"
+#include "flowlayout.h"
 #include "icons.h"
 #include "mainwindow.h"
 #include "mainwindow_find.h"
@@ -503,9 +504,8 @@ QWidget* MainWindow::buildPrintSettingsBox() {
 
 QWidget* MainWindow::buildMarkupRow() {
     auto* row = named(new QWidget, QStringLiteral("MarkupRow"));
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(2);
+    // The buttons wrap onto a second line where the window is too narrow for one.
+    auto* h = new FlowLayout(row, 2, 2);
     struct Face {
         const char* name;
         const char* icon; // theme picture, or nullptr for a text face
@@ -566,15 +566,20 @@ QWidget* MainWindow::buildMarkupRow() {
         h->addWidget(b);
         m_markupButtons << b;
     }
-    h->addStretch(1);
     return row;
 }
 
 QWidget* MainWindow::buildCommandRow() {
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("CommandRow"));
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
+    auto* outer = new QHBoxLayout(row);
+    outer->setContentsMargins(0, 0, 0, 0);
+    // The buttons wrap onto a second line where the window is too narrow for one; Quit stays in
+    // the right corner.
+    auto* buttons = new QWidget(row);
+    buttons->setObjectName(QStringLiteral("CommandButtons"));
+    auto* h = new FlowLayout(buttons);
+    outer->addWidget(buttons, 1);
     const auto button = [this](const char* name, const QString& caption, const char* icon = nullptr) {
         auto* b = named(new QPushButton(caption), QLatin1String(name));
         if (icon)
@@ -596,10 +601,9 @@ QWidget* MainWindow::buildCommandRow() {
     auto* fontSize = button("CommandFontSize", QStringLiteral(" Font Si&ze (+/-)"), "zoom-in");
     fontSize->installEventFilter(this); // records the modifiers of the click
     h->addWidget(fontSize);
-    h->addStretch(1);
     m_quit = button("CommandQuit", QStringLiteral("&Quit"), "application-exit");
     m_quit->setMinimumWidth(90);
-    h->addWidget(m_quit);
+    outer->addWidget(m_quit, 0, Qt::AlignTop);
     return row;
 }
 

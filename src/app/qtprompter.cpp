@@ -1,5 +1,8 @@
 #include "qtprompter.h"
 
+#include "project/foldermemory.h"
+#include "project/paths.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
@@ -118,8 +121,14 @@ QStringList QtPrompter::nameFilters(const QString& filter, QString* preselected)
     return filters;
 }
 
-QString QtPrompter::pickFile(const QString& filter) {
+QString QtPrompter::configFolder() const {
+    return m_configFolder.isEmpty() ? Paths::fromEnvironment().configFolder : m_configFolder;
+}
+
+QString QtPrompter::pickFile(const QString& filter, FileKind kind) {
     QFileDialog dialog(m_parent);
+    const QString config = configFolder();
+    dialog.setDirectory(startFolder(config, kind));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setOption(QFileDialog::ReadOnly, false);
@@ -131,8 +140,10 @@ QString QtPrompter::pickFile(const QString& filter) {
     }
     if (dialog.exec() != QDialog::Accepted)
         return {};
-    const QStringList files = dialog.selectedFiles();
-    return files.value(0);
+    const QString picked = dialog.selectedFiles().value(0);
+    // A folder that cannot be remembered only means the next dialog starts elsewhere.
+    rememberPickedFile(config, kind, picked);
+    return picked;
 }
 
 bool QtPrompter::openWithShell(const QString& target) {

@@ -99,7 +99,16 @@ PreviewResult makePagePreview(Store& store, Prompter& prompter, const Paths& pat
         return {};
     }
     const bool opened = prompter.openWithShell(page);
+    // Without a browser the click would seem to do nothing: the page is there all the same.
+    if (!opened)
+        prompter.message(noBrowserMessage(page), Buttons::Ok, Icon::Information);
     return {opened, page};
+}
+
+QString noBrowserMessage(const QString& page) {
+    return QStringLiteral("The preview page was written to\r\n\r\n") + page +
+           QStringLiteral("\r\n\r\nbut no web browser could be started to show it. Open that file "
+                          "with a web browser to see the preview.");
 }
 
 } // namespace qs

@@ -39,9 +39,13 @@ struct PreviewResult {
     QString path; // the page handed to the shell
 };
 
+// What the button says when no program could be started to show the written `page`.
+QString noBrowserMessage(const QString& page);
+
 // The "Page Preview" button: writes the preview page of the project's type, with the language on
 // the <html> tag that starts it (the Kindle Header, or an ePUB tab's own document; see htmllang.h) (for ePUB
-// also the project's style sheet from the template) and opens the page with the shell.
+// also the project's style sheet from the template) and opens the page with the shell; when
+// that fails, says where the page is.
 PreviewResult makePagePreview(Store& store, Prompter& prompter, const Paths& paths, const PreviewInputs& in);
 
 } // namespace qs

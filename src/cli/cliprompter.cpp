@@ -39,7 +39,7 @@ QString CliPrompter::input(const QString& prompt, const QString&, const QString&
     return m_inputs.takeFirst();
 }
 
-QString CliPrompter::pickFile(const QString&) {
+QString CliPrompter::pickFile(const QString&, FileKind) {
     return m_file;
 }
 

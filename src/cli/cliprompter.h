@@ -27,7 +27,7 @@ public:
     Answer message(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
                    const QString& title = appTitle(), Default def = Default::Proceed) override;
     QString input(const QString& prompt, const QString& title, const QString& proposed) override;
-    QString pickFile(const QString& filter) override;
+    QString pickFile(const QString& filter, FileKind kind) override;
     bool openWithShell(const QString& target) override;
     bool startProgram(const QString& program, const QString& argument) override;
     void beep() override {}

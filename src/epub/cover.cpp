@@ -84,7 +84,8 @@ CoverResult copyCover(const Paths& paths, ProjectType type, const QString& proje
 CoverResult Cover_DblClick(const Paths& paths, Prompter& prompter, ProjectType type,
                            const QString& projectName) {
     QDir::setCurrent(paths.dataFolder);
-    const QString chosen = prompter.pickFile(QStringLiteral("JPEG Image files (*.jpg)|*.jpg|"));
+    const QString chosen =
+        prompter.pickFile(QStringLiteral("JPEG Image files (*.jpg)|*.jpg|"), FileKind::Cover);
     if (chosen.isEmpty()) {
         CoverResult r;
         r.cancelled = true;

@@ -159,7 +159,7 @@ private:
 
     // The file, and the confirmation that the project's texts will be replaced.
     bool chooseFile() {
-        m_path = m_prompter.pickFile(importFileFilter());
+        m_path = m_prompter.pickFile(importFileFilter(), FileKind::Manuscript);
         if (m_path.isEmpty())
             return end(ended(Status::Cancelled));
         const Answer confirm = m_prompter.message(

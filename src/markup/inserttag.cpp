@@ -164,7 +164,8 @@ TagTexts insertImageTexts(const TagTexts& row, const MarkupContext& context, con
     }
 
     const QString chosen = prompter.pickFile(
-        QStringLiteral("Image files (*.jpg, *.gif, *.png)|*.jpg;*.gif;*.png;*.JPG;*.GIF;*.PNG|"));
+        QStringLiteral("Image files (*.jpg, *.gif, *.png)|*.jpg;*.gif;*.png;*.JPG;*.GIF;*.PNG|"),
+        FileKind::Image);
     if (chosen.isEmpty())
         return {};
     const QString fileName = FileNameOf(chosen);

@@ -5,7 +5,7 @@
 namespace qs::print {
 
 QString CommandBrowsePDF_Click(Prompter& prompter) {
-    return prompter.pickFile(QStringLiteral("PDF Files (*.pdf)|*.pdf|"));
+    return prompter.pickFile(QStringLiteral("PDF Files (*.pdf)|*.pdf|"), FileKind::Pdf);
 }
 
 QString CommandOpenPDF_Click(const QString& pdfFileNameBox, Prompter& prompter) {

@@ -597,6 +597,9 @@ QString widenedLine(const CreateBookResult& result) {
         .arg(result.pdf.pageCount);
 }
 
+// The stages the build reports as its progress.
+constexpr int kPrintSteps = 4;
+
 QString reportLines(const CreateBookResult& result) {
     QString report = result.preflightReport;
     while (report.endsWith(QLatin1Char('\n')) || report.endsWith(QLatin1Char('\r')))
@@ -612,9 +615,13 @@ CreateBookResult CreateBook(Store& store, const Paths& paths, Prompter& prompter
                             bool notesRestartEachChapter) {
     CreateBookResult result;
     prompter.setBusy(true);
+    // The progress text is cleared however the build ends.
     struct BusyOff {
         Prompter& p;
-        ~BusyOff() { p.setBusy(false); }
+        ~BusyOff() {
+            p.progress(kPrintSteps, kPrintSteps, QString());
+            p.setBusy(false);
+        }
     } busyOff{prompter};
 
     const std::optional<ProjectRecord> loaded = store.loadProject(projectName);
@@ -654,11 +661,14 @@ CreateBookResult CreateBook(Store& store, const Paths& paths, Prompter& prompter
     if (const QString note = missingFontNote(matchFont(project.fontName)); !note.isEmpty())
         prompter.message(note, Buttons::Ok, Icon::None, programName());
 
+    prompter.progress(1, kPrintSteps, QStringLiteral("Making the print book: setting the chapters..."));
     const PrintLayout layout = printLayoutFor(store, project, notesRestartEachChapter);
     Document doc = layOutBook(store, paths, prompter, project, layout, &result.chapters);
     if (!documentPathFor(paths, prompter, project, *type, &result.documentPath))
         return result;
 
+    prompter.progress(2, kPrintSteps,
+                      QStringLiteral("Making the print book: LibreOffice is laying out the pages..."));
     OfficeRuns office(pdfOptions, &prompter);
     LaidOut laidOut =
         layOutWithOffice(project, layout, std::move(doc), office, result.chapters, result.layout);
@@ -670,6 +680,7 @@ CreateBookResult CreateBook(Store& store, const Paths& paths, Prompter& prompter
     if (laidOut.status == PdfResult::Made) {
         result.pdf = placePdf(result.documentPath, laidOut.pdf, layout.page);
         if (result.pdf.status == PdfResult::Made) {
+            prompter.progress(3, kPrintSteps, QStringLiteral("Making the print book: checking the PDF..."));
             PreflightInput input;
             input.trimPoints = QSizeF(layout.page.width, layout.page.height);
             input.insideMarginInches = result.layout.insideMarginInches;
@@ -682,6 +693,7 @@ CreateBookResult CreateBook(Store& store, const Paths& paths, Prompter& prompter
     }
     notePdfFileName(store, project, result);
 
+    prompter.progress(kPrintSteps, kPrintSteps, QString());
     if (beforeMessage)
         beforeMessage(result);
     prompter.message(

@@ -113,15 +113,15 @@ QString programFileFilter() {
 }
 
 QString pickProductFile(Prompter& prompter, ProjectType type) {
-    return prompter.pickFile(productFileFilter(type));
+    return prompter.pickFile(productFileFilter(type), FileKind::Product);
 }
 
 QString pickPdfFile(Prompter& prompter) {
-    return prompter.pickFile(pdfFileFilter());
+    return prompter.pickFile(pdfFileFilter(), FileKind::Pdf);
 }
 
 QString pickProgramFile(Prompter& prompter) {
-    return prompter.pickFile(programFileFilter());
+    return prompter.pickFile(programFileFilter(), FileKind::Program);
 }
 
 const QList<HelpTopic>& helpTopics() {

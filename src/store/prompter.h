@@ -15,6 +15,9 @@ enum class Answer { Ok, Cancel, Yes, No };
 // going ahead deletes or overwrites the author's work, the one that leaves everything as it is
 // (No, Cancel; Cancel where there are both).
 enum class Default { Proceed, Safe };
+// What a file dialog picks; the window starts each kind's dialog in the folder that kind was
+// last picked from.
+enum class FileKind { Manuscript, Cover, Image, Program, Pdf, Product };
 
 class Prompter {
 public:
@@ -25,8 +28,9 @@ public:
                            const QString& title = appTitle(), Default def = Default::Proceed) = 0;
     // An input box; the empty text on Cancel.
     virtual QString input(const QString& prompt, const QString& title, const QString& proposed) = 0;
-    // The open-file dialog with a filter such as "PDF Files (*.pdf)|*.pdf|"; the empty text on Cancel.
-    virtual QString pickFile(const QString& filter) = 0;
+    // The open-file dialog with a filter such as "PDF Files (*.pdf)|*.pdf|" for a file of `kind`;
+    // the empty text on Cancel.
+    virtual QString pickFile(const QString& filter, FileKind kind) = 0;
     // Open a file or web address with the desktop's default program. Never reports failure to callers
     // that do not ask; the result is there for those that do.
     virtual bool openWithShell(const QString& target) = 0;

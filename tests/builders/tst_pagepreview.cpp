@@ -17,6 +17,8 @@ private Q_SLOTS:
     void refusals_data();
     void refusals();
     void unwritablePage();
+    void noBrowserSaysWhereThePageIs_data();
+    void noBrowserSaysWhereThePageIs();
 };
 
 static const QString kName = QStringLiteral("Tide");
@@ -164,6 +166,35 @@ void TestPagePreview::unwritablePage() {
     QVERIFY(!r.opened);
     QVERIFY(env.prompter.shellOpened.isEmpty());
     QVERIFY(env.prompter.lastMessage().startsWith(QStringLiteral("The preview could not be written:")));
+}
+
+void TestPagePreview::noBrowserSaysWhereThePageIs_data() {
+    QTest::addColumn<ProjectType>("type");
+    QTest::addColumn<QString>("page");
+    QTest::newRow("kindle") << ProjectType::Kindle << "/Kindle Projects/Tide/KindlePagePreview.html";
+    QTest::newRow("epub") << ProjectType::Epub << "/ePUB Projects/Tide/OEBPS/content/EPubPagePreview.html";
+}
+
+void TestPagePreview::noBrowserSaysWhereThePageIs() {
+    QFETCH(ProjectType, type);
+    QFETCH(QString, page);
+    test::TestEnv env;
+    QVERIFY(QDir().mkpath(env.paths.dataFolder + QStringLiteral("/Kindle Projects/Tide")));
+    QVERIFY(QDir().mkpath(env.paths.dataFolder + QStringLiteral("/ePUB Projects/Tide/OEBPS/content")));
+    env.prompter.shellResult = false;
+    const PreviewResult r = makePagePreview(*env.store, env.prompter, env.paths,
+                                            {kName, type, PreviewTab::Chapters, kHeader, "<p>x</p>", {}});
+    const QString path = env.paths.dataFolder + page;
+    QVERIFY(!r.opened);
+    QCOMPARE(r.path, path);
+    QCOMPARE(env.prompter.shellOpened, QStringList{path});
+    // The page is written all the same, and the message names it in full.
+    QVERIFY(QFile::exists(path));
+    QCOMPARE(env.prompter.messages.size(), 1);
+    const QString text = env.prompter.messages.first().text;
+    QVERIFY2(text.contains(QStringLiteral("\r\n") + path + QStringLiteral("\r\n")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("no web browser could be started")), qPrintable(text));
+    QCOMPARE(env.prompter.messages.first().buttons, Buttons::Ok);
 }
 
 QTEST_GUILESS_MAIN(TestPagePreview)

@@ -5,6 +5,8 @@ namespace qs::test {
 Answer ScriptedPrompter::message(const QString& text, Buttons buttons, Icon icon, const QString& title,
                                  Default def) {
     messages.append({text, buttons, icon, title, def});
+    if (watch)
+        watch(text);
     if (!answers.isEmpty() && buttons != Buttons::Ok)
         return answers.dequeue();
     switch (buttons) {
@@ -26,9 +28,16 @@ QString ScriptedPrompter::input(const QString& prompt, const QString& title, con
     return inputs.isEmpty() ? QString() : inputs.dequeue();
 }
 
-QString ScriptedPrompter::pickFile(const QString& filter) {
+QString ScriptedPrompter::pickFile(const QString& filter, FileKind kind) {
     fileFilters << filter;
+    fileKinds << kind;
     return files.isEmpty() ? QString() : files.dequeue();
+}
+
+void ScriptedPrompter::progress(int done, int total, const QString& what) {
+    progressTexts << (done >= total ? QString() : what);
+    if (watch)
+        watch(what);
 }
 
 bool ScriptedPrompter::openWithShell(const QString& target) {

@@ -31,23 +31,29 @@ public:
     QStringList inputProposals;
     QStringList inputTitles;
     QStringList fileFilters;
+    QList<FileKind> fileKinds;
     QStringList shellOpened;
     QList<QPair<QString, QString>> programsStarted;
     int beeps = 0;
     int clipboardClears = 0;
     int busyOn = 0, busyOff = 0;
+    // Progress texts shown, in order (an empty text clears).
+    QStringList progressTexts;
+    // Runs at every message and progress text, with its text: a test looks at the window there.
+    std::function<void(const QString&)> watch;
     bool shellResult = true;
     bool startResult = true;
 
     Answer message(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
                    const QString& title = appTitle(), Default def = Default::Proceed) override;
     QString input(const QString& prompt, const QString& title, const QString& proposed) override;
-    QString pickFile(const QString& filter) override;
+    QString pickFile(const QString& filter, FileKind kind) override;
     bool openWithShell(const QString& target) override;
     bool startProgram(const QString& program, const QString& argument) override;
     void beep() override { ++beeps; }
     void setBusy(bool busy) override { ++(busy ? busyOn : busyOff); }
     void clearClipboard() override { ++clipboardClears; }
+    void progress(int done, int total, const QString& what) override;
 
     QStringList messageTexts() const;
     QString lastMessage() const { return messages.isEmpty() ? QString() : messages.last().text; }
