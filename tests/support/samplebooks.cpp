@@ -30,7 +30,6 @@ QString step(const QStringList& args) {
 
 QString makeSample(const SampleProject& sample, const QString& manuscript, const QString& cover) {
     const QString& name = sample.name;
-    const bool ebook = sample.type != ProjectType::Print;
     QList<QStringList> steps{
         {QStringLiteral("new"), name},
         {QStringLiteral("set"), name, QStringLiteral("Title"), QStringLiteral("The Canterville Ghost")},
