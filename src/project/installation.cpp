@@ -241,6 +241,7 @@ public:
 // where the cover command puts it: <project folder>/<project name>.jpg.
 bool placeSampleProjects(const Paths& paths, const QStringList& inserted, QString* error) {
     QuietPrompter quiet;
+    initSeedResources();
     QFile cover(QStringLiteral(":/seed/sample/cover.jpg"));
     const QByteArray coverBytes = cover.open(QIODevice::ReadOnly) ? cover.readAll() : QByteArray();
     for (const SampleProject& sample : sampleProjects()) {
