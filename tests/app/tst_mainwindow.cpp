@@ -670,7 +670,7 @@ void TestMainWindow::tableWindowClosedKeepsTheWindowAsItWas() {
     QVERIFY(!f.window->tableWindowClosed());
     QCOMPARE(f.tabs()->currentIndex(), int(TabChapters));
     QCOMPARE(f.window->currentChapter(), 4);
-    QCOMPARE(f.get<QComboBox>(QStringLiteral("ComboProjectName"))->count(), 2);
+    QCOMPARE(f.get<QComboBox>(QStringLiteral("ComboProjectName"))->count(), int(sampleProjects().size()) + 1);
     // While the flag is set a tab change comes back to the Settings tab.
     f.window->setTableWindowClosed(true);
     f.tabs()->setCurrentIndex(TabHeader);

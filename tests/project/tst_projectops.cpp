@@ -167,6 +167,7 @@ void TestProjectOps::typeChoiceAsksOnlyWhenReplacing() {
     QFETCH(QString, expectedType);
     QFETCH(bool, folderMade);
     TestEnv env;
+    env.useOlderSample(); // no family folder yet
     env.addProject(QStringLiteral("Tale"), stored);
     env.prompter.answers.enqueue(Answer(answer));
     bool confirmed = false;

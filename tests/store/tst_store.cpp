@@ -127,7 +127,8 @@ void TestStore::namesWithApostrophesAreBoundNotSpliced() {
 void TestStore::countProjectsNamedIgnoresCase() {
     TestEnv env;
     env.addProject(QStringLiteral("Émile's Story"));
-    QCOMPARE(env.store->CountProjectsNamed(QStringLiteral("ProjectName"), QStringLiteral("SAMPLE book")), 1);
+    QCOMPARE(env.store->CountProjectsNamed(QStringLiteral("ProjectName"), QStringLiteral("SAMPLE epub BOOK")),
+             1);
     QCOMPARE(env.store->CountProjectsNamed(QStringLiteral("ProjectName"), QStringLiteral("émile's story")),
              1);
     QCOMPARE(env.store->CountProjectsNamed(QStringLiteral("ProjectName"), QStringLiteral("Other")), 0);
@@ -384,7 +385,8 @@ void TestStore::deletedProjectLeavesNoTextInTheFile() {
     QVERIFY(!file.contains("Lantern-3999"));
     QVERIFY(env.open());
     QCOMPARE(env.store->projectText(sampleProjectName(), QStringLiteral("Chapter1")), QStringLiteral("kept"));
-    QCOMPARE(env.store->projectNames(), QStringList{sampleProjectName()});
+    QVERIFY(!env.store->projectNames().contains(gone));
+    QCOMPARE(env.store->projectNames().size(), sampleProjects().size());
 }
 
 void TestStore::nullToEmpty() {

@@ -60,8 +60,11 @@ QString TestEnv::useOlderSample() {
     const QString name = QStringLiteral("Sample Book");
     QString error;
     bool ok = store->runSql(QStringLiteral("DELETE FROM [Books]"), {}, &error);
-    for (const SampleProject& sample : sampleProjects())
+    // The family folders go too: that installation made none.
+    for (const SampleProject& sample : sampleProjects()) {
         ok = ok && QDir(projectFolder(paths, sample.type, sample.name)).removeRecursively();
+        QDir().rmdir(familyFolder(paths, sample.type));
+    }
     ok = ok && store->insertProject(name, {}, &error) &&
          store->editProjectRow(name,
                                {{QStringLiteral("Title"), QStringLiteral("The Lighthouse Keeper")},
