@@ -5,7 +5,6 @@ INSERT INTO [Settings] ([Kindle Previewer], [Adobe Previewer], [DefaultImageWidt
 VALUES ('', '', 100, 'https://www.w3.org/publishing/epub3/', 'https://www.uuidgenerator.net/',
         'https://www.w3.org/publishing/epubcheck/');
 
-INSERT INTO [CurrentProject] ([ProjectName]) VALUES ('Sample Book');
 
 -- Trim sizes of the common print-on-demand services (inches).
 INSERT INTO [Print Settings] ([TrimSize], [PageWidth], [PageLength], [TopMargin], [BottomMargin], [LeftMargin],

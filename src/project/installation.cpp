@@ -1,11 +1,18 @@
 #include "installation.h"
 
+#include "projectfolders.h"
+#include "projectpaths.h"
+#include "store/prompter.h"
 #include "store/schema.h"
 #include "store/store.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -116,6 +123,14 @@ bool seedLocal(const QString& path, QString* error) {
             ok = runSeedSql(db, seedText(QStringLiteral("local.sql")), error) &&
                  runSeedSql(db, seedText(QStringLiteral("html_tags.sql")), error);
             if (ok) {
+                QSqlQuery q(db);
+                q.prepare(QStringLiteral("INSERT INTO [CurrentProject] ([ProjectName]) VALUES (?)"));
+                q.addBindValue(sampleProjectName());
+                ok = q.exec();
+                if (!ok && error)
+                    *error = q.lastError().text();
+            }
+            if (ok) {
                 // One Settings row; each template comes from its own file.
                 const QStringList& cols = schema::templateColumns();
                 for (const QString& c : cols) {
@@ -141,7 +156,55 @@ bool seedLocal(const QString& path, QString* error) {
     return ok;
 }
 
-bool seedBooks(const QString& path, QString* error) {
+// A JSON value of the sample file as the value to bind: numbers stay numbers (the integer
+// columns), null stays NULL, everything else is text.
+QVariant boundValue(const QJsonValue& value) {
+    if (value.isNull())
+        return QVariant(QMetaType::fromType<QString>());
+    if (value.isDouble()) {
+        const double d = value.toDouble();
+        if (d == double(qint64(d)))
+            return QVariant(qint64(d));
+        return QVariant(d);
+    }
+    return value.toString();
+}
+
+// Inserts the sample projects' rows. Only the Books columns our schema names are written, so
+// the file decides values and never a column name; every value is bound.
+bool insertSampleProjects(QSqlDatabase& db, QStringList* inserted, QString* error) {
+    const QJsonDocument doc =
+        QJsonDocument::fromJson(seedText(QStringLiteral("sample/sample-projects.json")).toUtf8());
+    const QJsonArray rows = doc.object().value(QStringLiteral("projects")).toArray();
+    for (const QJsonValue& entry : rows) {
+        const QJsonObject row = entry.toObject();
+        QStringList columns;
+        QVariantList values;
+        for (const QString& column : schema::booksColumns()) {
+            if (column == QLatin1String("ID") || !row.contains(column))
+                continue;
+            columns << schema::quoteIdentifier(column);
+            values << boundValue(row.value(column));
+        }
+        if (columns.isEmpty())
+            continue;
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("INSERT INTO [Books] (%1) VALUES (%2)")
+                      .arg(columns.join(QStringLiteral(", ")),
+                           QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", "))));
+        for (const QVariant& v : values)
+            q.addBindValue(v);
+        if (!q.exec()) {
+            if (error)
+                *error = q.lastError().text();
+            return false;
+        }
+        *inserted << row.value(QStringLiteral("ProjectName")).toString();
+    }
+    return true;
+}
+
+bool seedBooks(const QString& path, QStringList* inserted, QString* error) {
     if (!createBooksDatabase(path, error))
         return false;
     const QString name = QStringLiteral("qs-install-books");
@@ -150,7 +213,8 @@ bool seedBooks(const QString& path, QString* error) {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
         if (db.open()) {
-            ok = runSeedSql(db, seedText(QStringLiteral("sample_project.sql")), error);
+            ok = db.transaction() && insertSampleProjects(db, inserted, error);
+            ok = ok ? db.commit() : (db.rollback(), false);
             db.close();
         } else if (error) {
             *error = db.lastError().text();
@@ -158,6 +222,45 @@ bool seedBooks(const QString& path, QString* error) {
     }
     QSqlDatabase::removeDatabase(name);
     return ok;
+}
+
+// Making the folders says what it made; nobody is there to read it during the installation.
+class QuietPrompter : public Prompter {
+public:
+    Answer message(const QString&, Buttons, Icon, const QString&, Default) override { return Answer::Ok; }
+    QString input(const QString&, const QString&, const QString&) override { return {}; }
+    QString pickFile(const QString&) override { return {}; }
+    bool openWithShell(const QString&) override { return false; }
+    bool startProgram(const QString&, const QString&) override { return false; }
+    void beep() override {}
+    void setBusy(bool) override {}
+    void clearClipboard() override {}
+};
+
+// The folders of each sample project inserted, as choosing its type makes them, and its cover
+// where the cover command puts it: <project folder>/<project name>.jpg.
+bool placeSampleProjects(const Paths& paths, const QStringList& inserted, QString* error) {
+    QuietPrompter quiet;
+    initSeedResources();
+    QFile cover(QStringLiteral(":/seed/sample/cover.jpg"));
+    const QByteArray coverBytes = cover.open(QIODevice::ReadOnly) ? cover.readAll() : QByteArray();
+    for (const SampleProject& sample : sampleProjects()) {
+        if (!inserted.contains(sample.name))
+            continue;
+        MakeProjectFolders(paths, quiet, sample.name, sample.type);
+        const QString target = projectFolder(paths, sample.type, sample.name) + QLatin1Char('/') +
+                               sample.name + QStringLiteral(".jpg");
+        if (QFileInfo::exists(target))
+            continue;
+        QSaveFile file(target);
+        if (coverBytes.isEmpty() || !file.open(QIODevice::WriteOnly) ||
+            file.write(coverBytes) != coverBytes.size() || !file.commit()) {
+            if (error)
+                *error = QStringLiteral("Unable to write '%1'.").arg(target);
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -171,7 +274,16 @@ QString seedText(const QString& name) {
 }
 
 QString sampleProjectName() {
-    return QStringLiteral("Sample Book");
+    return sampleProjects().first().name;
+}
+
+const QList<SampleProject>& sampleProjects() {
+    static const QList<SampleProject> projects{
+        {QStringLiteral("Sample ePUB Book"), ProjectType::Epub},
+        {QStringLiteral("Sample Kindle Book"), ProjectType::Kindle},
+        {QStringLiteral("Sample Print Book"), ProjectType::Print},
+    };
+    return projects;
 }
 
 QByteArray epubShellBytes() {
@@ -226,9 +338,14 @@ bool installData(const Paths& paths, QString* error) {
     }
     if (!QFileInfo::exists(paths.linkFile())) {
         const QString books = entryIgnoringCase(paths.dataFolder, QStringLiteral("qsBooks.mdb"));
-        if (!QFileInfo::exists(books) && !seedBooks(books, error)) {
-            QFile::remove(books);
-            return false;
+        if (!QFileInfo::exists(books)) {
+            QStringList inserted;
+            if (!seedBooks(books, &inserted, error)) {
+                QFile::remove(books);
+                return false;
+            }
+            if (!placeSampleProjects(paths, inserted, error))
+                return false;
         }
         if (!QDir().mkpath(paths.configFolder)) {
             if (error)

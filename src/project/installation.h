@@ -1,10 +1,13 @@
 #pragma once
 // First-run installation of the data folder: the folder itself, "Text Files",
 // "ePubShell.zip", the local database with its seed rows, a book database with
-// one sample project and the link file naming it. Nothing existing is overwritten.
+// the sample projects (their folders and covers too) and the link file naming it.
+// Nothing existing is overwritten.
 #include "paths.h"
+#include "projecttype.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 namespace qs {
@@ -32,7 +35,17 @@ QByteArray epubShellBytes();
 // A seed file compiled into the program (templates, seed SQL), by its name below data/seed.
 QString seedText(const QString& name);
 
-// Name of the sample project installed with the data.
+// The project the window opens on after the installation: the ePUB one of the sample projects.
 QString sampleProjectName();
+
+// The sample projects a new book database holds: one short story made into one project of each
+// type, imported, tagged, with its title page, front matter and cover, so that each builds at once.
+// Their stored texts come from data/sample/sample-projects.json, which the program itself made from
+// the manuscript in data/sample (tests/project/tst_samplebooks.cpp makes it again and compares).
+struct SampleProject {
+    QString name;
+    ProjectType type;
+};
+const QList<SampleProject>& sampleProjects();
 
 } // namespace qs

@@ -401,6 +401,7 @@ void TestMainWindow::longTextSavedOnFocusLossOnlyWhenChanged() {
 
 void TestMainWindow::failedSaveKeepsTextAndTells() {
     Fixture f;
+    f.env.useOlderSample();
     f.add(QStringLiteral("Tale"), ProjectType::Epub);
     f.open(QStringLiteral("Tale"));
     f.tabs()->setCurrentIndex(TabEndMatter);
@@ -415,7 +416,7 @@ void TestMainWindow::failedSaveKeepsTextAndTells() {
     QVERIFY(f.window->session().isDirty(Field::EndMatter));
     // Choosing another project would replace the unsaved text: it is refused.
     f.env.prompter.clear();
-    f.select(sampleProjectName());
+    f.select(QStringLiteral("Sample Book"));
     QCOMPARE(f.window->projectName(), QStringLiteral("Tale"));
     QCOMPARE(f.get<QPlainTextEdit>(QStringLiteral("End_Matter"))->toPlainText(), QStringLiteral("The End"));
     QCOMPARE(f.env.prompter.messages.size(), 1);
@@ -423,17 +424,18 @@ void TestMainWindow::failedSaveKeepsTextAndTells() {
 
 void TestMainWindow::editsSavedOnProjectChangeAndClose() {
     Fixture f;
+    f.env.useOlderSample();
     f.add(QStringLiteral("Tale"), ProjectType::Epub);
     f.open(QStringLiteral("Tale"));
     f.type(QStringLiteral("Author"), QStringLiteral(" Jr."));
-    f.select(sampleProjectName());
+    f.select(QStringLiteral("Sample Book"));
     QCOMPARE(f.stored(QStringLiteral("Tale"), QStringLiteral("Author")), QStringLiteral(" Jr."));
-    QCOMPARE(f.window->projectName(), sampleProjectName());
-    QCOMPARE(f.env.store->currentProject(), sampleProjectName());
+    QCOMPARE(f.window->projectName(), QStringLiteral("Sample Book"));
+    QCOMPARE(f.env.store->currentProject(), QStringLiteral("Sample Book"));
 
     f.type(QStringLiteral("Subtitle"), QStringLiteral(", Revised"));
     QVERIFY(f.window->close());
-    QCOMPARE(f.stored(sampleProjectName(), QStringLiteral("Subtitle")),
+    QCOMPARE(f.stored(QStringLiteral("Sample Book"), QStringLiteral("Subtitle")),
              QStringLiteral("A Short Novel, Revised"));
 }
 
@@ -560,6 +562,7 @@ void TestMainWindow::unknownStoredTypeRefusesDuplicateAndDelete() {
 
 void TestMainWindow::newDuplicateDelete() {
     Fixture f;
+    f.env.useOlderSample();
     f.add(QStringLiteral("Tale"), ProjectType::Kindle);
     const QString folder = projectFolder(f.env.paths, ProjectType::Kindle, QStringLiteral("Tale"));
     QVERIFY(TestEnv::writeAll(folder + QStringLiteral("/Tale.html"), "upload"));
@@ -605,18 +608,19 @@ void TestMainWindow::newDuplicateDelete() {
     QTest::mouseClick(f.get(QStringLiteral("CommandDelete")), Qt::LeftButton);
     QVERIFY(!QFileInfo::exists(projectFolder(f.env.paths, ProjectType::Kindle, QStringLiteral("Tale Copy"))));
     QVERIFY(QFileInfo(folder).isDir());
-    QCOMPARE(f.window->projectName(), sampleProjectName());
+    QCOMPARE(f.window->projectName(), QStringLiteral("Sample Book"));
     QStringList items;
     for (int i = 0; i < list->count(); ++i)
         items << list->itemText(i);
-    QCOMPARE(items,
-             (QStringList{sampleProjectName(), QStringLiteral("Tale"), QStringLiteral("Fresh Start")}));
+    QCOMPARE(items, (QStringList{QStringLiteral("Sample Book"), QStringLiteral("Tale"),
+                                 QStringLiteral("Fresh Start")}));
     QCOMPARE(f.env.prompter.messages.size(),
              1); // only the question: nothing of the deleted project was saved
 }
 
 void TestMainWindow::coverShownAndChosen() {
     Fixture f;
+    f.env.useOlderSample();
     f.add(QStringLiteral("Covered"), ProjectType::Epub);
     f.add(QStringLiteral("Bare"), ProjectType::Print);
     QVERIFY(TestEnv::writeAll(projectFolder(f.env.paths, ProjectType::Epub, QStringLiteral("Covered")) +
@@ -627,7 +631,7 @@ void TestMainWindow::coverShownAndChosen() {
     QVERIFY(cover->hasPicture());
     f.select(QStringLiteral("Bare"));
     QVERIFY(!cover->hasPicture());
-    f.select(sampleProjectName()); // no type: no picture
+    f.select(QStringLiteral("Sample Book")); // no type: no picture
     QVERIFY(!cover->hasPicture());
 
     f.select(QStringLiteral("Bare"));
@@ -668,7 +672,7 @@ void TestMainWindow::tableWindowClosedKeepsTheWindowAsItWas() {
     QVERIFY(!f.window->tableWindowClosed());
     QCOMPARE(f.tabs()->currentIndex(), int(TabChapters));
     QCOMPARE(f.window->currentChapter(), 4);
-    QCOMPARE(f.get<QComboBox>(QStringLiteral("ComboProjectName"))->count(), 2);
+    QCOMPARE(f.get<QComboBox>(QStringLiteral("ComboProjectName"))->count(), int(sampleProjects().size()) + 1);
     // While the flag is set a tab change comes back to the Settings tab.
     f.window->setTableWindowClosed(true);
     f.tabs()->setCurrentIndex(TabHeader);
@@ -742,6 +746,7 @@ void TestMainWindow::chapterNavigation() {
 
 void TestMainWindow::chapterEditsSavedWhenLeavingByAnyRoute() {
     Fixture f;
+    f.env.useOlderSample();
     f.add(QStringLiteral("Tale"), ProjectType::Kindle);
     QVERIFY(f.env.store->editProjectRow(QStringLiteral("Tale"),
                                         {{QStringLiteral("Chapter1"), QStringLiteral("One")},
@@ -767,7 +772,7 @@ void TestMainWindow::chapterEditsSavedWhenLeavingByAnyRoute() {
 
     f.tabs()->setCurrentIndex(TabChapters);
     edit(QStringLiteral(" by project")); // choosing another project
-    f.select(sampleProjectName());
+    f.select(QStringLiteral("Sample Book"));
     QCOMPARE(f.stored(QStringLiteral("Tale"), QStringLiteral("Chapter2")),
              QStringLiteral("Two by tab by project"));
 

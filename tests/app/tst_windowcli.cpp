@@ -21,7 +21,7 @@ private Q_SLOTS:
 
 void TestWindowCli::typeDuplicateCoverDelete() {
     TestEnv env;
-    const QString name = sampleProjectName();
+    const QString name = env.useOlderSample();
     ProgramRun r = runCli({QStringLiteral("set-type"), name, QStringLiteral("ePUB Book")});
     QCOMPARE(r.status, 0);
     QVERIFY(r.errText().contains(QStringLiteral("structure now present in the 'ePUB Projects' folder.")));
@@ -65,7 +65,7 @@ void TestWindowCli::typeDuplicateCoverDelete() {
 
 void TestWindowCli::refusals() {
     TestEnv env;
-    const QString name = sampleProjectName();
+    const QString name = env.useOlderSample();
     QCOMPARE(runCli({QStringLiteral("set-type"), name, QStringLiteral("Comic Book")}).status, 2);
     QCOMPARE(
         runCli({QStringLiteral("set-type"), QStringLiteral("Nobody"), QStringLiteral("ePUB Book")}).status,

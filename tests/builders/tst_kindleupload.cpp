@@ -226,6 +226,7 @@ void TestKindleUpload::overwrite_data() {
 void TestKindleUpload::overwrite() {
     QFETCH(int, answer);
     test::TestEnv env;
+    env.useOlderSample(); // no "Kindle Projects" folder beside the one made here
     env.addProject(kName, ProjectType::Kindle);
     // Folder names inside the data folder are matched ignoring letter case.
     const QString folder = env.paths.dataFolder + QStringLiteral("/kindle projects/") + kName;

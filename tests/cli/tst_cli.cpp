@@ -1,4 +1,5 @@
 // The headless tool as scripts see it: first-run installation, exit codes, messages on stderr.
+#include "project/installation.h"
 #include "support/runcli.h"
 
 #include <QCryptographicHash>
@@ -6,6 +7,18 @@
 #include <QDirIterator>
 #include <QTemporaryDir>
 #include <QtTest>
+
+namespace {
+
+// What `list` prints on a new data folder: the sample projects, one a line.
+QByteArray samplesListed() {
+    QByteArray names;
+    for (const qs::SampleProject& sample : qs::sampleProjects())
+        names += sample.name.toUtf8() + '\n';
+    return names;
+}
+
+} // namespace
 
 class TestCli : public QObject {
     Q_OBJECT
@@ -60,7 +73,7 @@ QMap<QString, QByteArray> TestCli::snapshot() const {
 void TestCli::firstRunInstallsAndSecondRunChangesNothing() {
     const qs::test::ProgramRun first = cli({QStringLiteral("list")});
     QCOMPARE(first.status, 0);
-    QCOMPARE(first.out, QByteArray("Sample Book\n"));
+    QCOMPARE(first.out, samplesListed());
     QVERIFY(QFileInfo(dataFolder() + QStringLiteral("/qsData.mdb")).isFile());
     QVERIFY(QFileInfo(dataFolder() + QStringLiteral("/ePubShell.zip")).isFile());
     QVERIFY(QFileInfo(dataFolder() + QStringLiteral("/Text Files")).isDir());
@@ -112,7 +125,7 @@ void TestCli::newSetGetRoundTrip() {
         0);
     QCOMPARE(cli({QStringLiteral("get"), ok, QStringLiteral("Publisher Note")}).out,
              QByteArray("Line 1\r\nLine 2"));
-    QCOMPARE(cli({QStringLiteral("list")}).out, ("Sample Book\n" + ok + "\n").toUtf8());
+    QCOMPARE(cli({QStringLiteral("list")}).out, samplesListed() + (ok + "\n").toUtf8());
     QCOMPARE(cli({QStringLiteral("get"), QStringLiteral("o'hara's tale"), QStringLiteral("Title")}).status,
              1);
 }
@@ -120,8 +133,8 @@ void TestCli::newSetGetRoundTrip() {
 void TestCli::newRefusesTakenAndForbiddenNames_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("message");
-    QTest::newRow("taken, other case") << "SAMPLE BOOK"
-                                       << "There is already Book or Project Named 'SAMPLE BOOK'";
+    QTest::newRow("taken, other case") << "SAMPLE EPUB BOOK"
+                                       << "There is already Book or Project Named 'SAMPLE EPUB BOOK'";
     QTest::newRow("slash") << "a/b"
                            << "This character:   /\nis not permitted";
     QTest::newRow("star after colon check") << "a*b:c"
@@ -136,15 +149,15 @@ void TestCli::newRefusesTakenAndForbiddenNames() {
     const qs::test::ProgramRun r = cli({QStringLiteral("new"), name});
     QCOMPARE(r.status, 1);
     QVERIFY2(r.err.contains(message.toUtf8()), r.err.constData());
-    QCOMPARE(cli({QStringLiteral("list")}).out, QByteArray("Sample Book\n"));
+    QCOMPARE(cli({QStringLiteral("list")}).out, samplesListed());
 }
 
 void TestCli::badUsage_data() {
     QTest::addColumn<QStringList>("args");
     QTest::newRow("no command") << QStringList{};
     QTest::newRow("unknown command") << QStringList{"frobnicate"};
-    QTest::newRow("missing argument") << QStringList{"get", "Sample Book"};
-    QTest::newRow("unknown column") << QStringList{"get", "Sample Book", "NoSuchColumn"};
+    QTest::newRow("missing argument") << QStringList{"get", "Sample ePUB Book"};
+    QTest::newRow("unknown column") << QStringList{"get", "Sample ePUB Book", "NoSuchColumn"};
 }
 
 void TestCli::badUsage() {
@@ -184,7 +197,7 @@ void TestCli::setChecksLanguageAndEpubVersion() {
     QFETCH(QString, value);
     QFETCH(int, status);
     QFETCH(QString, message);
-    const QString book = QStringLiteral("Sample Book");
+    const QString book = QStringLiteral("Sample ePUB Book");
     // A stored value that a refusal must leave as it is.
     QCOMPARE(cli({QStringLiteral("set"), book, QStringLiteral("Language"), QStringLiteral("de")}).status, 0);
     QCOMPARE(cli({QStringLiteral("set"), book, QStringLiteral("ePUB Version"), QStringLiteral("3")}).status,

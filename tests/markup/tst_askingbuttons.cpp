@@ -358,6 +358,7 @@ void TestAskingButtons::imageReplacesSameNameInAnyCase() {
 
 void TestAskingButtons::imageInKindleProject() {
     TestEnv env;
+    env.useOlderSample(); // no "Kindle Projects" folder beside the one made here
     // Folder names below the data folder are found whatever their letter case.
     const QString folder = makeFolder(env.paths.dataFolder + QStringLiteral("/kindle projects/My Book"));
     const QString chosen = env.root() + QStringLiteral("/pictures/a&b.gif");

@@ -167,6 +167,7 @@ void TestProjectOps::typeChoiceAsksOnlyWhenReplacing() {
     QFETCH(QString, expectedType);
     QFETCH(bool, folderMade);
     TestEnv env;
+    env.useOlderSample(); // no family folder yet
     env.addProject(QStringLiteral("Tale"), stored);
     env.prompter.answers.enqueue(Answer(answer));
     bool confirmed = false;
@@ -217,6 +218,7 @@ void TestProjectOps::newProjectRefusesNames() {
     QFETCH(QString, typed);
     QFETCH(QString, message);
     TestEnv env;
+    env.useOlderSample();
     env.prompter.inputs << typed << QStringLiteral("  Baker's Dozen  ");
     QString selected;
     const ProjectOutcome r = newProject(*env.store, env.prompter, [&](const QString& n) { selected = n; });
@@ -226,7 +228,8 @@ void TestProjectOps::newProjectRefusesNames() {
     QCOMPARE(env.prompter.messages.first().text, message);
     // The second question proposes the answer given before.
     QCOMPARE(env.prompter.inputProposals, (QStringList{QString(), typed}));
-    QCOMPARE(env.store->projectNames(), (QStringList{sampleProjectName(), QStringLiteral("Baker's Dozen")}));
+    QCOMPARE(env.store->projectNames(),
+             (QStringList{QStringLiteral("Sample Book"), QStringLiteral("Baker's Dozen")}));
     QCOMPARE(env.store->projectText(r.name, QStringLiteral("Title")), r.name);
     QCOMPARE(env.store->currentProject(), r.name);
     QVERIFY(!QFileInfo::exists(env.paths.dataFolder + QStringLiteral("/Evil")));
@@ -313,6 +316,7 @@ void TestProjectOps::duplicateKindleProjectRenamesItsFiles() {
 
 void TestProjectOps::duplicateRefusesEscapingNamesAndUntypedProjects() {
     TestEnv env;
+    env.useOlderSample();
     env.addProject(QStringLiteral("Tale"), ProjectType::Epub);
     QVERIFY(MakeProjectFolders(env.paths, env.prompter, QStringLiteral("Tale"), ProjectType::Epub));
     env.prompter.clear();
@@ -328,8 +332,8 @@ void TestProjectOps::duplicateRefusesEscapingNamesAndUntypedProjects() {
     // A project without a type has no folder: the failure is shown and no row is added.
     env.prompter.clear();
     env.prompter.inputs << QStringLiteral("Copy");
-    const ProjectOutcome untyped =
-        duplicateProject(*env.store, env.paths, env.prompter, sampleProjectName(), ProjectType::None);
+    const ProjectOutcome untyped = duplicateProject(*env.store, env.paths, env.prompter,
+                                                    QStringLiteral("Sample Book"), ProjectType::None);
     QVERIFY(!untyped.completed);
     QCOMPARE(env.prompter.messages.size(), 1);
     QVERIFY(env.prompter.lastMessage().startsWith(QStringLiteral("Path not found")));
@@ -338,6 +342,7 @@ void TestProjectOps::duplicateRefusesEscapingNamesAndUntypedProjects() {
 
 void TestProjectOps::deleteRemovesOnlyTheProjectFolder() {
     TestEnv env;
+    env.useOlderSample();
     env.addProject(QStringLiteral("Tale"), ProjectType::Epub);
     env.addProject(QStringLiteral("Tale Two"), ProjectType::Epub);
     QVERIFY(MakeProjectFolders(env.paths, env.prompter, QStringLiteral("Tale"), ProjectType::Epub));
@@ -372,15 +377,18 @@ void TestProjectOps::deleteRemovesOnlyTheProjectFolder() {
     QVERIFY(!QFileInfo::exists(folder));
     QCOMPARE(TestEnv::readAll(outside.path() + QStringLiteral("/keep.txt")), QByteArray("keep"));
     QVERIFY(isDir(folderOf(env, ProjectType::Epub, QStringLiteral("Tale Two")) + QStringLiteral("/OEBPS")));
-    QCOMPARE(env.store->projectNames(), (QStringList{sampleProjectName(), QStringLiteral("Tale Two")}));
-    QCOMPARE(selected, sampleProjectName());
+    QCOMPARE(env.store->projectNames(),
+             (QStringList{QStringLiteral("Sample Book"), QStringLiteral("Tale Two")}));
+    QCOMPARE(selected, QStringLiteral("Sample Book"));
 }
 
 void TestProjectOps::deleteRefusals() {
     TestEnv env;
+    env.useOlderSample();
     // The last project.
-    QVERIFY(!deleteProject(*env.store, env.paths, env.prompter, sampleProjectName(), ProjectType::None)
-                 .completed);
+    QVERIFY(
+        !deleteProject(*env.store, env.paths, env.prompter, QStringLiteral("Sample Book"), ProjectType::None)
+             .completed);
     QCOMPARE(env.prompter.lastMessage(),
              QStringLiteral("You may not delete the last project in the "
                             "database.\r\n\r\nAdd a new project before deleting this one."));
@@ -396,8 +404,9 @@ void TestProjectOps::deleteRefusals() {
     QCOMPARE(env.store->projectNames().size(), 2);
     // No type: the failure is shown and the project stays.
     env.prompter.clear();
-    QVERIFY(!deleteProject(*env.store, env.paths, env.prompter, sampleProjectName(), ProjectType::None)
-                 .completed);
+    QVERIFY(
+        !deleteProject(*env.store, env.paths, env.prompter, QStringLiteral("Sample Book"), ProjectType::None)
+             .completed);
     QCOMPARE(env.prompter.messages.size(), 2);
     QVERIFY(env.prompter.lastMessage().startsWith(QStringLiteral("Path not found")));
     QCOMPARE(env.store->projectNames().size(), 2);
@@ -409,12 +418,13 @@ void TestProjectOps::deleteRefusals() {
                 .completed);
     QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/Tale.html")));
     QCOMPARE(TestEnv::readAll(folder + QStringLiteral("/drafts/old.txt")), QByteArray("draft"));
-    QCOMPARE(env.store->projectNames(), QStringList{sampleProjectName()});
+    QCOMPARE(env.store->projectNames(), QStringList{QStringLiteral("Sample Book")});
 }
 
 void TestProjectOps::deleteOfEscapingNameTouchesNoFiles() {
     // A row whose name climbs out of its family folder (made by hand, not by this program).
     TestEnv env;
+    env.useOlderSample();
     env.addProject(QStringLiteral(".."), ProjectType::Print);
     QVERIFY(QDir().mkpath(env.paths.dataFolder + QStringLiteral("/Print Projects")));
     const QByteArray database = TestEnv::readAll(env.paths.localDatabase());
@@ -424,7 +434,7 @@ void TestProjectOps::deleteOfEscapingNameTouchesNoFiles() {
     QVERIFY(FileExists(env.paths.localDatabase()));
     QVERIFY(FileExists(env.paths.epubShell()));
     QVERIFY(isDir(env.paths.dataFolder + QStringLiteral("/Print Projects")));
-    QCOMPARE(env.store->projectNames(), QStringList{sampleProjectName()});
+    QCOMPARE(env.store->projectNames(), QStringList{QStringLiteral("Sample Book")});
 }
 
 void TestProjectOps::coverCopy() {

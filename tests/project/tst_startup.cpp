@@ -32,7 +32,8 @@ void TestStartup::linkFileFirstLineOnly() {
     QCOMPARE(readLinkLine(env.paths.linkFile()), books);
     Store store(env.prompter);
     QVERIFY(startSession(env.paths, store, env.prompter));
-    QCOMPARE(store.projectNames(), QStringList{sampleProjectName()});
+    QCOMPARE(store.projectNames(), env.store->projectNames());
+    QVERIFY(store.projectNames().contains(sampleProjectName()));
     QVERIFY(env.prompter.messages.isEmpty());
 }
 

@@ -42,7 +42,10 @@ private Q_SLOTS:
 void TestStore::installationSeedsTables() {
     TestEnv env;
     QVERIFY(env.store->isOpen());
-    QCOMPARE(env.store->projectNames(), QStringList{sampleProjectName()});
+    QStringList samples;
+    for (const SampleProject& sample : sampleProjects())
+        samples << sample.name;
+    QCOMPARE(env.store->projectNames(), samples);
     QCOMPARE(env.store->currentProject(), sampleProjectName());
     QVERIFY(env.store->tableRows(QStringLiteral("Print Settings")).size() >= 7);
     QCOMPARE(env.store->tableRows(QStringLiteral("HTML Tags")).size(), 26);
@@ -73,10 +76,10 @@ void TestStore::lookupValue_data() {
     QTest::newRow("books by exact name")
         << "[Title]"
         << "Books"
-        << "ProjectName" << QVariant("Sample Book") << "The Lighthouse Keeper";
+        << "ProjectName" << QVariant("Sample ePUB Book") << "The Canterville Ghost";
     QTest::newRow("books name differing in case") << "[Title]"
                                                   << "Books"
-                                                  << "ProjectName" << QVariant("sample book") << "";
+                                                  << "ProjectName" << QVariant("sample epub book") << "";
 }
 
 void TestStore::lookupValue() {
@@ -124,7 +127,8 @@ void TestStore::namesWithApostrophesAreBoundNotSpliced() {
 void TestStore::countProjectsNamedIgnoresCase() {
     TestEnv env;
     env.addProject(QStringLiteral("Émile's Story"));
-    QCOMPARE(env.store->CountProjectsNamed(QStringLiteral("ProjectName"), QStringLiteral("SAMPLE book")), 1);
+    QCOMPARE(env.store->CountProjectsNamed(QStringLiteral("ProjectName"), QStringLiteral("SAMPLE epub BOOK")),
+             1);
     QCOMPARE(env.store->CountProjectsNamed(QStringLiteral("ProjectName"), QStringLiteral("émile's story")),
              1);
     QCOMPARE(env.store->CountProjectsNamed(QStringLiteral("ProjectName"), QStringLiteral("Other")), 0);
@@ -205,7 +209,8 @@ void TestStore::duplicateRowCopiesAllButFirstColumn() {
     QCOMPARE(a->uuid, QStringLiteral("urn:uuid:6f1c2b1e-0000-4000-8000-000000000001"));
     QCOMPARE(b->uuid, QString());
     QCOMPARE(b->titleFontSize, a->titleFontSize);
-    QCOMPARE(env.store->projectNames(), (QStringList{sampleProjectName(), QStringLiteral("Copy")}));
+    QCOMPARE(env.store->projectNames().last(), QStringLiteral("Copy"));
+    QVERIFY(env.store->projectNames().contains(sampleProjectName()));
 }
 
 void TestStore::textsRoundTripExactly_data() {
@@ -380,7 +385,8 @@ void TestStore::deletedProjectLeavesNoTextInTheFile() {
     QVERIFY(!file.contains("Lantern-3999"));
     QVERIFY(env.open());
     QCOMPARE(env.store->projectText(sampleProjectName(), QStringLiteral("Chapter1")), QStringLiteral("kept"));
-    QCOMPARE(env.store->projectNames(), QStringList{sampleProjectName()});
+    QVERIFY(!env.store->projectNames().contains(gone));
+    QCOMPARE(env.store->projectNames().size(), sampleProjects().size());
 }
 
 void TestStore::nullToEmpty() {

@@ -1,6 +1,7 @@
 #include "testenv.h"
 
 #include "project/installation.h"
+#include "project/projectpaths.h"
 #include "project/startup.h"
 
 #include <QDir>
@@ -51,6 +52,44 @@ QString TestEnv::addProject(const QString& name, const QString& storedType) {
     else if (!storedType.isEmpty() &&
              !store->editProjectRow(name, {{QStringLiteral("ProjectType"), storedType}}))
         QTest::qFail(qPrintable(QStringLiteral("could not set the type of project ") + name), __FILE__,
+                     __LINE__);
+    return name;
+}
+
+QString TestEnv::useOlderSample() {
+    const QString name = QStringLiteral("Sample Book");
+    QString error;
+    bool ok = store->runSql(QStringLiteral("DELETE FROM [Books]"), {}, &error);
+    // The family folders go too: that installation made none.
+    for (const SampleProject& sample : sampleProjects()) {
+        ok = ok && QDir(projectFolder(paths, sample.type, sample.name)).removeRecursively();
+        QDir().rmdir(familyFolder(paths, sample.type));
+    }
+    ok = ok && store->insertProject(name, {}, &error) &&
+         store->editProjectRow(name,
+                               {{QStringLiteral("Title"), QStringLiteral("The Lighthouse Keeper")},
+                                {QStringLiteral("Subtitle"), QStringLiteral("A Short Novel")},
+                                {QStringLiteral("Author"), QStringLiteral("Jane Example")},
+                                {QStringLiteral("Publisher"), QStringLiteral("Larkmoor Press")},
+                                {QStringLiteral("Copyright"), QStringLiteral("2026 Jane Example")},
+                                {QStringLiteral("TrimSize"), QStringLiteral("6x9")},
+                                {QStringLiteral("FontName"), QStringLiteral("Liberation Serif")},
+                                {QStringLiteral("Title FontSize"), 24},
+                                {QStringLiteral("Author FontSize"), 18},
+                                {QStringLiteral("Chapter Title FontSize"), 18},
+                                {QStringLiteral("FontSize"), 11},
+                                {QStringLiteral("ChapterTitleAlign"), QStringLiteral("Center")},
+                                {QStringLiteral("FrontMatterTextAlign"), QStringLiteral("Center")},
+                                {QStringLiteral("EndMatterTextAlign"), QStringLiteral("Left")},
+                                {QStringLiteral("BlankPageBeforeChap1"), 0},
+                                {QStringLiteral("ShowContents"), 1},
+                                {QStringLiteral("ShowHeaderText"), 1},
+                                {QStringLiteral("ChapterBlankLines"), 4},
+                                {QStringLiteral("SpaceChapters"), 1}},
+                               &error) &&
+         store->setCurrentProject(name);
+    if (!ok)
+        QTest::qFail(qPrintable(QStringLiteral("could not make the older sample: ") + error), __FILE__,
                      __LINE__);
     return name;
 }

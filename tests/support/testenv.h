@@ -33,6 +33,11 @@ public:
     // The same with the type's stored text as given: a text that names no type stands for a
     // database written by someone else.
     QString addProject(const QString& name, const QString& storedType);
+    // The book database as an installation made before the sample projects left it: one project
+    // without a type, "Sample Book", with a few Project Info fields, and the current project. The
+    // sample projects and their folders are gone. For the tests written for that database.
+    // Returns the project's name.
+    QString useOlderSample();
     // The whole text of a file.
     static QByteArray readAll(const QString& path);
     static bool writeAll(const QString& path, const QByteArray& bytes);
