@@ -229,7 +229,7 @@ class QuietPrompter : public Prompter {
 public:
     Answer message(const QString&, Buttons, Icon, const QString&, Default) override { return Answer::Ok; }
     QString input(const QString&, const QString&, const QString&) override { return {}; }
-    QString pickFile(const QString&) override { return {}; }
+    QString pickFile(const QString&, FileKind) override { return {}; }
     bool openWithShell(const QString&) override { return false; }
     bool startProgram(const QString&, const QString&) override { return false; }
     void beep() override {}
