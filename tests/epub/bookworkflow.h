@@ -19,19 +19,6 @@
 
 namespace qs::test {
 
-// Runs one headless command; `out` gets what it printed on standard output.
-inline QString cliStep(const QStringList& args, QString* out = nullptr) {
-    const ProgramRun run = runCli(args);
-    if (out)
-        *out = run.outText();
-    if (run.status == 0)
-        return {};
-    return QStringLiteral("quillstead-cli %1 ended with %2:\n%3%4")
-        .arg(args.join(QLatin1Char(' ')))
-        .arg(run.status)
-        .arg(run.outText(), run.errText());
-}
-
 // The steps up to the import: a new ePUB project of that version with these fields.
 inline QString newEpubProject(const QString& name, const QString& epubVersion,
                               const QList<QPair<QString, QString>>& fields = {}) {

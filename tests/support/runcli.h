@@ -36,6 +36,20 @@ bool cliBuilt();
 // Runs quillstead-cli; a missing binary fails the test with its path.
 ProgramRun runCli(const QStringList& args, const RunOptions& options = {});
 
+// Runs one headless command as a step of a longer set-up: the empty text when it succeeded, else
+// what failed with the command's output. `out` gets what it printed on standard output.
+inline QString cliStep(const QStringList& args, QString* out = nullptr) {
+    const ProgramRun run = runCli(args);
+    if (out)
+        *out = run.outText();
+    if (run.status == 0)
+        return {};
+    return QStringLiteral("quillstead-cli %1 ended with %2:\n%3%4")
+        .arg(args.join(QLatin1Char(' ')))
+        .arg(run.status)
+        .arg(run.outText(), run.errText());
+}
+
 } // namespace qs::test
 
 // For a test that runs quillstead-cli: skips, or fails under QS_REQUIRE_TOOLS, when it is not built.

@@ -18,16 +18,6 @@
 namespace qs::test {
 namespace {
 
-QString step(const QStringList& args) {
-    const ProgramRun run = runCli(args);
-    if (run.status == 0)
-        return {};
-    return QStringLiteral("quillstead-cli %1 ended with %2:\n%3%4")
-        .arg(args.join(QLatin1Char(' ')))
-        .arg(run.status)
-        .arg(run.outText(), run.errText());
-}
-
 QString makeSample(const SampleProject& sample, const QString& manuscript, const QString& cover) {
     const QString& name = sample.name;
     QList<QStringList> steps{
@@ -66,7 +56,7 @@ QString makeSample(const SampleProject& sample, const QString& manuscript, const
     steps.append({QStringLiteral("build-front-matter"), name});
     steps.append({QStringLiteral("set-cover"), name, cover});
     for (const QStringList& args : steps) {
-        if (const QString failed = step(args); !failed.isEmpty())
+        if (const QString failed = cliStep(args); !failed.isEmpty())
             return failed;
     }
     return {};
@@ -111,13 +101,13 @@ QByteArray makeSampleProjectsJson(QString* failed) {
     const QString cover = folder + QStringLiteral("/cover.jpg");
     // Deleting refuses the last project: a scratch one stays beside the samples made anew.
     const QString scratch = QStringLiteral("Scratch");
-    *failed = step({QStringLiteral("new"), scratch});
+    *failed = cliStep({QStringLiteral("new"), scratch});
     for (const SampleProject& sample : sampleProjects()) {
         if (failed->isEmpty() &&
             !(runCli({QStringLiteral("list")}).outText().split(QLatin1Char('\n')).contains(sample.name)))
             continue;
         if (failed->isEmpty())
-            *failed = step({QStringLiteral("delete"), sample.name});
+            *failed = cliStep({QStringLiteral("delete"), sample.name});
     }
     for (const SampleProject& sample : sampleProjects()) {
         if (failed->isEmpty())
