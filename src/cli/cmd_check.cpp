@@ -1,0 +1,45 @@
+// check NAME: what a store or a printer would refuse in the project's product, one finding a line
+// on standard output (severity, place, message, separated by tabs). Exit 0 when nothing found is
+// an error, 1 otherwise (and when the project cannot be checked).
+#include "commands.h"
+#include "epub/bookcheck.h"
+#include "project/findings.h"
+
+namespace qs::cli {
+
+namespace {
+
+int cmdCheck(Context& ctx, const QStringList& arguments) {
+    QStringList args = arguments;
+    if (args.size() != 1)
+        return usage("check");
+    const std::optional<ProjectRecord> project = requireProjectRecord(ctx, args.first());
+    if (!project)
+        return Exit::Failed;
+    const std::optional<ProjectType> type = storedProjectType(*project, ctx.prompter);
+    if (!type)
+        return Exit::Failed;
+    QList<Finding> findings;
+    switch (*type) {
+    case ProjectType::Epub:
+        findings = checkEpubBook(*project, ctx.paths);
+        break;
+    case ProjectType::None:
+        ctx.prompter.message(QStringLiteral("The project '%1' has no Project Type yet.").arg(args.first()));
+        return Exit::Failed;
+    default:
+        ctx.prompter.message(
+            QStringLiteral("There is no check for a %1 project yet.").arg(projectTypeText(*type)));
+        return Exit::Failed;
+    }
+    for (const Finding& f : std::as_const(findings))
+        ctx.out << formatFinding(f) << '\n';
+    ctx.out.flush();
+    return hasErrors(findings) ? Exit::Failed : Exit::Ok;
+}
+
+} // namespace
+
+QS_CLI_COMMAND("check", "NAME", cmdCheck);
+
+} // namespace qs::cli
