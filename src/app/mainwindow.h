@@ -3,10 +3,12 @@
 // command buttons below them. It gathers what the user typed, calls the operations of the core
 // and shows their results. Edits are tracked and saved by its ProjectSession: the window tells it
 // what changed and when a field is left, and shows what the saves report.
+#include "project/findings.h"
 #include "project/paths.h"
 #include "project/projectsession.h"
 #include "project/projecttype.h"
 #include "store/clock.h"
+#include "store/projectrecord.h"
 #include "store/store.h"
 
 #include <QHash>
@@ -124,6 +126,10 @@ public Q_SLOTS:
     void CommandKindlePreviewer_Click();
     void CommandAdobePreviewer_Click();
     void CommandValidate1_Click();
+    // Checks the stored project for what a store or a printer would refuse and lists the findings.
+    void CommandCheckBook_Click();
+    // Opens the place of a finding: its tab, chapter or field, with its text selected.
+    void openFinding(const qs::Finding& finding);
     void CommandUUID_Click();
     void HelpButton_Click();
     // Entering the Help tab: shows the help page in the Help tab (HelpButton_Click when it cannot).
@@ -152,6 +158,7 @@ private:
     QWidget* buildProductFilesBox();
     QWidget* buildOpenWithBox();
     QWidget* buildPrintSettingsBox();
+    QWidget* buildCheckBox();
     QWidget* buildMarkupRow();
     QWidget* buildCommandRow();
     void connectHandlers();
@@ -226,6 +233,8 @@ private:
     void storeHtmlFileName(const QString& path);
     void embedSettingsAndHelp();
     void focusBrowseIf(int focusAfter);
+    // The checks of the book that run in the window's own thread (mainwindow_check.cpp).
+    QList<Finding> ownChecks(const ProjectRecord& project, ProjectType type);
 
     // The tag buttons' shortcuts and the Undo and Redo buttons (mainwindow_keys.cpp).
     void buildEditorKeys();
@@ -255,6 +264,9 @@ private:
     class HelpTab* m_helpTab = nullptr;
     QList<QToolButton*> m_markupButtons;
     BookFinder* m_finder = nullptr;
+    class CheckPanel* m_checkPanel = nullptr;
+    // The project as the last check read it: the places of its findings are in these texts.
+    ProjectRecord m_checked;
     class SpellingSupport* m_spelling = nullptr;
 
     QTabWidget* m_tabs = nullptr;

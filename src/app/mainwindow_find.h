@@ -39,6 +39,12 @@ public:
     // longer the one replaced): the caller shows the text as usual.
     bool showReplacedChapter(int chapter, const QString& shown);
 
+    // Opens the tab (and chapter) of a long text and selects `length` characters from `start`
+    // (widget positions), as going to a match does. False when the chapter could not be left.
+    bool showText(Field field, int chapter, qsizetype start, qsizetype length) {
+        return goTo(field, chapter, find::Match{start, length});
+    }
+
 private:
     // The texts in the order of a whole-book search: Front Matter, chapters 1..99, End Matter.
     static constexpr int kFrontIndex = 0;

@@ -367,7 +367,7 @@ QWidget* MainWindow::buildChaptersTab() {
 QWidget* MainWindow::buildMakeFilesTab() {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("MakeFilesPage"));
-    auto* outer = new QHBoxLayout(page);
+    auto* outer = new QVBoxLayout(page);
     auto* left = new QVBoxLayout;
     left->addWidget(buildProductFilesBox());
     left->addWidget(buildOpenWithBox());
@@ -375,8 +375,11 @@ QWidget* MainWindow::buildMakeFilesTab() {
     auto* right = new QVBoxLayout;
     right->addWidget(buildPrintSettingsBox());
     right->addStretch(1);
-    outer->addLayout(left, 3);
-    outer->addLayout(right, 2);
+    auto* top = new QHBoxLayout;
+    top->addLayout(left, 3);
+    top->addLayout(right, 2);
+    outer->addLayout(top);
+    outer->addWidget(buildCheckBox(), 1);
     return page;
 }
 

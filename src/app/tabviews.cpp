@@ -108,6 +108,7 @@ TabView tabView(int tab, ProjectType type) {
             show(QStringLiteral("CommandPagePreview"));
         break;
     case TabMakeFiles:
+        show(QStringLiteral("FrameCheck"), type != ProjectType::None);
         show(QStringLiteral("CommandOpen"));
         if (print) {
             for (const QString& n : printControls())

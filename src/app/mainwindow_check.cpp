@@ -1,0 +1,149 @@
+// Check Book on the Make Files tab: our own checks of the stored project, listed with their
+// places; double-clicking a finding opens the tab, chapter or field and selects the text.
+#include "buildunderway.h"
+#include "checkpanel.h"
+#include "coverbox.h"
+#include "epub/bookcheck.h"
+#include "mainwindow.h"
+#include "mainwindow_find.h"
+#include "tabviews.h"
+#include "text/crlftext.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+
+namespace qs {
+
+namespace {
+
+// The long-text field a place of a stored text is shown in.
+std::optional<Field> longField(PlaceKind kind) {
+    switch (kind) {
+    case PlaceKind::Header:
+        return Field::Header;
+    case PlaceKind::FrontMatter:
+        return Field::FrontMatter;
+    case PlaceKind::Chapter:
+        return Field::Chapter;
+    case PlaceKind::EndMatter:
+        return Field::EndMatter;
+    default:
+        return std::nullopt;
+    }
+}
+
+const QString& storedText(const ProjectRecord& p, PlaceKind kind, int chapter) {
+    static const QString none;
+    switch (kind) {
+    case PlaceKind::Header:
+        return p.header;
+    case PlaceKind::FrontMatter:
+        return p.frontMatter;
+    case PlaceKind::EndMatter:
+        return p.endMatter;
+    case PlaceKind::Chapter:
+        return chapter >= 1 && chapter <= kMaxChapters ? p.chapters[chapter] : none;
+    default:
+        return none;
+    }
+}
+
+} // namespace
+
+QWidget* MainWindow::buildCheckBox() {
+    m_checkPanel = new CheckPanel;
+    m_controls.insert(m_checkPanel->objectName(), m_checkPanel);
+    m_controls.insert(m_checkPanel->checkButton()->objectName(), m_checkPanel->checkButton());
+    connect(m_checkPanel->checkButton(), &QPushButton::clicked, this, &MainWindow::CommandCheckBook_Click);
+    connect(m_checkPanel, &CheckPanel::findingOpened, this, &MainWindow::openFinding);
+    return m_checkPanel;
+}
+
+QList<Finding> MainWindow::ownChecks(const ProjectRecord& project, ProjectType type) {
+    switch (type) {
+    case ProjectType::Epub:
+        return checkEpubBook(project, m_paths);
+    default:
+        return {};
+    }
+}
+
+void MainWindow::CommandCheckBook_Click() {
+    const QString name = projectName();
+    if (name.isEmpty() || refuseUnknownType())
+        return;
+    const ProjectType type = projectType();
+    if (type == ProjectType::None)
+        return;
+    // The check reads the project as stored: what is on screen is stored first.
+    if (!flushPendingEdits())
+        return;
+    const std::optional<ProjectRecord> project = m_store.loadProject(name);
+    if (!project) {
+        m_prompter.message(QStringLiteral("The project '%1' could not be read.").arg(name));
+        return;
+    }
+    m_checkPanel->clear();
+    m_checked = *project;
+    QList<Finding> found;
+    {
+        BuildUnderWay underWay(*this, m_checkPanel->checkButton(), QStringLiteral("Checking the book..."),
+                               m_prompter);
+        m_prompter.setBusy(true);
+        found = ownChecks(*project, type);
+        m_prompter.setBusy(false);
+    }
+    m_checkPanel->add(found);
+    m_checkPanel->setStatus(m_checkPanel->summary());
+    statusBar()->showMessage(QStringLiteral("Book check: ") + m_checkPanel->summary(), 5000);
+}
+
+void MainWindow::openFinding(const Finding& finding) {
+    const Place& place = finding.place;
+    // A project changed since the check: its positions no longer hold, the place still does.
+    const bool sameProject = m_checked.projectName == projectName();
+    if (const std::optional<Field> field = longField(place.kind)) {
+        const QString& stored = storedText(m_checked, place.kind, place.chapter);
+        qsizetype start = 0, length = 0;
+        if (sameProject && place.offset >= 0 && place.offset <= stored.size()) {
+            start = crlf::toWidgetPos(stored, int(place.offset));
+            length =
+                crlf::toWidgetPos(stored, int(qMin<qint64>(place.offset + place.length, stored.size()))) -
+                start;
+        }
+        if (*field == Field::Chapter && (place.chapter < 1 || place.chapter > kMaxChapters))
+            return;
+        // The box takes the focus, so that the author can mend the text at once.
+        if (m_finder->showText(*field, place.chapter, start, length))
+            m_fieldBoxes[std::size_t(*field)]->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // The Project Info tab for its fields and the cover; the Make Files tab for the rest.
+    const int tab = place.kind == PlaceKind::ProjectInfo || place.kind == PlaceKind::Cover ? TabProjectInfo
+                                                                                           : TabMakeFiles;
+    if (m_tabs->currentIndex() != tab) {
+        // As a click on the tab bar does: the box being left saves as it loses the focus.
+        m_tabs->tabBar()->setFocus(Qt::OtherFocusReason);
+        m_tabs->setCurrentIndex(tab);
+    }
+    QWidget* target = nullptr;
+    if (place.kind == PlaceKind::ProjectInfo)
+        target = control(place.field);
+    else if (place.kind == PlaceKind::Cover)
+        target = m_cover;
+    else if (place.kind == PlaceKind::ProductFile)
+        target =
+            control(projectType() == ProjectType::Print && place.page > 0 ? QStringLiteral("PDF_File_Name")
+                                                                          : QStringLiteral("HTML_File_Name"));
+    if (!target || !target->isVisible())
+        return;
+    target->setFocus(Qt::OtherFocusReason);
+    if (auto* line = qobject_cast<QLineEdit*>(target); line && place.offset >= 0)
+        line->setSelection(int(place.offset), int(place.length));
+}
+
+} // namespace qs
