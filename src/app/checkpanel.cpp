@@ -35,7 +35,7 @@ CheckPanel::CheckPanel(QWidget* parent) : QGroupBox(QStringLiteral("Book Check")
     setObjectName(QStringLiteral("FrameCheck"));
     m_check = new QPushButton(QStringLiteral("&Check Book"));
     m_check->setObjectName(QStringLiteral("CommandCheckBook"));
-    m_check->setIcon(themeIcon(QStringLiteral("emblem-ok")));
+    m_check->setIcon(themeIcon(QStringLiteral("system-search")));
     m_check->setToolTip(QStringLiteral("Looks for what a store or a printer would refuse in this book, and "
                                        "lists each finding with the place to mend; nothing is changed"));
     m_stop = new QPushButton(QStringLiteral("S&top Check"));
@@ -55,15 +55,15 @@ CheckPanel::CheckPanel(QWidget* parent) : QGroupBox(QStringLiteral("Book Check")
     m_list->setWordWrap(false);
     m_list->header()->setStretchLastSection(true);
     m_list->setToolTip(QStringLiteral("Double-click a finding to open its place"));
-    m_list->setMinimumHeight(120);
+    m_list->setMinimumHeight(m_list->fontMetrics().height() * 4);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_check);
-    buttons->addWidget(m_stop);
-    buttons->addWidget(m_status, 1);
+    // The Check button stands with the other commands of the tab; the window places it.
+    auto* row = new QHBoxLayout;
+    row->addWidget(m_stop);
+    row->addWidget(m_status, 1);
     auto* v = new QVBoxLayout(this);
-    v->addLayout(buttons);
     v->addWidget(m_list, 1);
+    v->addLayout(row);
 
     connect(m_list, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) { opened(item); });
 }

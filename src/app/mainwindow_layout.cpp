@@ -1,5 +1,6 @@
 // Construction of the main window's controls. Every control carries the name the rest of the
 // program knows it by as its objectName.
+#include "checkpanel.h"
 #include "coverbox.h"
 #include "findbar.h"
 #include "flowlayout.h"
@@ -367,19 +368,17 @@ QWidget* MainWindow::buildChaptersTab() {
 QWidget* MainWindow::buildMakeFilesTab() {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("MakeFilesPage"));
-    auto* outer = new QVBoxLayout(page);
+    auto* outer = new QHBoxLayout(page);
+    buildCheckBox();
     auto* left = new QVBoxLayout;
     left->addWidget(buildProductFilesBox());
     left->addWidget(buildOpenWithBox());
-    left->addStretch(1);
+    left->addWidget(m_checkPanel, 1);
     auto* right = new QVBoxLayout;
     right->addWidget(buildPrintSettingsBox());
     right->addStretch(1);
-    auto* top = new QHBoxLayout;
-    top->addLayout(left, 3);
-    top->addLayout(right, 2);
-    outer->addLayout(top);
-    outer->addWidget(buildCheckBox(), 1);
+    outer->addLayout(left, 3);
+    outer->addLayout(right, 2);
     return page;
 }
 
@@ -436,6 +435,11 @@ QWidget* MainWindow::buildOpenWithBox() {
         action("CommandAdobePreviewer", QStringLiteral("Adobe\u00ae D&igital Editions"), "x-office-document"),
         2, 1);
     og->addWidget(action("CommandValidate1", QStringLiteral("Online &Validators"), "emblem-ok"), 3, 1);
+    // Checking the product before it goes to a store or a printer.
+    QPushButton* check = m_checkPanel->checkButton();
+    check->setMinimumHeight(34);
+    check->setMinimumWidth(240);
+    og->addWidget(check, 3, 0);
     og->setColumnStretch(2, 1);
     return openWith;
 }

@@ -109,6 +109,7 @@ TabView tabView(int tab, ProjectType type) {
         break;
     case TabMakeFiles:
         show(QStringLiteral("FrameCheck"), type != ProjectType::None);
+        show(QStringLiteral("CommandCheckBook"), type != ProjectType::None);
         show(QStringLiteral("CommandOpen"));
         if (print) {
             for (const QString& n : printControls())
