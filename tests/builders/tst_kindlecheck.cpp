@@ -3,6 +3,7 @@
 #include "builders/header.h"
 #include "builders/kindlecheck.h"
 #include "support/fixtures.h"
+#include "support/testenv.h"
 
 #include <QFile>
 #include <QtTest>
@@ -93,6 +94,7 @@ private Q_SLOTS:
     void oneFault();
     void emptyChapterLeavesTheRestOut();
     void duplicateIdIsAWarning();
+    void sampleBookIsClean();
 };
 
 void TestKindleCheck::initTestCase() {
@@ -290,6 +292,16 @@ void TestKindleCheck::duplicateIdIsAWarning() {
     QCOMPARE(error.severity, Severity::Error);
     QCOMPARE(error.place.kind, PlaceKind::FrontMatter);
     QCOMPARE(p.frontMatter.mid(error.place.offset, error.place.length), QStringLiteral("#chap8"));
+}
+
+// The Kindle sample that a new installation brings, a whole book as the import marks it up.
+void TestKindleCheck::sampleBookIsClean() {
+    test::TestEnv env;
+    const std::optional<ProjectRecord> p = env.store->loadProject(QStringLiteral("Sample Kindle Book"));
+    QVERIFY(p);
+    QVERIFY(p->lastChapter() > 1);
+    const QList<Finding> findings = checkKindleBook(*p);
+    QVERIFY2(findings.isEmpty(), qPrintable(describe(findings)));
 }
 
 QTEST_GUILESS_MAIN(TestKindleCheck)

@@ -94,6 +94,7 @@ class TestPrintCheck : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void unembeddedFontIsNamed();
+    void ruleOnAPageIsAtThatPage();
     void currency_data();
     void currency();
     void noTrimSize();
@@ -127,6 +128,34 @@ void TestPrintCheck::unembeddedFontIsNamed() {
     QCOMPARE(f.severity, Severity::Error);
     QCOMPARE(f.place.kind, PlaceKind::Book);
     QVERIFY2(f.message.contains(QLatin1String("'Helvetica' is not embedded")), qPrintable(f.message));
+}
+
+// The same PDF judged for a 6 x 9 in book: its 5 x 8 in pages fail the page size from page 1 on,
+// and that finding is at the PDF's first page.
+void TestPrintCheck::ruleOnAPageIsAtThatPage() {
+    TestEnv env;
+    storeProject(env);
+    const QString pdf = env.root() + QStringLiteral("/proof.pdf");
+    QVERIFY(QFile::copy(fixturePath(QStringLiteral("check/unembedded-font.pdf")), pdf));
+    QVERIFY(env.store->editProjectRow(kName, {{QStringLiteral("PDF File Name"), pdf},
+                                              {QStringLiteral("TrimSize"), QStringLiteral("6x9")}}));
+    const ProjectRecord p = loaded(env);
+    writeDocument(env, p);
+    setModified(pdf, QFileInfo(documentPath(env)).lastModified().addSecs(5));
+
+    PrintCheckOptions options;
+    options.pdf.officeProgram = QStringLiteral("/nonexistent/soffice");
+    const PrintCheckResult r = checkPrintBook(*env.store, env.paths, p, options);
+    QVERIFY2(!r.freshLayout, qPrintable(r.whyFresh));
+    QCOMPARE(r.findings.size(), 2);
+    const Finding& size =
+        r.findings.first().place.kind == PlaceKind::ProductFile ? r.findings.first() : r.findings.last();
+    QCOMPARE(size.severity, Severity::Error);
+    QCOMPARE(size.place.kind, PlaceKind::ProductFile);
+    QCOMPARE(size.place.page, 1);
+    QVERIFY2(size.message.contains(
+                 QLatin1String("page size of page 1 is 360 x 576 pt, not the trim 432 x 648 pt")),
+             qPrintable(size.message));
 }
 
 // Whether the project's PDF shows the book as it would print now. The document is written as the
