@@ -29,7 +29,8 @@ QString chapterText(int n) {
 }
 
 // A 5 x 8 in book of `chapters` short chapters, each opening a page: 26 make a book long enough
-// for the printer, set in a font the machine has.
+// for the printer, set in a font the machine has. Its contents show the page each chapter starts
+// on, which the build's first layout works out.
 void storeProject(TestEnv& env, int chapters = 26) {
     env.addProject(kName, ProjectType::Print);
     ColumnValues values{{QStringLiteral("Title"), QStringLiteral("The Lantern Log")},
@@ -40,6 +41,8 @@ void storeProject(TestEnv& env, int chapters = 26) {
                         {QStringLiteral("Title FontSize"), 24},
                         {QStringLiteral("Author FontSize"), 16},
                         {QStringLiteral("Chapter Title FontSize"), 16},
+                        {QStringLiteral("ShowContents"), 1},
+                        {QStringLiteral("ShowHeaderText"), 1},
                         {QStringLiteral("Front Matter"), QStringLiteral("Copyright 2026 Jane Example\r\n")},
                         {QStringLiteral("End Matter"), QStringLiteral("\r\n\r\nThe End\r\n")}};
     for (int n = 1; n <= chapters; ++n)
@@ -243,6 +246,11 @@ void TestPrintCheck::cleanBookHasNoError() {
     const CreateBookResult built = CreateBook(*env.store, env.paths, env.prompter, kName);
     QCOMPARE(built.pdf.status, PdfResult::Made);
     QVERIFY2(preflightPassed(built.preflight), qPrintable(built.preflightReport));
+    // The saved contents show the pages LibreOffice found, which the check reads back.
+    QCOMPARE(built.layout.chapterPages.size(), 26);
+    QVERIFY(TestEnv::readAll(built.documentPath)
+                .contains(QByteArray("PAGEREF qschapter26 \\\\h }{\\fldrslt ") +
+                          QByteArray::number(built.layout.chapterPages.last()) + "}}"));
 
     QStringList stages;
     PrintCheckOptions options;
