@@ -156,6 +156,11 @@ void TestKindleCheck::oneFault_data() {
         << int(PlaceKind::Header) << 0 << QStringLiteral("</style>")
         << QStringLiteral("h2:before { content: \"→ \"; }\r\n</style>") << QString() << 0
         << QStringLiteral("→") << QStringLiteral("inside <style>");
+    // The build puts the language on the Header's <html> tag: the lines stay where they were.
+    QTest::newRow("broken markup in the Header")
+        << int(PlaceKind::Header) << 0 << QStringLiteral("</head>")
+        << QStringLiteral("<meta name=\"generator\" content=\"x\"></b>\r\n</head>") << QString() << 0
+        << QString() << QStringLiteral("does not read as HTML");
     QTest::newRow("Header declares UTF-8")
         << int(PlaceKind::Header) << 0 << QStringLiteral("charset=windows-1252")
         << QStringLiteral("charset=utf-8") << QString() << 0 << QStringLiteral("utf-8")
@@ -222,8 +227,11 @@ void TestKindleCheck::oneFault() {
         return;
     }
     const QString stored = storedText(p, where, chapter);
+    // Unless the row gives it: the line where the fault (or, when the row selects the whole
+    // line, the changed text) begins.
+    const QString at = selected.isEmpty() ? after : selected;
     const qint64 expectedLine =
-        line > 0 ? line : stored.left(stored.indexOf(selected)).count(QLatin1Char('\n')) + 1;
+        line > 0 ? line : stored.left(stored.indexOf(at)).count(QLatin1Char('\n')) + 1;
     QCOMPARE(match->place.line, expectedLine);
     QVERIFY(match->place.offset >= 0);
     if (selected.isEmpty()) {
