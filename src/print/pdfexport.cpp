@@ -118,17 +118,24 @@ QString convert(const QString& documentPath, const QString& outDir, const QStrin
         return QStringLiteral("LibreOffice could not be started (%1)").arg(office.errorString());
     QElapsedTimer timer;
     timer.start();
-    while (!office.waitForFinished(prompter ? 100 : 1000)) {
+    const auto stop = [&office] {
+        const qint64 pid = office.processId();
+        if (pid > 0)
+            ::kill(-static_cast<pid_t>(pid), SIGKILL);
+        office.kill();
+        office.waitForFinished(5000);
+    };
+    while (!office.waitForFinished(prompter || options.cancelled ? 100 : 1000)) {
         if (office.state() == QProcess::NotRunning)
             break;
         if (prompter)
             prompter->processEvents();
+        if (options.cancelled && options.cancelled()) {
+            stop();
+            return QStringLiteral("the layout by LibreOffice was cancelled");
+        }
         if (timer.elapsed() > options.timeLimitMs) {
-            const qint64 pid = office.processId();
-            if (pid > 0)
-                ::kill(-static_cast<pid_t>(pid), SIGKILL);
-            office.kill();
-            office.waitForFinished(5000);
+            stop();
             return QStringLiteral("LibreOffice did not finish within %1 seconds")
                 .arg(options.timeLimitMs / 1000);
         }
@@ -162,6 +169,11 @@ OfficeRuns::~OfficeRuns() {
 
 QByteArray OfficeRuns::toPdf(const QByteArray& rtf, PdfResult::Status* status, QString* error) {
     *status = PdfResult::Failed;
+    // A cancelled build starts no further run.
+    if (m_options.cancelled && m_options.cancelled()) {
+        *error = QStringLiteral("the layout by LibreOffice was cancelled");
+        return {};
+    }
     if (!m_work->dir.isValid()) {
         *error = QStringLiteral("no temporary folder could be made");
         return {};

@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 namespace qs {
 class Prompter;
 }
@@ -15,6 +17,9 @@ struct PdfOptions {
     QString officeProgram;
     // After this long the conversion is stopped and counts as failed.
     int timeLimitMs = 180000;
+    // Asked about every tenth of a second while LibreOffice runs: true stops it (its whole process
+    // group) at once, and the run counts as failed. Unset: only the time limit stops a run.
+    std::function<bool()> cancelled;
 };
 
 struct PdfResult {

@@ -63,6 +63,7 @@ PreflightRule pageSizeRule(const PdfLayout& pdf, QSizeF trim) {
         rule.detail = QStringLiteral("page size %1 on every page (trim %2)").arg(points(trim), inches(trim));
         return rule;
     }
+    rule.page = firstDiffering + 1;
     rule.detail = QStringLiteral("page size of page %1 is %2, not the trim %3 (%4)")
                       .arg(QString::number(firstDiffering + 1), points(pdf.pageSizes[firstDiffering]),
                            points(trim), inches(trim));
@@ -132,6 +133,8 @@ PreflightRule blankRunRule(const QList<bool>& blankPages) {
         }
     }
     PreflightRule rule{QStringLiteral("blank pages"), longest <= kMaximumBlankRun, {}};
+    if (!rule.passed)
+        rule.page = longestStart + 1;
     rule.detail = rule.passed ? QStringLiteral("longest run of blank pages %1 (at most %2)")
                                     .arg(QString::number(longest), QString::number(kMaximumBlankRun))
                               : QStringLiteral("longest run of blank pages %1, from page %2 (at most %3)")

@@ -24,6 +24,7 @@ struct PreflightRule {
     QString name; // short, e.g. "page count"
     bool passed = false;
     QString detail; // the rule with its figure, e.g. "page count 17 is below 24"
+    int page = 0;   // a failed rule that lies on a page: the first such page (1-based); else 0
 };
 
 struct PreflightInput {

@@ -324,9 +324,8 @@ QByteArray bodyAsRichText(const QString& body, const PrintLayout& layout, const 
     return writeRtf(b.finish());
 }
 
-// The layout settings of the project: its page, the blank lines before chapter titles and the
-// width of a blank in its font (the stand-in's when the font is not installed, as LibreOffice
-// will use that one).
+} // namespace
+
 PrintLayout printLayoutFor(Store& store, const ProjectRecord& project, bool notesRestartEachChapter) {
     PrintLayout layout;
     layout.notesRestartEachChapter = notesRestartEachChapter;
@@ -342,6 +341,8 @@ PrintLayout printLayoutFor(Store& store, const ProjectRecord& project, bool note
         layout.spaceWidthEm = em;
     return layout;
 }
+
+namespace {
 
 // The book laid out, chapter after chapter; `chapters` counts them. The project's Buffer and the
 // scratch file get each chapter's body, as a build always did.
@@ -423,8 +424,8 @@ bool saveDocument(Store& store, Prompter& prompter, const QString& projectName, 
     return true;
 }
 
-// Why a project cannot be laid out on a page: no trim size, or one the Print Settings table does
-// not hold. Empty when it can.
+} // namespace
+
 QString trimSizeRefusal(Store& store, const ProjectRecord& project) {
     const QString trim = project.trimSize.trimmed();
     if (trim.isEmpty())
@@ -444,6 +445,8 @@ QString trimSizeRefusal(Store& store, const ProjectRecord& project) {
             .arg(trim, project.projectName);
     return {};
 }
+
+namespace {
 
 // Points as inches, to the thousandth: the settings are kept in single precision, whose last
 // digits are noise.
@@ -533,6 +536,31 @@ LaidOut layOutWithOffice(const ProjectRecord& project, PrintLayout layout, Docum
         return out;
     }
 }
+
+} // namespace
+
+PrintBookLaidOut layOutPrintBook(Store& store, const ProjectRecord& project, const PdfOptions& pdfOptions,
+                                 bool notesRestartEachChapter) {
+    PrintBookLaidOut result;
+    const PrintLayout layout = printLayoutFor(store, project, notesRestartEachChapter);
+    result.page = layout.page;
+    result.chapters = int(chapterTitles(project).size());
+    OfficeRuns office(pdfOptions);
+    LaidOut laidOut = layOutWithOffice(project, layout, buildPrintDocument(project, layout), office,
+                                       result.chapters, result.layout);
+    result.layout.officeRuns = office.runs();
+    result.rtf = laidOut.rtf;
+    result.status = laidOut.status;
+    result.error = laidOut.error;
+    if (laidOut.status == PdfResult::Made) {
+        // As placePdf leaves the PDF it puts beside the document.
+        fitPageBoxesToTrim(laidOut.pdf, QSizeF(layout.page.width, layout.page.height));
+        result.pdf = laidOut.pdf;
+    }
+    return result;
+}
+
+namespace {
 
 // Puts the PDF beside the document, replacing an earlier one only when the new one is whole, with
 // its page boxes set to the trim exactly (LibreOffice rounds some trims to a paper size it knows);

@@ -66,6 +66,16 @@ Document buildPrintDocument(const ProjectRecord& project, const PrintLayout& lay
                             const std::function<void(int chapter, const QString& body)>& onChapterBody = {},
                             const std::function<void(int chapter)>& onTooManyBlankLines = {});
 
+// The layout settings of the project as the build reads them: its page (pageSetupFor its trim
+// size), the blank lines above chapter titles and the width of a blank in its font (the
+// stand-in's when the font is not installed, as LibreOffice will use that one). The findings of
+// a first layout (chapterPages, blank pages) are left unset.
+PrintLayout printLayoutFor(Store& store, const ProjectRecord& project, bool notesRestartEachChapter);
+
+// Why a project cannot be laid out on a page: no trim size, or one the Print Settings table does
+// not hold. Empty when it can.
+QString trimSizeRefusal(Store& store, const ProjectRecord& project);
+
 // "<data>/Print Projects/<name>/<name>.doc" for a project of the given type (in the type's family
 // folder), found ignoring letter case where it exists. Empty for None.
 QString printDocumentPath(const Paths& paths, ProjectType type, const QString& projectName);
@@ -79,6 +89,22 @@ struct PrintLayoutReport {
     double widenedFromInches = 0; // 0 when the project's margin was kept
     QList<int> chapterPages;      // the page number each chapter starts on
 };
+
+// The book laid out by LibreOffice as CreateBook lays it out (margin widened and blank pages added
+// as the page count asks), with nothing written: not the document, the PDF, the project's row,
+// its Buffer nor the scratch file. LibreOffice works in a temporary folder of its own, gone
+// afterwards. For a check of the book that must change nothing.
+struct PrintBookLaidOut {
+    QByteArray rtf; // the document CreateBook would save
+    QByteArray pdf; // its PDF, page boxes fitted to the trim; empty unless status is Made
+    PdfResult::Status status = PdfResult::Failed;
+    QString error;  // why no PDF was made
+    PageSetup page; // the project's page, before any widening of the margin
+    int chapters = 0;
+    PrintLayoutReport layout;
+};
+PrintBookLaidOut layOutPrintBook(Store& store, const ProjectRecord& project,
+                                 const PdfOptions& pdfOptions = {}, bool notesRestartEachChapter = false);
 
 struct CreateBookResult {
     bool saved = false;   // the document file was written

@@ -89,6 +89,7 @@ private Q_SLOTS:
         QTest::addColumn<PreflightInput>("input");
         QTest::addColumn<QString>("rule");
         QTest::addColumn<QString>("detail");
+        QTest::addColumn<int>("page"); // the first page the failed rule lies on; 0 for the book as a whole
 
         // LibreOffice's snapped 5x8 height, from the third page on.
         PdfLayout snapped = goodLayout();
@@ -96,58 +97,66 @@ private Q_SLOTS:
             snapped.pageSizes[i] = QSizeF(360, 575.461417322835);
         QTest::newRow("page height") << snapped << kInput << "page size"
                                      << "page size of page 3 is 360 x 575.46 pt, not the trim 360 x 576 pt "
-                                        "(5 x 8 in); 198 pages differ";
+                                        "(5 x 8 in); 198 pages differ"
+                                     << 3;
         PdfLayout wide = goodLayout();
         wide.pageSizes.last() = QSizeF(360.02, 576);
         QTest::newRow("one page wide")
             << wide << kInput << "page size"
             << "page size of page 200 is 360.02 x 576 pt, not the trim 360 x 576 pt "
-               "(5 x 8 in)";
+               "(5 x 8 in)"
+            << 200;
         QTest::newRow("no trim") << goodLayout() << PreflightInput{QSizeF(), 0.5} << "page size"
-                                 << "page size: no trim size to compare with";
+                                 << "page size: no trim size to compare with" << 0;
 
         QTest::newRow("too few pages") << goodLayout(22) << PreflightInput{kTrim5x8, 0.375} << "page count"
-                                       << "page count 22 is below 24";
+                                       << "page count 22 is below 24" << 0;
         QTest::newRow("too many pages") << goodLayout(830) << PreflightInput{kTrim5x8, 0.875} << "page count"
-                                        << "page count 830 is above 828";
+                                        << "page count 830 is above 828" << 0;
         QTest::newRow("odd") << goodLayout(201) << kInput << "even page count"
-                             << "page count 201 is odd";
+                             << "page count 201 is odd" << 0;
 
         PdfLayout oneMissing = goodLayout();
         oneMissing.fonts.append(PdfFont{QStringLiteral("Foo"), false});
         QTest::newRow("font missing") << oneMissing << kInput << "fonts embedded"
-                                      << "font 'Foo' is not embedded";
+                                      << "font 'Foo' is not embedded" << 0;
         PdfLayout twoMissing = goodLayout();
         twoMissing.fonts.append(PdfFont{QStringLiteral("Foo"), false});
         twoMissing.fonts.append(PdfFont{QStringLiteral("Bar"), false});
         twoMissing.fonts.append(PdfFont{QStringLiteral("Foo"), false});
         QTest::newRow("fonts missing") << twoMissing << kInput << "fonts embedded"
-                                       << "fonts 'Foo', 'Bar' are not embedded";
+                                       << "fonts 'Foo', 'Bar' are not embedded" << 0;
 
-        QTest::newRow("margin for 301 pages") << goodLayout(302) << kInput << "inside margin"
-                                              << "inside margin 0.5 in, less than 0.625 in for 302 pages";
+        QTest::newRow("margin for 301 pages")
+            << goodLayout(302) << kInput << "inside margin"
+            << "inside margin 0.5 in, less than 0.625 in for 302 pages" << 0;
         QTest::newRow("margin just short")
             << goodLayout(200) << PreflightInput{kTrim5x8, 0.499} << "inside margin"
-            << "inside margin 0.499 in, less than 0.5 in for 200 pages";
+            << "inside margin 0.499 in, less than 0.5 in for 200 pages" << 0;
 
         PdfLayout blanks = goodLayout();
         blanks.blankPages[5] = blanks.blankPages[6] = true; // a run of two is allowed
         blanks.blankPages[10] = blanks.blankPages[11] = blanks.blankPages[12] = true;
         QTest::newRow("three blank pages") << blanks << kInput << "blank pages"
-                                           << "longest run of blank pages 3, from page 11 (at most 2)";
+                                           << "longest run of blank pages 3, from page 11 (at most 2)" << 11;
     }
     void oneRuleFails() {
         QFETCH(PdfLayout, pdf);
         QFETCH(PreflightInput, input);
         QFETCH(QString, rule);
         QFETCH(QString, detail);
+        QFETCH(int, page);
         const QList<PreflightRule> rules = preflight(pdf, input);
         QCOMPARE(rules.size(), 6);
-        for (const PreflightRule& r : rules)
+        for (const PreflightRule& r : rules) {
             QVERIFY2(r.passed == (r.name != rule), qPrintable(r.name + QStringLiteral(": ") + r.detail));
+            if (r.passed)
+                QCOMPARE(r.page, 0);
+        }
         const PreflightRule* failed = ruleNamed(rules, rule);
         QVERIFY(failed);
         QCOMPARE(failed->detail, detail);
+        QCOMPARE(failed->page, page);
         QVERIFY(!preflightPassed(rules));
         QVERIFY(preflightReport(rules).contains(QStringLiteral("\r\nFAILED: ") + detail +
                                                 QStringLiteral("\r\n")));
