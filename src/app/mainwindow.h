@@ -235,6 +235,8 @@ private:
     void focusBrowseIf(int focusAfter);
     // The checks of the book that run in the window's own thread (mainwindow_check.cpp).
     QList<Finding> ownChecks(const ProjectRecord& project, ProjectType type);
+    void finishCheck();
+    void stopCheck();
 
     // The tag buttons' shortcuts and the Undo and Redo buttons (mainwindow_keys.cpp).
     void buildEditorKeys();
@@ -267,6 +269,8 @@ private:
     class CheckPanel* m_checkPanel = nullptr;
     // The project as the last check read it: the places of its findings are in these texts.
     ProjectRecord m_checked;
+    bool m_checkRunning = false;
+    bool m_checkStopped = false; // Stop was pressed while the check ran
     class SpellingSupport* m_spelling = nullptr;
 
     QTabWidget* m_tabs = nullptr;

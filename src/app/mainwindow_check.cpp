@@ -1,11 +1,13 @@
 // Check Book on the Make Files tab: our own checks of the stored project, listed with their
 // places; double-clicking a finding opens the tab, chapter or field and selects the text.
-#include "buildunderway.h"
+#include "builders/kindlecheck.h"
 #include "checkpanel.h"
 #include "coverbox.h"
 #include "epub/bookcheck.h"
 #include "mainwindow.h"
 #include "mainwindow_find.h"
+#include "print/printcheck.h"
+#include "store/prompter.h"
 #include "tabviews.h"
 #include "text/crlftext.h"
 
@@ -59,6 +61,7 @@ QWidget* MainWindow::buildCheckBox() {
     m_controls.insert(m_checkPanel->objectName(), m_checkPanel);
     m_controls.insert(m_checkPanel->checkButton()->objectName(), m_checkPanel->checkButton());
     connect(m_checkPanel->checkButton(), &QPushButton::clicked, this, &MainWindow::CommandCheckBook_Click);
+    connect(m_checkPanel->stopButton(), &QPushButton::clicked, this, &MainWindow::stopCheck);
     connect(m_checkPanel, &CheckPanel::findingOpened, this, &MainWindow::openFinding);
     return m_checkPanel;
 }
@@ -67,12 +70,35 @@ QList<Finding> MainWindow::ownChecks(const ProjectRecord& project, ProjectType t
     switch (type) {
     case ProjectType::Epub:
         return checkEpubBook(project, m_paths);
-    default:
-        return {};
+    case ProjectType::Kindle:
+        return checkKindleBook(project);
+    case ProjectType::Print: {
+        // LibreOffice may lay the book out afresh (seconds): the window stays live, shows each
+        // stage and takes Stop.
+        print::PrintCheckOptions options;
+        options.cancelled = [this] {
+            m_prompter.processEvents();
+            return m_checkStopped;
+        };
+        options.progress = [this](const QString& stage) {
+            m_checkPanel->setStatus(stage);
+            statusBar()->showMessage(stage);
+            m_prompter.processEvents();
+        };
+        const print::PrintCheckResult r = print::checkPrintBook(m_store, m_paths, project, options);
+        if (r.cancelled)
+            return {};
+        return r.findings + QList<Finding>{print::judgedPdfNote(r)};
     }
+    case ProjectType::None:
+        break;
+    }
+    return {};
 }
 
 void MainWindow::CommandCheckBook_Click() {
+    if (m_checkRunning)
+        return;
     const QString name = projectName();
     if (name.isEmpty() || refuseUnknownType())
         return;
@@ -89,17 +115,32 @@ void MainWindow::CommandCheckBook_Click() {
     }
     m_checkPanel->clear();
     m_checked = *project;
-    QList<Finding> found;
-    {
-        BuildUnderWay underWay(*this, m_checkPanel->checkButton(), QStringLiteral("Checking the book..."),
-                               m_prompter);
-        m_prompter.setBusy(true);
-        found = ownChecks(*project, type);
-        m_prompter.setBusy(false);
-    }
+    m_checkRunning = true;
+    m_checkStopped = false;
+    m_checkPanel->setRunning(true);
+    const QString checking = QStringLiteral("Checking the book...");
+    m_checkPanel->setStatus(checking);
+    statusBar()->showMessage(checking);
+    m_prompter.setBusy(true);
+    m_prompter.processEvents(); // shows the above before the work starts
+    const QList<Finding> found = ownChecks(*project, type);
+    m_prompter.setBusy(false);
     m_checkPanel->add(found);
-    m_checkPanel->setStatus(m_checkPanel->summary());
-    statusBar()->showMessage(QStringLiteral("Book check: ") + m_checkPanel->summary(), 5000);
+    finishCheck();
+}
+
+void MainWindow::finishCheck() {
+    m_checkRunning = false;
+    m_checkPanel->setRunning(false);
+    const QString said = m_checkStopped ? QStringLiteral("The check was stopped. ") + m_checkPanel->summary()
+                                        : m_checkPanel->summary();
+    m_checkPanel->setStatus(said);
+    statusBar()->showMessage(QStringLiteral("Book check: ") + said, 5000);
+}
+
+void MainWindow::stopCheck() {
+    if (m_checkRunning)
+        m_checkStopped = true;
 }
 
 void MainWindow::openFinding(const Finding& finding) {

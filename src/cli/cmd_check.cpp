@@ -1,8 +1,10 @@
 // check NAME: what a store or a printer would refuse in the project's product, one finding a line
 // on standard output (severity, place, message, separated by tabs). Exit 0 when nothing found is
 // an error, 1 otherwise (and when the project cannot be checked).
+#include "builders/kindlecheck.h"
 #include "commands.h"
 #include "epub/bookcheck.h"
+#include "print/printcheck.h"
 #include "project/findings.h"
 
 namespace qs::cli {
@@ -24,12 +26,17 @@ int cmdCheck(Context& ctx, const QStringList& arguments) {
     case ProjectType::Epub:
         findings = checkEpubBook(*project, ctx.paths);
         break;
+    case ProjectType::Kindle:
+        findings = checkKindleBook(*project);
+        break;
+    case ProjectType::Print: {
+        const print::PrintCheckResult r = print::checkPrintBook(ctx.store, ctx.paths, *project);
+        findings = r.findings;
+        findings << print::judgedPdfNote(r);
+        break;
+    }
     case ProjectType::None:
         ctx.prompter.message(QStringLiteral("The project '%1' has no Project Type yet.").arg(args.first()));
-        return Exit::Failed;
-    default:
-        ctx.prompter.message(
-            QStringLiteral("There is no check for a %1 project yet.").arg(projectTypeText(*type)));
         return Exit::Failed;
     }
     for (const Finding& f : std::as_const(findings))

@@ -240,3 +240,20 @@ PrintCheckResult checkPrintBook(Store& store, const Paths& paths, const ProjectR
 }
 
 } // namespace qs::print
+
+namespace qs::print {
+
+Finding judgedPdfNote(const PrintCheckResult& result) {
+    Finding judged;
+    judged.severity = Severity::Note;
+    judged.place.kind = PlaceKind::ProductFile;
+    judged.message =
+        result.freshLayout
+            ? QStringLiteral("The pages were laid out afresh for this check (%1); make the print book "
+                             "to keep such a PDF.")
+                  .arg(result.whyFresh)
+            : QStringLiteral("Checked the PDF '%1'.").arg(result.pdfPath);
+    return judged;
+}
+
+} // namespace qs::print

@@ -63,6 +63,10 @@ struct PrintCheckResult {
 PrintCheckResult checkPrintBook(Store& store, const Paths& paths, const ProjectRecord& project,
                                 const PrintCheckOptions& options = {});
 
+// A note for the list of findings: which PDF was judged (the project's, or one laid out for the
+// check, and why), so that the author does not look for a finding in a file the check did not read.
+Finding judgedPdfNote(const PrintCheckResult& result);
+
 // The PDF that counts as the project's last one (see above), empty when there is none.
 QString lastPrintPdf(const Paths& paths, const ProjectRecord& project);
 
