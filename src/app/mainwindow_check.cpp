@@ -12,6 +12,7 @@
 #include "text/crlftext.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -77,13 +78,13 @@ QList<Finding> MainWindow::ownChecks(const ProjectRecord& project, ProjectType t
         // stage and takes Stop.
         print::PrintCheckOptions options;
         options.cancelled = [this] {
-            m_prompter.processEvents();
+            QCoreApplication::processEvents();
             return m_checkStopped;
         };
         options.progress = [this](const QString& stage) {
             m_checkPanel->setStatus(stage);
             statusBar()->showMessage(stage);
-            m_prompter.processEvents();
+            QCoreApplication::processEvents();
         };
         const print::PrintCheckResult r = print::checkPrintBook(m_store, m_paths, project, options);
         if (r.cancelled)

@@ -4,10 +4,14 @@
 #include "app/checkpanel.h"
 #include "app/tabviews.h"
 #include "epub/epubtestproject.h"
+#include "store/schema.h"
+#include "support/requiretool.h"
 #include "support/windowfixture.h"
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <functional>
 
@@ -191,6 +195,58 @@ private Q_SLOTS:
         QVERIFY2(item, qPrintable(listed(list)));
         QVERIFY(
             f.stored(QStringLiteral("Checked"), schema::chapterColumn(1)).contains(QStringLiteral("#typed")));
+    }
+
+    // A Kindle book's finding opens its chapter with the link selected.
+    void kindleFindingOpensItsChapter() {
+        WindowFixture f;
+        const QString name = QStringLiteral("Sample Kindle Book");
+        QString chapter = f.env.store->projectText(name, schema::chapterColumn(2));
+        const qsizetype end = chapter.lastIndexOf(QLatin1String("</p>"));
+        QVERIFY(end > 0);
+        chapter.insert(end, QStringLiteral(" <a href=\"#nowhere\">see</a>"));
+        QVERIFY(f.env.store->editProjectRow(name, {{schema::chapterColumn(2), chapter}}));
+        f.open(name);
+        f.showTab(TabMakeFiles);
+        f.click(QStringLiteral("CommandCheckBook"));
+        auto* list = f.get<QTreeWidget>(QStringLiteral("FindingsList"));
+        QTreeWidgetItem* item = itemSaying(list, QStringLiteral("#nowhere"));
+        QVERIFY2(item, qPrintable(listed(list)));
+        doubleClick(list, item);
+        QCOMPARE(f.tabs()->currentIndex(), int(TabChapters));
+        QCOMPARE(f.window->currentChapter(), 2);
+        QCOMPARE(f.box(QStringLiteral("Chapter"))->textCursor().selectedText(), QStringLiteral("#nowhere"));
+    }
+
+    // Stop while LibreOffice lays out the print sample for the check: the layout ends, the list
+    // stays empty and says the check was stopped; Check Book can run again.
+    void stopEndsThePrintLayout() {
+        QS_REQUIRE_LIBREOFFICE();
+        WindowFixture f;
+        f.open(QStringLiteral("Sample Print Book"));
+        f.showTab(TabMakeFiles);
+        auto* status = f.get<QLabel>(QStringLiteral("CheckStatus"));
+        auto* stop = f.get<QPushButton>(QStringLiteral("CommandStopCheck"));
+        QVERIFY(!stop->isEnabled());
+        bool stopped = false;
+        QTimer poll;
+        poll.setInterval(50);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (!stopped && stop->isEnabled() && status->text().contains(QStringLiteral("LibreOffice"))) {
+                stopped = true;
+                QTest::mouseClick(stop, Qt::LeftButton);
+            }
+        });
+        poll.start();
+        f.click(QStringLiteral("CommandCheckBook"));
+        poll.stop();
+        QVERIFY2(stopped, qPrintable(status->text() + QLatin1Char('\n') +
+                                     listed(f.get<QTreeWidget>(QStringLiteral("FindingsList")))));
+        QVERIFY2(status->text().startsWith(QStringLiteral("The check was stopped.")),
+                 qPrintable(status->text()));
+        QCOMPARE(f.get<QTreeWidget>(QStringLiteral("FindingsList"))->topLevelItemCount(), 0);
+        QVERIFY(!stop->isEnabled());
+        QVERIFY(f.get(QStringLiteral("CommandCheckBook"))->isEnabled());
     }
 };
 
