@@ -5,6 +5,7 @@
 // nor a warning in both ePUB versions, and DAISY Ace without a violation as an EPUB 3. Each book
 // is made once and each validator runs once on it.
 #include "bookworkflow.h"
+#include "epub/bookcheck.h"
 
 #include <QtTest>
 #include <memory>
@@ -160,6 +161,42 @@ private Q_SLOTS:
         const ValidatorReport r =
             runValidator(validator, made, m_env->root() + QStringLiteral("/ace/") + novel + version);
         QVERIFY2(r.clean(), qPrintable(r.describe()));
+    }
+
+    // Check Book's own look at the finished novel finds nothing a store would refuse: a warning
+    // (the picture the author left undescribed) at most.
+    void novelHasNoErrorInOwnCheck_data() {
+        QTest::addColumn<QString>("novel");
+        QTest::addColumn<QString>("version");
+        for (const QString& novel : novels().keys()) {
+            for (const char* version : {"2.0.1", "3"})
+                QTest::addRow("%s, %s", qPrintable(novel), version) << novel << QString::fromLatin1(version);
+        }
+    }
+    void novelHasNoErrorInOwnCheck() {
+        QFETCH(QString, novel);
+        QFETCH(QString, version);
+        QString failed;
+        book(novel, version, &failed);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        const std::optional<ProjectRecord> project =
+            m_env->store->loadProject(novel + QLatin1Char(' ') + version);
+        QVERIFY(project);
+        const QList<qs::Finding> findings = checkEpubBook(*project, m_env->paths);
+        QStringList errors;
+        for (const qs::Finding& f : findings) {
+            if (f.severity == Severity::Error)
+                errors << formatFinding(f);
+        }
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+        // The picture whose description the author cleared is named.
+        QVERIFY2(std::any_of(findings.begin(), findings.end(),
+                             [](const qs::Finding& f) {
+                                 return f.severity == Severity::Warning &&
+                                        f.place.kind == PlaceKind::Chapter && f.place.chapter == 2 &&
+                                        f.message.contains(QLatin1String("alternative text"));
+                             }),
+                 qPrintable(QString::number(findings.size())));
     }
 };
 
