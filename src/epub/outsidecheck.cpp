@@ -536,8 +536,7 @@ ReportReading readEpubCheckReport(const QByteArray& json, const ProjectRecord& p
     return r;
 }
 
-ReportReading readAceReport(const QByteArray& json, const ProjectRecord& project, const QString& book) {
-    Q_UNUSED(book)
+ReportReading readAceReport(const QByteArray& json, const ProjectRecord& project) {
     ReportReading r;
     const std::optional<QJsonObject> report = jsonObject(json, &r.error);
     if (!report || !report->value(QLatin1String("assertions")).isArray()) {
@@ -731,7 +730,7 @@ void OutsideValidatorRun::onFinished(int exitCode, QProcess::ExitStatus status) 
     }
     const ReportReading reading = m_validator == OutsideValidator::EpubCheck
                                       ? readEpubCheckReport(json, m_project, m_book)
-                                      : readAceReport(json, m_project, m_book);
+                                      : readAceReport(json, m_project);
     if (!reading.ok) {
         finish({notFinished(QStringLiteral("its report cannot be read: ") + reading.error)});
         return;

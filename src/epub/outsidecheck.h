@@ -11,7 +11,7 @@
 // runOutsideChecks, which runs an OutsideChecks in an event loop of its own:
 //
 //     OutsideChecks* checks = new OutsideChecks(this);
-//     connect(checks, &OutsideChecks::progress, statusBar, &QStatusBar::showMessage);
+//     connect(checks, &OutsideChecks::progress, this, &CheckWindow::showProgress);
 //     connect(checks, &OutsideChecks::finished, this, [=] { show(checks->findings()); });
 //     checks->start(book, project, workFolder, outsideValidatorsFor(project));
 //     ...
@@ -63,18 +63,24 @@ findValidator(OutsideValidator validator,
 // commands that install it on Debian.
 Finding validatorMissingFinding(OutsideValidator validator, const QString& missing);
 
-// The stored texts the documents of the book were packed from, and the project's fields.
-// Reading a report: `book` is the .epub it was made of, read again for the package document
-// when a message points into it; empty to map by the message alone.
+// A validator's JSON report read into findings, each at the place the author mends: `project` is
+// the row the book was built from (its stored texts and fields).
 struct ReportReading {
     QList<Finding> findings;
     bool ok = true; // false: the report is not one this reader knows; `error` says why
     QString error;
 };
+// EPUBCheck (4 or 5, --json): every fatal error and error as Error, every warning as Warning, one
+// finding for each location of a message; usage and info messages are advice on style and left
+// out. `book` is the .epub the report is of: a message in the package document is mapped by the
+// element on its line, read from the book (empty: by the element the message names, if any).
 ReportReading readEpubCheckReport(const QByteArray& json, const ProjectRecord& project,
                                   const QString& book = QString());
-ReportReading readAceReport(const QByteArray& json, const ProjectRecord& project,
-                            const QString& book = QString());
+// Ace (report.json): every failing assertion, critical and serious as Error, moderate and minor
+// as Warning. Ace quotes the element rather than a line; the element is looked up in the stored
+// text by its id, the file it shows or links, or else all its attributes, and the finding points
+// at the document when the stored text no longer holds it.
+ReportReading readAceReport(const QByteArray& json, const ProjectRecord& project);
 
 // The place of a file of the book (its path in the archive, as EPUBCheck gives it, or relative to
 // the package document, as Ace gives it) at a 1-based line (0 for none): the stored text it was
@@ -85,8 +91,10 @@ Place placeOfBookFile(const QString& path, qint64 line, const ProjectRecord& pro
                       const QString& packageElement = QString());
 
 // One validator run on one book, asynchronously. Its output goes into the work folder (made when
-// missing; a report left by an earlier run is removed first). The child runs in a process group
-// of its own; cancel() ends it and every process it started (Ace's Chromium among them) at once.
+// missing; a report left by an earlier run is removed first). The child runs in a session of its
+// own; cancel() ends it and every process it started (Ace's Chromium, which puppeteer starts in a
+// session of its own, among them) at once: the tree is stopped, read from /proc and killed, which
+// takes milliseconds. Reading the report when the child ends is quick work on the calling thread.
 class OutsideValidatorRun : public QObject {
     Q_OBJECT
 public:
@@ -127,8 +135,8 @@ private:
     bool m_done = false;
 };
 
-// Several validators, one after the other, on one book; a missing one gives its note and the
-// next one runs.
+// Several validators, one after the other, on one book; each is looked for when its turn comes (an
+// install meanwhile counts), and a missing one gives its note and the next one runs.
 class OutsideChecks : public QObject {
     Q_OBJECT
 public:
@@ -138,9 +146,11 @@ public:
     // Each validator writes into a folder of its own below `workFolder`.
     void start(const QString& book, const ProjectRecord& project, const QString& workFolder,
                const QList<OutsideValidator>& validators);
+    // Ends the running validator and everything it started; the ones after it do not run, and
+    // finished() follows. What validators that had already finished found is kept.
     void cancel();
 
-    bool isRunning() const { return m_running; }
+    bool isRunning() const { return m_running; } // from start() until finished()
     bool wasCancelled() const { return m_cancelled; }
     // The run of the validator now running, or nullptr.
     OutsideValidatorRun* currentRun() const { return m_current; }

@@ -552,6 +552,65 @@ private Q_SLOTS:
                  qPrintable(found.at(1).message));
     }
 
+    // The validators run in turn, each one's findings after the other's; a missing one gives its
+    // note in its turn. EPUBCheck here is a script that hands over the committed report.
+    void checksRunInTurn() {
+        const QString script = m_dir.path() + QStringLiteral("/epubcheck-copy.sh");
+        QVERIFY(
+            TestEnv::writeAll(script, QStringLiteral("#!/bin/sh\n/bin/cp \"%1\" \"$3\"\n")
+                                          .arg(fixturePath(QStringLiteral("check/epubcheck5-report.json")))
+                                          .toUtf8()));
+        QVERIFY(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("PATH"), m_dir.path() + QStringLiteral("/empty-bin"));
+        env.insert(QStringLiteral("QUILLSTEAD_EPUBCHECK"), script);
+        OutsideChecks checks(nullptr, env);
+        QSignalSpy progress(&checks, &OutsideChecks::progress);
+        QSignalSpy finished(&checks, &OutsideChecks::finished);
+        checks.start(writeFaultyBook(m_dir.path()), faultyProject(),
+                     m_dir.path() + QStringLiteral("/in-turn"),
+                     {OutsideValidator::EpubCheck, OutsideValidator::Ace});
+        QVERIFY(checks.isRunning());
+        QVERIFY(finished.wait(30000));
+        QVERIFY(!checks.isRunning());
+        QCOMPARE(progress.size(), 1);
+        const QList<qs::Finding> found = checks.findings();
+        QVERIFY2(found.size() == 8, qPrintable(describe(found)));
+        for (int i = 0; i < 7; ++i)
+            QCOMPARE(found.at(i).source, QStringLiteral("EPUBCheck"));
+        QCOMPARE(found.last().source, QStringLiteral("Ace"));
+        QCOMPARE(found.last().severity, Severity::Note);
+    }
+
+    // Cancelled during the first validator: it ends with what it started, the next one never
+    // starts, and nothing is found.
+    void cancelledChecksStop() {
+        const QString script = m_dir.path() + QStringLiteral("/epubcheck-slow.sh");
+        QVERIFY(TestEnv::writeAll(script, "#!/bin/sh\n/bin/sleep 300\n"));
+        QVERIFY(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("PATH"), m_dir.path() + QStringLiteral("/empty-bin"));
+        env.insert(QStringLiteral("QUILLSTEAD_EPUBCHECK"), script);
+        OutsideChecks checks(nullptr, env);
+        QSignalSpy progress(&checks, &OutsideChecks::progress);
+        QSignalSpy finished(&checks, &OutsideChecks::finished);
+        checks.start(writeFaultyBook(m_dir.path()), faultyProject(),
+                     m_dir.path() + QStringLiteral("/cancelled"),
+                     {OutsideValidator::EpubCheck, OutsideValidator::Ace});
+        QVERIFY(checks.currentRun());
+        QTRY_VERIFY(checks.currentRun()->processId() > 0 &&
+                    processTree(pid_t(checks.currentRun()->processId())).size() == 2);
+        const QList<pid_t> started = processTree(pid_t(checks.currentRun()->processId())).keys();
+        checks.cancel();
+        QVERIFY(finished.wait(30000));
+        QVERIFY(checks.wasCancelled());
+        QVERIFY2(checks.findings().isEmpty(), qPrintable(describe(checks.findings())));
+        QCOMPARE(progress.size(), 1); // Ace was not started
+        for (pid_t p : started)
+            QTRY_VERIFY2_WITH_TIMEOUT(processEnded(p),
+                                      qPrintable(QStringLiteral("process %1 is still there").arg(p)), 5000);
+    }
+
     // Ace is asked of an EPUB 3 only.
     void validatorsForVersion() {
         ProjectRecord p;
@@ -596,6 +655,8 @@ private Q_SLOTS:
             runOutsideChecks(built.epubPath, *project, env.root() + QStringLiteral("/check"),
                              {OutsideValidator::EpubCheck, OutsideValidator::Ace}, validatorsEnvironment());
         const QString all = describe(found);
+        // Exactly the two faults: the rest of the book is sound.
+        QVERIFY2(found.size() == 2, qPrintable(all));
         bool missingPage = false, noAlt = false;
         for (const qs::Finding& f : found) {
             QVERIFY2(!f.message.contains(QLatin1String("did not finish")), qPrintable(all));
