@@ -209,7 +209,7 @@ class TestOutsideCheck : public QObject {
 private Q_SLOTS:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
 
-    // (a) The reports of the faulty book, each message at its place.
+    // The reports of the faulty book, each message at its place.
     void epubCheckReportMapsToPlaces_data() {
         QTest::addColumn<QString>("report");
         QTest::addColumn<QStringList>("parts"); // what picks the finding out of the report's
@@ -494,7 +494,7 @@ private Q_SLOTS:
         QVERIFY2(findings.first().message.startsWith(why), qPrintable(findings.first().message));
     }
 
-    // (c) Not installed: one note each, saying how to install it, and nothing else.
+    // Not installed: one note each, saying how to install it, and nothing else.
     void missingValidatorGivesInstallNote_data() {
         QTest::addColumn<QString>("epubcheck"); // QUILLSTEAD_EPUBCHECK, relative to the test's folder
         QTest::addColumn<QString>("ace");
@@ -623,11 +623,23 @@ private Q_SLOTS:
         QCOMPARE(outsideValidatorsFor(p), QList<OutsideValidator>{OutsideValidator::EpubCheck});
     }
 
-    // (b) A book built from a project with a picture without words and a link to a missing page
-    // in chapter 2, checked by the real EPUBCheck 5.3 and Ace through the variables.
+    // A book built from a project with a picture without words and a link to a missing page
+    // in chapter 2, checked by the real validators: EPUBCheck 5.3 and Ace named by the
+    // variables, and Debian's EPUBCheck found on PATH, where its package puts the jar itself.
+    void realValidatorsPointAtTheChapter_data() {
+        QTest::addColumn<bool>("debian");
+        QTest::newRow("EPUBCheck 5.3 and Ace, named by the variables") << false;
+        QTest::newRow("Debian's EPUBCheck 4.2.6 on PATH") << true;
+    }
+
     void realValidatorsPointAtTheChapter() {
-        QS_REQUIRE_VALIDATOR(Validator::EpubCheck5);
-        QS_REQUIRE_VALIDATOR(Validator::Ace);
+        QFETCH(bool, debian);
+        if (debian) {
+            QS_REQUIRE_VALIDATOR(Validator::EpubCheck4);
+        } else {
+            QS_REQUIRE_VALIDATOR(Validator::EpubCheck5);
+            QS_REQUIRE_VALIDATOR(Validator::Ace);
+        }
         TestEnv env;
         const QString name = QStringLiteral("Garden");
         env.addProject(name, ProjectType::Epub);
@@ -651,12 +663,18 @@ private Q_SLOTS:
         const int linkLine = int(lines.indexOf(link)) + 1;
         QVERIFY(pictureLine > 0 && linkLine > 0);
 
-        const QList<qs::Finding> found =
-            runOutsideChecks(built.epubPath, *project, env.root() + QStringLiteral("/check"),
-                             {OutsideValidator::EpubCheck, OutsideValidator::Ace}, validatorsEnvironment());
+        QProcessEnvironment checkEnv = validatorsEnvironment();
+        QList<OutsideValidator> validators{OutsideValidator::EpubCheck, OutsideValidator::Ace};
+        if (debian) {
+            checkEnv = QProcessEnvironment::systemEnvironment();
+            checkEnv.remove(QStringLiteral("QUILLSTEAD_EPUBCHECK"));
+            validators = {OutsideValidator::EpubCheck};
+        }
+        const QList<qs::Finding> found = runOutsideChecks(
+            built.epubPath, *project, env.root() + QStringLiteral("/check"), validators, checkEnv);
         const QString all = describe(found);
-        // Exactly the two faults: the rest of the book is sound.
-        QVERIFY2(found.size() == 2, qPrintable(all));
+        // Exactly the faults: the rest of the book is sound.
+        QVERIFY2(found.size() == validators.size(), qPrintable(all));
         bool missingPage = false, noAlt = false;
         for (const qs::Finding& f : found) {
             QVERIFY2(!f.message.contains(QLatin1String("did not finish")), qPrintable(all));
@@ -674,10 +692,10 @@ private Q_SLOTS:
             }
         }
         QVERIFY2(missingPage, qPrintable(all));
-        QVERIFY2(noAlt, qPrintable(all));
+        QVERIFY2(noAlt || debian, qPrintable(all));
     }
 
-    // (d) Cancelled while Chromium runs: the child and everything it started end, no findings.
+    // Cancelled while Chromium runs: the child and everything it started end, no findings.
     // An Ace of the author's own may be a script that starts Node.js as its child, which would
     // outlive a kill of the script alone.
     void cancelLeavesNoProcess_data() {
