@@ -284,8 +284,9 @@ QString messageFor(const QString& rule, const QString& text, const Place& place,
 // The start tag of a stored text that an element Ace quotes stands for. Ace gives the element as
 // the browser serialized it (namespace declared, character references resolved or rewritten), so
 // the attributes that identify an element are compared, not the text: its id, else the file it
-// shows or links, else every attribute. `occurrence` (from 0) picks among equal tags: Ace reports
-// the elements of a rule in document order.
+// shows or links. `occurrence` (from 0) picks among tags equal in those: Ace reports the elements
+// of a rule in document order. An element known by other attributes only (or none) is taken when
+// the text holds exactly one tag like it, since Ace names only the ones that fail.
 const StartTag* storedElement(const QList<StartTag>& storedTags, const QString& html, int occurrence) {
     const QList<StartTag> quoted = scanStartTags(html);
     if (quoted.isEmpty())
@@ -298,13 +299,14 @@ const StartTag* storedElement(const QList<StartTag>& storedTags, const QString& 
             break;
         }
     }
-    if (identifying.isEmpty()) {
+    const bool strong = !identifying.isEmpty();
+    if (!strong) {
         for (const TagAttribute& a : element.attributes) {
             if (!a.name.startsWith(QLatin1String("xmlns"), Qt::CaseInsensitive))
                 identifying << &a;
         }
     }
-    int seen = 0;
+    QList<const StartTag*> alike;
     for (const StartTag& tag : storedTags) {
         if (tag.name.compare(element.name, Qt::CaseInsensitive) != 0)
             continue;
@@ -313,10 +315,12 @@ const StartTag* storedElement(const QList<StartTag>& storedTags, const QString& 
             const TagAttribute* mine = tag.attribute(QLatin1StringView(a->name.toLatin1()));
             same = same && mine && mine->value == a->value;
         }
-        if (same && seen++ == occurrence)
-            return &tag;
+        if (same)
+            alike << &tag;
     }
-    return nullptr;
+    if (strong)
+        return alike.value(occurrence, nullptr);
+    return alike.size() == 1 && occurrence == 0 ? alike.first() : nullptr;
 }
 
 Severity epubCheckSeverity(const QString& severity, bool* keep) {

@@ -363,19 +363,59 @@ private Q_SLOTS:
         }
     }
 
-    // An element Ace quotes that the stored text does not hold (the text changed since the
-    // build) points at its document; a document the build makes itself is the book's.
-    void aceElementNotInStoredText() {
+    // How the element Ace quotes from chapter 3 is found in the stored text: by its id or the file
+    // it shows; by its other attributes only when one tag alone is like it. One it cannot find (the
+    // text changed since the build, or it is ambiguous) points at the chapter, without a line.
+    void aceElementLookup_data() {
+        QTest::addColumn<QString>("quoted"); // the attributes of the <img> in Ace's report
+        QTest::addColumn<QString>("stored"); // what stands in place of the stored picture line
+        QTest::addColumn<int>("line");       // 0: the chapter, no line
+        QTest::addColumn<QString>("element");
+        QTest::newRow("by id, other attributes changed")
+            << "id=\"m1\" src=\"../images/map.jpg\""
+            << "<p><img id=\"m1\" src=\"chart.jpg\" /></p>" << 11 << "<img id=\"m1\" src=\"chart.jpg\" />";
+        QTest::newRow("by src, other attributes added")
+            << "src=\"../images/map.jpg\""
+            << "<p><img class=\"wide\" src=\"../images/map.jpg\" /></p>" << 11
+            << "<img class=\"wide\" src=\"../images/map.jpg\" />";
+        QTest::newRow("file changed since the build")
+            << "src=\"../images/map.jpg\""
+            << "<p><img src=\"../images/chart.jpg\" /></p>" << 0 << "";
+        QTest::newRow("by class, the only one")
+            << "class=\"map\""
+            << "<p><img class=\"map\" /></p>" << 11 << "<img class=\"map\" />";
+        QTest::newRow("by class, one of two")
+            << "class=\"map\""
+            << "<p><img class=\"map\" /></p>\r\n<p><img class=\"map\" /></p>" << 0 << "";
+        QTest::newRow("no attributes, the only one") << ""
+                                                     << "<p><img /></p>" << 11 << "<img />";
+    }
+
+    void aceElementLookup() {
+        QFETCH(QString, quoted);
+        QFETCH(QString, stored);
+        QFETCH(int, line);
+        QFETCH(QString, element);
         ProjectRecord project = faultyProject();
-        project.chapters[3].replace(QStringLiteral("map.jpg"), QStringLiteral("chart.jpg"));
-        const ReportReading r = readAceReport(readFixture(QStringLiteral("check/ace-report.json")), project);
+        const QString picture = QStringLiteral("<p><img src=\"../images/map.jpg\" /></p>");
+        QVERIFY(project.chapters[3].contains(picture));
+        project.chapters[3].replace(picture, stored);
+        QByteArray report = readFixture(QStringLiteral("check/ace-report.json"));
+        const QByteArray quotedHere = "src=\\\"../images/map.jpg\\\"";
+        QVERIFY(report.contains(quotedHere));
+        report.replace(quotedHere, quoted.toUtf8().replace("\"", "\\\""));
+        const ReportReading r = readAceReport(report, project);
         QVERIFY2(r.ok, qPrintable(r.error));
-        QCOMPARE(r.findings.size(), 8);
-        const qs::Finding& chapter = r.findings.at(5);
-        QCOMPARE(chapter.place.kind, PlaceKind::Chapter);
-        QCOMPARE(chapter.place.chapter, 3);
-        QCOMPARE(chapter.place.offset, qint64(-1));
-        QCOMPARE(chapter.place.line, qint64(0));
+        const QList<qs::Finding> found = matching(r.findings, {QStringLiteral("image-alt")});
+        QCOMPARE(found.size(), 3);
+        const qs::Finding& f = found.first();
+        QCOMPARE(f.place.kind, PlaceKind::Chapter);
+        QCOMPARE(f.place.chapter, 3);
+        QCOMPARE(f.place.line, qint64(line));
+        if (line == 0)
+            QCOMPARE(f.place.offset, qint64(-1));
+        else
+            QCOMPARE(project.chapters[3].mid(f.place.offset, f.place.length), element);
     }
 
     void unknownFilesMapToBook_data() {
