@@ -5,6 +5,7 @@
 #include "coverbox.h"
 #include "epub/cover.h"
 #include "epub/epubbuild.h"
+#include "epub/outsidecheck.h"
 #include "fontlist.h"
 #include "icons.h"
 #include "markup/tagbuttons.h"
@@ -30,6 +31,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 
@@ -82,7 +84,10 @@ MainWindow::MainWindow(const Paths& paths, Prompter& prompter, const Clock& cloc
     resize(1180, 800);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // Validators still running end before the folder of their reports goes.
+    delete m_outside;
+}
 
 bool MainWindow::load() {
     m_tableWindowClosed = false;

@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
+#include <memory>
 
 class QCheckBox;
 class QFileSystemWatcher;
@@ -26,6 +27,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
+class QTemporaryDir;
 class QToolButton;
 
 namespace qs {
@@ -236,6 +238,7 @@ private:
     // The checks of the book that run in the window's own thread (mainwindow_check.cpp).
     QList<Finding> ownChecks(const ProjectRecord& project, ProjectType type);
     void finishCheck();
+    void startOutsideChecks(const QString& book, const ProjectRecord& project);
     void stopCheck();
 
     // The tag buttons' shortcuts and the Undo and Redo buttons (mainwindow_keys.cpp).
@@ -270,7 +273,9 @@ private:
     // The project as the last check read it: the places of its findings are in these texts.
     ProjectRecord m_checked;
     bool m_checkRunning = false;
-    bool m_checkStopped = false; // Stop was pressed while the check ran
+    bool m_checkStopped = false;                // Stop was pressed while the check ran
+    class OutsideChecks* m_outside = nullptr;   // EPUBCheck and Ace while they run
+    std::unique_ptr<QTemporaryDir> m_checkWork; // their reports' folder
     class SpellingSupport* m_spelling = nullptr;
 
     QTabWidget* m_tabs = nullptr;

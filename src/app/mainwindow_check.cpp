@@ -4,6 +4,7 @@
 #include "checkpanel.h"
 #include "coverbox.h"
 #include "epub/bookcheck.h"
+#include "epub/outsidecheck.h"
 #include "mainwindow.h"
 #include "mainwindow_find.h"
 #include "print/printcheck.h"
@@ -18,6 +19,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 
 namespace qs {
 
@@ -127,7 +129,42 @@ void MainWindow::CommandCheckBook_Click() {
     const QList<Finding> found = ownChecks(*project, type);
     m_prompter.setBusy(false);
     m_checkPanel->add(found);
+    if (type == ProjectType::Epub && !m_checkStopped) {
+        QString why;
+        const QString book = currentEpubBook(*project, m_paths, &why);
+        if (!book.isEmpty()) {
+            startOutsideChecks(book, *project);
+            return;
+        }
+        m_checkPanel->add({epubNotValidatedNote(why)});
+    }
     finishCheck();
+}
+
+// EPUBCheck and Ace run in the background; the window stays usable, the status line shows which
+// one runs, and Stop ends it. Their findings join the list when they are done.
+void MainWindow::startOutsideChecks(const QString& book, const ProjectRecord& project) {
+    m_checkWork = std::make_unique<QTemporaryDir>();
+    if (!m_checkWork->isValid()) {
+        m_checkPanel->add({epubNotValidatedNote(QStringLiteral("no temporary folder could be made"))});
+        m_checkWork.reset();
+        finishCheck();
+        return;
+    }
+    auto* run = new OutsideChecks(this);
+    m_outside = run;
+    connect(run, &OutsideChecks::progress, this, [this](const QString& text) {
+        m_checkPanel->setStatus(text);
+        statusBar()->showMessage(text);
+    });
+    connect(run, &OutsideChecks::finished, this, [this, run] {
+        m_checkPanel->add(run->findings());
+        run->deleteLater();
+        m_outside = nullptr;
+        m_checkWork.reset();
+        finishCheck();
+    });
+    run->start(book, project, m_checkWork->path(), outsideValidatorsFor(project));
 }
 
 void MainWindow::finishCheck() {
@@ -140,8 +177,11 @@ void MainWindow::finishCheck() {
 }
 
 void MainWindow::stopCheck() {
-    if (m_checkRunning)
-        m_checkStopped = true;
+    if (!m_checkRunning)
+        return;
+    m_checkStopped = true;
+    if (m_outside)
+        m_outside->cancel();
 }
 
 void MainWindow::openFinding(const Finding& finding) {

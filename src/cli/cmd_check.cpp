@@ -4,12 +4,28 @@
 #include "builders/kindlecheck.h"
 #include "commands.h"
 #include "epub/bookcheck.h"
+#include "epub/outsidecheck.h"
 #include "print/printcheck.h"
+
 #include "project/findings.h"
+#include <QTemporaryDir>
 
 namespace qs::cli {
 
 namespace {
+
+// EPUBCheck and DAISY Ace on the made book, when it holds the texts as stored; otherwise a note that
+// says why they did not look at it.
+QList<Finding> outsideChecks(Context& ctx, const ProjectRecord& project) {
+    QString why;
+    const QString book = currentEpubBook(project, ctx.paths, &why);
+    if (book.isEmpty())
+        return {epubNotValidatedNote(why)};
+    QTemporaryDir work;
+    if (!work.isValid())
+        return {epubNotValidatedNote(QStringLiteral("no temporary folder could be made"))};
+    return runOutsideChecks(book, project, work.path());
+}
 
 int cmdCheck(Context& ctx, const QStringList& arguments) {
     QStringList args = arguments;
@@ -23,9 +39,11 @@ int cmdCheck(Context& ctx, const QStringList& arguments) {
         return Exit::Failed;
     QList<Finding> findings;
     switch (*type) {
-    case ProjectType::Epub:
+    case ProjectType::Epub: {
         findings = checkEpubBook(*project, ctx.paths);
+        findings << outsideChecks(ctx, *project);
         break;
+    }
     case ProjectType::Kindle:
         findings = checkKindleBook(*project);
         break;

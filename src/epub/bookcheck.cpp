@@ -9,14 +9,18 @@
 #include "project/projectpaths.h"
 #include "project/projecttype.h"
 #include "text/tagscan.h"
+#include "utf8writer.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QUrl>
+#include <optional>
+#include <zip.h>
 
 namespace qs {
 
@@ -299,7 +303,93 @@ void checkCover(const ProjectRecord& project, const Paths& paths, ProjectType ty
             Severity::Warning);
 }
 
+// One entry of a zip archive, or nothing when it is not there.
+std::optional<QByteArray> zipEntry(zip_t* zip, const QString& name) {
+    const QByteArray n = name.toUtf8();
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat(zip, n.constData(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+        return std::nullopt;
+    zip_file_t* f = zip_fopen(zip, n.constData(), 0);
+    if (!f)
+        return std::nullopt;
+    QByteArray bytes(qsizetype(st.size), Qt::Uninitialized);
+    const zip_int64_t read = zip_fread(f, bytes.data(), st.size);
+    zip_fclose(f);
+    if (read != zip_int64_t(st.size))
+        return std::nullopt;
+    return bytes;
+}
+
 } // namespace
+
+QString currentEpubBook(const ProjectRecord& project, const Paths& paths, QString* why) {
+    const QString folder = projectFolder(paths, ProjectType::Epub, project.projectName);
+    const QString book = folder.isEmpty()
+                             ? QString()
+                             : entryIgnoringCase(folder, project.projectName + QStringLiteral(".epub"));
+    if (book.isEmpty() || !QFileInfo(book).isFile()) {
+        *why = QStringLiteral("no ePUB has been made yet");
+        return {};
+    }
+    int error = 0;
+    zip_t* zip = zip_open(QFile::encodeName(book).constData(), ZIP_RDONLY, &error);
+    if (!zip) {
+        *why = QStringLiteral("the ePUB '%1' cannot be read").arg(QFileInfo(book).fileName());
+        return {};
+    }
+    const auto closeZip = qScopeGuard([zip] { zip_discard(zip); });
+    const ContentFormat format = contentFormatOf(project);
+    const auto same = [&](const QString& entry, const QString& stored, ContentRole role, bool endMatter) {
+        const std::optional<QByteArray> bytes = zipEntry(zip, QStringLiteral("OEBPS/content/") + entry);
+        if (!bytes)
+            return false;
+        const QString closing = endMatter ? endMatterClosing(QDateTime::currentDateTime()) : QString();
+        const PackedContent packed = packContentDocument(stored + closing, role, format);
+        if (!packed.ok)
+            return false;
+        const QByteArray expected = utf8WithBom(packed.text);
+        if (!endMatter)
+            return *bytes == expected;
+        // Every line of the stored text, up to the closing lines with the build's time.
+        const qsizetype storedLines = stored.count(QLatin1Char('\n'));
+        qsizetype end = -1;
+        for (qsizetype n = 0; n < storedLines; ++n) {
+            end = expected.indexOf('\n', end + 1);
+            if (end < 0)
+                return false;
+        }
+        return bytes->left(end + 1) == expected.left(end + 1);
+    };
+    const auto changed = [&](const QString& what) {
+        *why = QStringLiteral("%1 changed since the ePUB was made").arg(what);
+        return QString();
+    };
+    if (!same(QStringLiteral("title_page.xhtml"), project.header, ContentRole::TitlePage, false))
+        return changed(QStringLiteral("the Header"));
+    if (!same(QStringLiteral("front_matter.xhtml"), project.frontMatter, ContentRole::FrontMatter, false))
+        return changed(QStringLiteral("the Front Matter"));
+    const int last = project.lastChapter();
+    for (int n = 1; n <= last; ++n) {
+        if (!same(QStringLiteral("chap%1.xhtml").arg(n), project.chapters[n], ContentRole::Chapter, false))
+            return changed(QStringLiteral("chapter %1").arg(n));
+    }
+    if (zipEntry(zip, QStringLiteral("OEBPS/content/chap%1.xhtml").arg(last + 1)))
+        return changed(QStringLiteral("the number of chapters"));
+    if (!same(QStringLiteral("end_matter.xhtml"), project.endMatter, ContentRole::EndMatter, true))
+        return changed(QStringLiteral("the End Matter"));
+    return book;
+}
+
+Finding epubNotValidatedNote(const QString& why) {
+    Finding f;
+    f.severity = Severity::Note;
+    f.place.kind = PlaceKind::ProductFile;
+    f.message = QStringLiteral("EPUBCheck and Ace did not look at the book: %1. Make the ePUB File Set, then "
+                               "check again.")
+                    .arg(why);
+    return f;
+}
 
 bool jpegSize(const QByteArray& bytes, int* width, int* height) {
     const auto byte = [&](qsizetype i) { return quint8(bytes.at(i)); };

@@ -24,6 +24,15 @@ inline constexpr int kCoverLongSide = 1600;
 // looked at further.
 QList<Finding> checkEpubBook(const ProjectRecord& project, const Paths& paths);
 
+// The project's made book ("<name>.epub" in its folder) when its pages are the project's texts as
+// stored now, so that what a validator says of a page's line is said of that line of the text;
+// empty otherwise, with `why` saying why ("no ePUB has been made yet", "chapter 3 changed since the
+// ePUB was made"). The End Matter's closing lines carry the build's time and are not compared.
+QString currentEpubBook(const ProjectRecord& project, const Paths& paths, QString* why);
+
+// The note for the list when EPUBCheck and Ace could not look at the book, with that reason.
+Finding epubNotValidatedNote(const QString& why);
+
 // The width and height of a JPEG picture, read from its frame header; false when the bytes are no
 // JPEG or end before it.
 bool jpegSize(const QByteArray& bytes, int* width, int* height);

@@ -253,6 +253,46 @@ private Q_SLOTS:
             QCOMPARE(QSize(width, height), size);
     }
 
+    // The made book counts as the project's only while every page holds the text as stored.
+    void currentBook_data() {
+        QTest::addColumn<Fault>("change"); // after the build
+        QTest::addColumn<QString>("why");  // empty: the book is current
+        QTest::newRow("as made") << Fault([](const TestEnv&, EpubBook&) {}) << QString();
+        QTest::newRow("a chapter changed") << Fault([](const TestEnv& env, EpubBook& b) {
+            b.chapters[3] = chapterWith(*env.store, 3, QStringLiteral("<p>New.</p>"));
+        }) << QStringLiteral("chapter 3 changed since the ePUB was made");
+        QTest::newRow("a chapter added") << Fault([](const TestEnv& env, EpubBook& b) {
+            b.chapters[11] = chapterWith(*env.store, 11, QStringLiteral("<p>New.</p>"));
+        }) << QStringLiteral("chapter 11 changed since the ePUB was made");
+        QTest::newRow("the last chapter emptied")
+            << Fault([](const TestEnv&, EpubBook& b) { b.chapters[10].clear(); })
+            << QStringLiteral("the number of chapters changed since the ePUB was made");
+        QTest::newRow("the end matter changed")
+            << Fault([](const TestEnv&, EpubBook& b) { b.endMatter += QStringLiteral("<p>More.</p>\r\n"); })
+            << QStringLiteral("the End Matter changed since the ePUB was made");
+        QTest::newRow("the header changed") << Fault([](const TestEnv&, EpubBook& b) {
+            b.header.replace(QStringLiteral("The Garden"), QStringLiteral("A Garden"));
+        }) << QStringLiteral("the Header changed since the ePUB was made");
+    }
+    void currentBook() {
+        QFETCH(Fault, change);
+        QFETCH(QString, why);
+        TestEnv env;
+        EpubBook book = soundBook(env, QStringLiteral("Made"));
+        QString said;
+        QCOMPARE(currentEpubBook(stored(env, book), env.paths, &said), QString());
+        QCOMPARE(said, QStringLiteral("no ePUB has been made yet"));
+        const EpubBuildOutcome made = buildBook(env, *env.store, env.prompter, book);
+        QVERIFY2(made.completed, qPrintable(env.prompter.lastMessage()));
+        change(env, book);
+        said.clear();
+        const QString current = currentEpubBook(stored(env, book), env.paths, &said);
+        QCOMPARE(said, why);
+        QCOMPARE(current.isEmpty(), !why.isEmpty());
+        if (why.isEmpty())
+            QVERIFY(current.endsWith(QStringLiteral("/Made.epub")));
+    }
+
     // The headless tool prints the same findings, one a line, and its exit tells whether any is
     // an error.
     void headless() {
@@ -262,7 +302,9 @@ private Q_SLOTS:
         stored(env, book);
         ProgramRun run = runCli({QStringLiteral("check"), QStringLiteral("Sound")});
         QCOMPARE(run.status, 0);
-        QCOMPARE(run.outText(), QString());
+        // No ePUB made yet: the outside validators had nothing to look at, and a note says so.
+        const QString note = formatFinding(epubNotValidatedNote(QStringLiteral("no ePUB has been made yet")));
+        QCOMPARE(run.outText(), note + QLatin1Char('\n'));
 
         book.chapters[2] =
             chapterWith(*env.store, 2, QStringLiteral("<p>See <a href=\"#nowhere\">there</a>.</p>"));
@@ -271,7 +313,8 @@ private Q_SLOTS:
         QCOMPARE(run.status, 1);
         const QList<Finding> findings = checkEpubBook(project, env.paths);
         QCOMPARE(findings.size(), 1);
-        QCOMPARE(run.outText(), formatFinding(findings.first()) + QLatin1Char('\n'));
+        QCOMPARE(run.outText(),
+                 formatFinding(findings.first()) + QLatin1Char('\n') + note + QLatin1Char('\n'));
         QVERIFY2(run.outText().startsWith(QStringLiteral("error\tChapter 2, line ")),
                  qPrintable(run.outText()));
 
