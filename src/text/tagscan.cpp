@@ -72,16 +72,19 @@ QList<StartTag> scanStartTags(QStringView text) {
                 ++p;
                 break;
             }
-            if (c == QLatin1Char('<'))
-                break; // a tag left open: the next one begins here
-            if (!isNameChar(c)) {
-                ++p; // "/" of an empty-element tag, or a stray character
+            if (c == QLatin1Char('/')) {
+                ++p; // of an empty-element tag
                 continue;
             }
             TagAttribute a;
             const qsizetype nameStart = p;
-            while (p < n && isNameChar(text.at(p)))
+            while (p < n && !isBlank(text.at(p)) && text.at(p) != QLatin1Char('=') &&
+                   text.at(p) != QLatin1Char('>') && text.at(p) != QLatin1Char('/'))
                 ++p;
+            if (p == nameStart) { // a stray "=" where a name should be
+                ++p;
+                continue;
+            }
             a.name = text.sliced(nameStart, p - nameStart).toString();
             qsizetype q = p;
             while (q < n && isBlank(text.at(q)))
