@@ -38,7 +38,7 @@ CheckPanel::CheckPanel(QWidget* parent) : QGroupBox(QStringLiteral("Book Check")
     m_check->setIcon(themeIcon(QStringLiteral("system-search")));
     m_check->setToolTip(QStringLiteral("Looks for what a store or a printer would refuse in this book, and "
                                        "lists each finding with the place to mend; nothing is changed"));
-    m_stop = new QPushButton(QStringLiteral("S&top Check"));
+    m_stop = new QPushButton(QStringLiteral("&Stop Check"));
     m_stop->setObjectName(QStringLiteral("CommandStopCheck"));
     m_stop->setToolTip(QStringLiteral("Stops the outside validators; what was found so far stays listed"));
     m_stop->setEnabled(false);
@@ -57,13 +57,13 @@ CheckPanel::CheckPanel(QWidget* parent) : QGroupBox(QStringLiteral("Book Check")
     m_list->setToolTip(QStringLiteral("Double-click a finding to open its place"));
     m_list->setMinimumHeight(m_list->fontMetrics().height() * 4);
 
-    // The Check button stands with the other commands of the tab; the window places it.
     auto* row = new QHBoxLayout;
+    row->addWidget(m_check);
     row->addWidget(m_stop);
     row->addWidget(m_status, 1);
     auto* v = new QVBoxLayout(this);
-    v->addWidget(m_list, 1);
     v->addLayout(row);
+    v->addWidget(m_list, 1);
 
     connect(m_list, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) { opened(item); });
 }

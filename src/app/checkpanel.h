@@ -18,7 +18,6 @@ class CheckPanel : public QGroupBox {
 public:
     explicit CheckPanel(QWidget* parent = nullptr);
 
-    // "Check Book": made here with the panel, placed by the window among the tab's commands.
     QPushButton* checkButton() const { return m_check; }
     QPushButton* stopButton() const { return m_stop; }
     QTreeWidget* list() const { return m_list; }

@@ -103,7 +103,9 @@ void MainWindow::buildEditorKeys() {
     auto* corner = new QWidget;
     corner->setObjectName(QStringLiteral("UndoRedo"));
     auto* h = new QHBoxLayout(corner);
-    h->setContentsMargins(0, 0, 4, 2);
+    // No margin above or below: the tab widget puts the corner right above its pane, as high as
+    // the corner is, so a corner taller than the tab bar would be cut at its top.
+    h->setContentsMargins(0, 0, 4, 0);
     h->setSpacing(2);
     const auto button = [&](const char* name, const char* icon, const char* text, const QString& tip) {
         auto* b = new QToolButton(corner);

@@ -417,7 +417,8 @@ QWidget* MainWindow::buildOpenWithBox() {
         auto* b = named(new QPushButton(caption), QLatin1String(name));
         b->setIcon(themeIcon(QLatin1String(icon)));
         b->setMinimumHeight(34);
-        b->setMinimumWidth(240);
+        // Never narrower than its caption, whatever the desktop font.
+        b->setMinimumWidth(qMax(240, b->sizeHint().width()));
         return b;
     };
     // Making the product on the left, looking at it on the right.
@@ -435,11 +436,7 @@ QWidget* MainWindow::buildOpenWithBox() {
         action("CommandAdobePreviewer", QStringLiteral("Adobe\u00ae D&igital Editions"), "x-office-document"),
         2, 1);
     og->addWidget(action("CommandValidate1", QStringLiteral("Online &Validators"), "emblem-ok"), 3, 1);
-    // Checking the product before it goes to a store or a printer.
-    QPushButton* check = m_checkPanel->checkButton();
-    check->setMinimumHeight(34);
-    check->setMinimumWidth(240);
-    og->addWidget(check, 3, 0);
+
     og->setColumnStretch(2, 1);
     return openWith;
 }

@@ -10,17 +10,16 @@
 #include "project/projecttype.h"
 #include "text/tagscan.h"
 #include "utf8writer.h"
+#include "zippackager.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QSet>
 #include <QUrl>
 #include <optional>
-#include <zip.h>
 
 namespace qs {
 
@@ -303,24 +302,6 @@ void checkCover(const ProjectRecord& project, const Paths& paths, ProjectType ty
             Severity::Warning);
 }
 
-// One entry of a zip archive, or nothing when it is not there.
-std::optional<QByteArray> zipEntry(zip_t* zip, const QString& name) {
-    const QByteArray n = name.toUtf8();
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat(zip, n.constData(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
-        return std::nullopt;
-    zip_file_t* f = zip_fopen(zip, n.constData(), 0);
-    if (!f)
-        return std::nullopt;
-    QByteArray bytes(qsizetype(st.size), Qt::Uninitialized);
-    const zip_int64_t read = zip_fread(f, bytes.data(), st.size);
-    zip_fclose(f);
-    if (read != zip_int64_t(st.size))
-        return std::nullopt;
-    return bytes;
-}
-
 } // namespace
 
 QString currentEpubBook(const ProjectRecord& project, const Paths& paths, QString* why) {
@@ -332,18 +313,23 @@ QString currentEpubBook(const ProjectRecord& project, const Paths& paths, QStrin
         *why = QStringLiteral("no ePUB has been made yet");
         return {};
     }
-    int error = 0;
-    zip_t* zip = zip_open(QFile::encodeName(book).constData(), ZIP_RDONLY, &error);
-    if (!zip) {
+    const int last = project.lastChapter();
+    QStringList names{QStringLiteral("OEBPS/content/title_page.xhtml"),
+                      QStringLiteral("OEBPS/content/front_matter.xhtml"),
+                      QStringLiteral("OEBPS/content/end_matter.xhtml")};
+    for (int n = 1; n <= last + 1; ++n)
+        names << QStringLiteral("OEBPS/content/chap%1.xhtml").arg(n);
+    const QHash<QString, QByteArray> entries = readZipEntries(book, names);
+    if (entries.isEmpty()) {
         *why = QStringLiteral("the ePUB '%1' cannot be read").arg(QFileInfo(book).fileName());
         return {};
     }
-    const auto closeZip = qScopeGuard([zip] { zip_discard(zip); });
     const ContentFormat format = contentFormatOf(project);
     const auto same = [&](const QString& entry, const QString& stored, ContentRole role, bool endMatter) {
-        const std::optional<QByteArray> bytes = zipEntry(zip, QStringLiteral("OEBPS/content/") + entry);
-        if (!bytes)
+        const auto found = entries.constFind(QStringLiteral("OEBPS/content/") + entry);
+        if (found == entries.cend())
             return false;
+        const QByteArray* bytes = &found.value();
         const QString closing = endMatter ? endMatterClosing(QDateTime::currentDateTime()) : QString();
         const PackedContent packed = packContentDocument(stored + closing, role, format);
         if (!packed.ok)
@@ -369,12 +355,11 @@ QString currentEpubBook(const ProjectRecord& project, const Paths& paths, QStrin
         return changed(QStringLiteral("the Header"));
     if (!same(QStringLiteral("front_matter.xhtml"), project.frontMatter, ContentRole::FrontMatter, false))
         return changed(QStringLiteral("the Front Matter"));
-    const int last = project.lastChapter();
     for (int n = 1; n <= last; ++n) {
         if (!same(QStringLiteral("chap%1.xhtml").arg(n), project.chapters[n], ContentRole::Chapter, false))
             return changed(QStringLiteral("chapter %1").arg(n));
     }
-    if (zipEntry(zip, QStringLiteral("OEBPS/content/chap%1.xhtml").arg(last + 1)))
+    if (entries.contains(QStringLiteral("OEBPS/content/chap%1.xhtml").arg(last + 1)))
         return changed(QStringLiteral("the number of chapters"));
     if (!same(QStringLiteral("end_matter.xhtml"), project.endMatter, ContentRole::EndMatter, true))
         return changed(QStringLiteral("the End Matter"));

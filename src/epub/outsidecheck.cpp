@@ -1,5 +1,7 @@
 #include "outsidecheck.h"
 
+#include "zippackager.h"
+
 #include "text/tagscan.h"
 
 #include <QDir>
@@ -213,23 +215,7 @@ QString elementNamedIn(const QString& message) {
 
 // One entry of a zip archive; empty when it cannot be read.
 QByteArray archiveEntry(const QString& archive, const QString& name) {
-    int code = 0;
-    zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &code);
-    if (!z)
-        return {};
-    QByteArray bytes;
-    zip_stat_t st;
-    const QByteArray entry = name.toUtf8();
-    if (zip_stat(z, entry.constData(), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) && st.size < (64u << 20)) {
-        if (zip_file_t* f = zip_fopen(z, entry.constData(), 0)) {
-            bytes.resize(qsizetype(st.size));
-            if (zip_fread(f, bytes.data(), st.size) != zip_int64_t(st.size))
-                bytes.clear();
-            zip_fclose(f);
-        }
-    }
-    zip_discard(z);
-    return bytes;
+    return readZipEntries(archive, {name}).value(name);
 }
 
 // The element of a document at a line and column (1-based; column 0 for the line's first): the

@@ -508,4 +508,28 @@ QStringList zipEntryNames(const QString& zipPath) {
     return names;
 }
 
+QHash<QString, QByteArray> readZipEntries(const QString& zipPath, const QStringList& names) {
+    QHash<QString, QByteArray> entries;
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, &err);
+    if (!z)
+        return entries;
+    for (const QString& name : names) {
+        const QByteArray entry = name.toUtf8();
+        zip_stat_t st;
+        if (zip_stat(z, entry.constData(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
+            st.size >= (64u << 20))
+            continue;
+        zip_file_t* f = zip_fopen(z, entry.constData(), 0);
+        if (!f)
+            continue;
+        QByteArray bytes(qsizetype(st.size), Qt::Uninitialized);
+        if (zip_fread(f, bytes.data(), st.size) == zip_int64_t(st.size))
+            entries.insert(name, bytes);
+        zip_fclose(f);
+    }
+    zip_discard(z);
+    return entries;
+}
+
 } // namespace qs

@@ -1,5 +1,7 @@
 #pragma once
 // Adding the OEBPS folder to the copy of the ePUB shell.
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -50,5 +52,9 @@ bool isReadableZip(const QString& zipPath, QString* error = nullptr);
 // The entry names of an archive in their order (empty when it cannot be read). For tests and
 // the headless tool.
 QStringList zipEntryNames(const QString& zipPath);
+
+// The bytes of the entries of an archive named in `names` (exact names), for each one it holds
+// whole; an entry of 64 MB or more is not read. Empty when the archive cannot be read.
+QHash<QString, QByteArray> readZipEntries(const QString& zipPath, const QStringList& names);
 
 } // namespace qs

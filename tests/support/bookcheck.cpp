@@ -1,5 +1,7 @@
 #include "bookcheck.h"
 
+#include "epub/zippackager.h"
+
 #include "requiretool.h"
 #include "runcli.h"
 #include "testpaths.h"
@@ -56,22 +58,7 @@ bool zipIsWhole(const QString& path, QStringList* entries, QString* why) {
 }
 
 QByteArray zipEntry(const QString& path, const QString& name) {
-    int code = 0;
-    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
-    if (!z)
-        return {};
-    QByteArray bytes;
-    zip_stat_t st;
-    zip_file_t* f = nullptr;
-    if (zip_stat(z, name.toUtf8().constData(), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) &&
-        (f = zip_fopen(z, name.toUtf8().constData(), 0))) {
-        bytes.resize(qsizetype(st.size));
-        if (zip_fread(f, bytes.data(), st.size) != zip_int64_t(st.size))
-            bytes.clear();
-        zip_fclose(f);
-    }
-    zip_discard(z);
-    return bytes;
+    return readZipEntries(path, {name}).value(name);
 }
 
 namespace {
