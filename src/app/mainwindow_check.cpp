@@ -218,9 +218,8 @@ void MainWindow::openFinding(const Finding& finding) {
     else if (place.kind == PlaceKind::Cover)
         target = m_cover;
     else if (place.kind == PlaceKind::ProductFile)
-        target =
-            control(projectType() == ProjectType::Print && place.page > 0 ? QStringLiteral("PDF_File_Name")
-                                                                          : QStringLiteral("HTML_File_Name"));
+        target = control(projectType() == ProjectType::Print ? QStringLiteral("PDF_File_Name")
+                                                             : QStringLiteral("HTML_File_Name"));
     if (!target || !target->isVisible())
         return;
     target->setFocus(Qt::OtherFocusReason);

@@ -4,8 +4,11 @@
 #include "app/checkpanel.h"
 #include "app/tabviews.h"
 #include "epub/epubtestproject.h"
+#include "print/printbook.h"
+#include "print/rtfwriter.h"
 #include "store/schema.h"
 #include "support/bookcheck.h"
+#include "support/fixtures.h"
 #include "support/requiretool.h"
 #include "support/windowfixture.h"
 #include "testpaths.h"
@@ -219,6 +222,57 @@ private Q_SLOTS:
         QCOMPARE(f.tabs()->currentIndex(), int(TabChapters));
         QCOMPARE(f.window->currentChapter(), 2);
         QCOMPARE(f.box(QStringLiteral("Chapter"))->textCursor().selectedText(), QStringLiteral("#nowhere"));
+    }
+
+    // A print book whose PDF leaves a font out: the window lists the error naming the font and the
+    // note naming the PDF; a double-click on the error stays on the Make Files tab, where the PDF
+    // is, and on the note puts the focus in the PDF File Name box.
+    void printPdfWithMissingFont() {
+        WindowFixture f;
+        const QString name = QStringLiteral("Lantern");
+        f.add(name, ProjectType::Print);
+        ColumnValues values{
+            {QStringLiteral("Title"), QStringLiteral("The Lantern Log")},
+            {QStringLiteral("Author"), QStringLiteral("Jane Example")},
+            {QStringLiteral("TrimSize"), QStringLiteral("5x8")},
+            {QStringLiteral("FontName"), QStringLiteral("Liberation Serif")},
+            {QStringLiteral("Front Matter"), QStringLiteral("Copyright 2026 Jane Example\r\n")},
+            {QStringLiteral("End Matter"), QStringLiteral("\r\n\r\nThe End\r\n")}};
+        for (int n = 1; n <= 26; ++n)
+            values.append(
+                {schema::chapterColumn(n),
+                 QStringLiteral("\r\n\r\nChapter %1\r\n\r\n     The lantern burned low.\r\n").arg(n)});
+        const QString pdf = f.env.root() + QStringLiteral("/proof.pdf");
+        QVERIFY(QFile::copy(fixturePath(QStringLiteral("check/unembedded-font.pdf")), pdf));
+        values.append({QStringLiteral("PDF File Name"), pdf});
+        QVERIFY(f.env.store->editProjectRow(name, values));
+        // The print document the project makes now, older than the PDF: the PDF is current.
+        const ProjectRecord p = *f.env.store->loadProject(name);
+        const QString document = print::printDocumentPath(f.env.paths, ProjectType::Print, name);
+        QVERIFY(QDir().mkpath(QFileInfo(document).absolutePath()));
+        QVERIFY(TestEnv::writeAll(document, print::writeRtf(print::buildPrintDocument(
+                                                p, print::printLayoutFor(*f.env.store, p, false)))));
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QFileInfo(document).lastModified().addSecs(5),
+                                 QFileDevice::FileModificationTime));
+        file.close();
+
+        f.open(name);
+        f.showTab(TabMakeFiles);
+        f.click(QStringLiteral("CommandCheckBook"));
+        auto* list = f.get<QTreeWidget>(QStringLiteral("FindingsList"));
+        QTreeWidgetItem* font = itemSaying(list, QStringLiteral("'Helvetica' is not embedded"));
+        QVERIFY2(font, qPrintable(listed(list)));
+        QCOMPARE(font->text(0), QStringLiteral("error"));
+        QTreeWidgetItem* note = itemSaying(list, QStringLiteral("Checked the PDF"));
+        QVERIFY2(note, qPrintable(listed(list)));
+        QCOMPARE(f.get<QLabel>(QStringLiteral("CheckStatus"))->text(), QStringLiteral("1 error."));
+        doubleClick(list, font);
+        QCOMPARE(f.tabs()->currentIndex(), int(TabMakeFiles));
+        doubleClick(list, note);
+        QCOMPARE(f.tabs()->currentIndex(), int(TabMakeFiles));
+        QTRY_VERIFY(f.get(QStringLiteral("PDF_File_Name"))->hasFocus());
     }
 
     // Stop while LibreOffice lays out the print sample for the check: the layout ends, the list
