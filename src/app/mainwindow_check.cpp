@@ -214,7 +214,8 @@ void MainWindow::openFinding(const Finding& finding) {
     }
     QWidget* target = nullptr;
     if (place.kind == PlaceKind::ProjectInfo)
-        target = control(place.field);
+        // A field is named by its column ("Publication Date"), its box without the blanks.
+        target = control(QString(place.field).remove(QLatin1Char(' ')));
     else if (place.kind == PlaceKind::Cover)
         target = m_cover;
     else if (place.kind == PlaceKind::ProductFile)

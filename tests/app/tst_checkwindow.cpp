@@ -275,6 +275,29 @@ private Q_SLOTS:
         QTRY_VERIFY(f.get(QStringLiteral("PDF_File_Name"))->hasFocus());
     }
 
+    // A finding about a Project Info field named by its column opens that field's box.
+    void fieldFindingOpensItsBox_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("one word") << QStringLiteral("Author") << QStringLiteral("Author");
+        QTest::newRow("two words") << QStringLiteral("Publication Date") << QStringLiteral("PublicationDate");
+        QTest::newRow("accessibility")
+            << QStringLiteral("Accessibility Summary") << QStringLiteral("AccessibilitySummary");
+    }
+    void fieldFindingOpensItsBox() {
+        QFETCH(QString, field);
+        QFETCH(QString, box);
+        WindowFixture f;
+        f.open(QStringLiteral("Sample ePUB Book"));
+        f.showTab(TabMakeFiles);
+        qs::Finding finding;
+        finding.place.kind = PlaceKind::ProjectInfo;
+        finding.place.field = field;
+        f.window->openFinding(finding);
+        QCOMPARE(f.tabs()->currentIndex(), int(TabProjectInfo));
+        QTRY_VERIFY(f.get(box)->hasFocus());
+    }
+
     // Stop while LibreOffice lays out the print sample for the check: the layout ends, the list
     // stays empty and says the check was stopped; Check Book can run again.
     void stopEndsThePrintLayout() {
