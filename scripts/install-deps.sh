@@ -11,11 +11,11 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 what=${1:-build}
-build_pkgs=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6svg6
+build_pkgs=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libqt6svg6
             libzip-dev libdeflate-dev libcmark-gfm-dev libcmark-gfm-extensions-dev libxml2-dev libpoppler-qt6-dev libfontconfig-dev libfreetype-dev
             libhunspell-dev hunspell-en-us hunspell-en-gb hunspell-de-de hunspell-fr hunspell-es
             adwaita-icon-theme fonts-liberation fonts-dejavu-core)
-test_pkgs=(clang-format libreoffice-writer-nogui epubcheck default-jre-headless poppler-utils xvfb xauth chromium)
+test_pkgs=(clang-format postgresql libreoffice-writer-nogui epubcheck default-jre-headless poppler-utils xvfb xauth chromium)
 bench_pkgs=(libbenchmark-dev pandoc time)
 pkgs=("${build_pkgs[@]}")
 if [ "$what" = test ] || [ "$what" = bench ]; then pkgs+=("${test_pkgs[@]}"); fi

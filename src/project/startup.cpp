@@ -1,6 +1,7 @@
 #include "startup.h"
 
 #include "project/installation.h"
+#include "store/booksaddress.h"
 #include "store/prompter.h"
 #include "store/store.h"
 
@@ -49,6 +50,15 @@ QString missingLinkMessage(const QString& line) {
                "database file.");
 }
 
+QString unreachableServerMessage(const QString& line, const QString& reason) {
+    return QStringLiteral("Unable to reach the book database '") + displayedAddress(line) +
+           QStringLiteral("' specified in the LinkPath.txt file.\r\n\r\n") + reason.trimmed() +
+           QStringLiteral(
+               "\r\n\r\nClick 'OK' then open and edit the first line of the 'LinkPath.txt' file to "
+               "contain the fully-qualified path to 'qsBooks.mdb' database file, or the address "
+               "of a PostgreSQL database (postgresql://USER@HOST/DBNAME).");
+}
+
 bool startSession(const Paths& paths, Store& store, Prompter& prompter, UnreadableBooks unreadable) {
     if (needsInstallation(paths)) {
         QString error;
@@ -65,7 +75,15 @@ bool startSession(const Paths& paths, Store& store, Prompter& prompter, Unreadab
         prompter.message(refused);
         return false;
     }
-    if (!FileExists(line)) {
+    // A server is reached once the local database is open; a file must be there now.
+    const bool server = isPostgresAddress(line);
+    if (server) {
+        QString bad;
+        if (!parsePostgresAddress(line, &bad)) {
+            prompter.message(unreachableServerMessage(line, bad));
+            return false;
+        }
+    } else if (!FileExists(line)) {
         prompter.message(missingLinkMessage(line));
         return false;
     }
@@ -82,7 +100,13 @@ bool startSession(const Paths& paths, Store& store, Prompter& prompter, Unreadab
     // them stop, each naming its template.
     addMissingTemplates(store);
     QString booksError;
-    if (!store.relinkBooks(line, &booksError) && unreadable == UnreadableBooks::Stop) {
+    const bool linked = store.relinkBooks(line, &booksError);
+    if (!linked && server) {
+        // As for a missing file: without its books the program has nothing to show.
+        prompter.message(unreachableServerMessage(line, booksError));
+        return false;
+    }
+    if (!linked && unreadable == UnreadableBooks::Stop) {
         prompter.message(
             QStringLiteral("Unable to read the book database '%1'.\r\n\r\n%2").arg(line, booksError),
             Buttons::Ok, Icon::Critical);

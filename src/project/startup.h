@@ -22,6 +22,10 @@ QString linkFileNotRegularMessage(const QString& linkFile, const QString& reason
 // The message shown when the link file names no existing book database.
 QString missingLinkMessage(const QString& line);
 
+// The message shown when the link file names a PostgreSQL database that cannot be reached (or an
+// address that cannot be used), with the reason; a password is never shown.
+QString unreachableServerMessage(const QString& line, const QString& reason);
+
 // What start-up does when the linked book database cannot be read (not a database, damaged,
 // unreadable, locked too long): the window goes on with an empty project list, as it always
 // has; the headless tool stops with the store's error, since an empty list or "no project

@@ -33,6 +33,10 @@ const QStringList& templateColumns();
 // CREATE statements for an empty book database (table Books) and an empty local database.
 QStringList booksDatabaseDdl();
 QStringList localDatabaseDdl();
+// The same table Books on a PostgreSQL server: texts as text, the numbers as integers, the row
+// numbered by the server, and project names unique regardless of letter case as SQLite's NOCASE
+// compares them (only A to Z fold), so that any set of books one engine holds fits the other.
+QStringList serverBooksDdl();
 
 // Quotes a table or column name for a statement. Brackets around the name are removed first.
 // Returns the empty text for a name that cannot be quoted safely (it contains ']' or is empty).

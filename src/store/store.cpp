@@ -1,14 +1,18 @@
 #include "store.h"
 
+#include "booksaddress.h"
 #include "prompter.h"
 #include "schema.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QUrl>
+#include <algorithm>
 
 namespace qs {
 
@@ -84,6 +88,13 @@ QString decodedText(const QVariant& value) {
     return NullToEmpty(value);
 }
 
+// Every database attached to a connection shares the text encoding of its main database.
+bool encodesUtf8(QSqlDatabase& db) {
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("PRAGMA encoding")) && q.next() &&
+           q.value(0).toString() == QLatin1String("UTF-8");
+}
+
 QString errorText(const QSqlError& e) {
     QString t = e.databaseText();
     if (t.isEmpty())
@@ -101,6 +112,29 @@ bool execAll(QSqlDatabase& db, const QStringList& statements, QString* error) {
         }
     }
     return true;
+}
+
+// A server not answering is given this long (seconds) unless the address says otherwise: the
+// window waits for it at start.
+constexpr int kServerConnectTimeout = 10;
+
+// Whether an action statement of ours is about table Books (and so goes to the book database).
+bool namesBooks(const QString& statement) {
+    static const QRegularExpression books(
+        QStringLiteral(R"((?:FROM|INTO|UPDATE|TABLE|JOIN)\s+(?:\[Books\]|"Books"|Books)(?:\s|\(|$))"),
+        QRegularExpression::CaseInsensitiveOption);
+    return books.match(statement).hasMatch();
+}
+
+bool isBooksTable(const QString& table) {
+    return table.compare(QLatin1String("Books"), Qt::CaseInsensitive) == 0 ||
+           table.compare(QLatin1String("[Books]"), Qt::CaseInsensitive) == 0;
+}
+
+QString bareName(const QString& column) {
+    return column.startsWith(QLatin1Char('[')) && column.endsWith(QLatin1Char(']')) && column.size() >= 2
+               ? column.mid(1, column.size() - 2)
+               : column;
 }
 
 bool createDatabase(const QString& path, const QStringList& ddl, QString* error) {
@@ -156,16 +190,32 @@ bool Store::open(const QString& localDatabasePath, QString* error) {
         QSqlDatabase::removeDatabase(m_connection);
         return false;
     }
-    {
-        // Every database attached to this connection shares its text encoding.
-        QSqlQuery q(db);
-        m_utf8Text = q.exec(QStringLiteral("PRAGMA encoding")) && q.next() &&
-                     q.value(0).toString() == QLatin1String("UTF-8");
-    }
+    m_utf8Text = encodesUtf8(db);
     const QString books = linkedBooksPath();
     if (!books.isEmpty())
         attachBooks(db, books, nullptr);
     return true;
+}
+
+bool Store::openBooksOnly(const QString& bookDatabase, bool create, QString* error) {
+    close();
+    m_localPath.clear();
+    if (create && !isPostgresAddress(bookDatabase) && !QFileInfo::exists(bookDatabase) &&
+        !createBooksDatabase(bookDatabase, error))
+        return false;
+    // A book database file is attached to a connection, as it is beside a local database; this
+    // one has nothing else in it.
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+    db.setDatabaseName(QStringLiteral(":memory:"));
+    if (!db.open()) {
+        if (error)
+            *error = db.lastError().text();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connection);
+        return false;
+    }
+    m_utf8Text = encodesUtf8(db);
+    return attachBooks(db, bookDatabase, error);
 }
 
 // A book's texts run to megabytes. The SQLite driver exchanges text with SQLite as UTF-16, which
@@ -174,11 +224,12 @@ bool Store::open(const QString& localDatabasePath, QString* error) {
 // CAST(column AS BLOB) and decoded by QString::fromUtf8, written as bytes through CAST(? AS TEXT).
 // The file holds exactly the same text values either way.
 QString Store::textSelect(const QString& quotedColumn) const {
-    return m_utf8Text ? QStringLiteral("CAST(%1 AS BLOB)").arg(quotedColumn) : quotedColumn;
+    return m_utf8Text && !m_booksServer ? QStringLiteral("CAST(%1 AS BLOB)").arg(quotedColumn) : quotedColumn;
 }
 
 bool Store::bindsAsBytes(const QVariant& value) const {
-    return m_utf8Text && value.typeId() == QMetaType::QString && !value.toString().isEmpty();
+    return m_utf8Text && !m_booksServer && value.typeId() == QMetaType::QString &&
+           !value.toString().isEmpty();
 }
 
 QString Store::textPlaceholder(const QVariant& value) const {
@@ -190,6 +241,7 @@ QVariant Store::textBinding(const QVariant& value) const {
 }
 
 void Store::close() {
+    disconnectServer();
     m_attachedBooks.clear();
     if (QSqlDatabase::contains(m_connection)) {
         {
@@ -209,12 +261,15 @@ QSqlDatabase Store::database() const {
 }
 
 bool Store::attachBooks(QSqlDatabase& db, const QString& bookPath, QString* error) {
+    disconnectServer();
     m_attachedBooks.clear();
     m_counted = false;
     {
         QSqlQuery detach(db);
         detach.exec(QStringLiteral("DETACH DATABASE %1").arg(QLatin1String(kBooksSchema)));
     }
+    if (isPostgresAddress(bookPath))
+        return connectServer(bookPath, error);
     if (!fileExists(bookPath)) {
         if (error)
             *error = QStringLiteral("Could not find file '%1'.").arg(bookPath);
@@ -250,6 +305,216 @@ bool Store::attachBooks(QSqlDatabase& db, const QString& bookPath, QString* erro
     // are then written without counting.
     ensureAddedColumns(db, nullptr);
     return true;
+}
+
+bool Store::connectServer(const QString& address, QString* error) {
+    QString reason;
+    m_serverConnection = m_connection + QStringLiteral("-books");
+    const bool reached = [&] {
+        const std::optional<PostgresAddress> a = parsePostgresAddress(address, &reason);
+        if (!a)
+            return false;
+        if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"))) {
+            reason =
+                QStringLiteral("Qt's PostgreSQL driver is not installed (Debian package libqt6sql6-psql).");
+            return false;
+        }
+        QSqlDatabase server = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_serverConnection);
+        server.setHostName(a->host);
+        if (a->port > 0)
+            server.setPort(a->port);
+        server.setUserName(a->user);
+        server.setDatabaseName(a->database);
+        PostgresAddress withTimeout = *a;
+        const bool timed = std::any_of(a->options.cbegin(), a->options.cend(), [](const auto& o) {
+            return o.first == QLatin1String("connect_timeout");
+        });
+        if (!timed)
+            withTimeout.options.append(
+                {QStringLiteral("connect_timeout"), QString::number(kServerConnectTimeout)});
+        server.setConnectOptions(connectOptions(withTimeout));
+        if (!server.open()) {
+            reason = errorText(server.lastError()).trimmed();
+            return false;
+        }
+        if (!prepareServerTable(server, &reason)) {
+            server.close();
+            return false;
+        }
+        // Every program on the book database hears of every stored project.
+        server.driver()->subscribeToNotification(QLatin1String(kBooksChannel));
+        return true;
+    }();
+    if (!reached) {
+        disconnectServer();
+        m_failedServer = address;
+        m_failedServerError = reason;
+        if (error)
+            *error = reason;
+        return false;
+    }
+    m_booksServer = true;
+    m_attachedBooks = address;
+    m_failedServer.clear();
+    m_failedServerError.clear();
+    return true;
+}
+
+void Store::disconnectServer() {
+    m_booksServer = false;
+    if (m_serverConnection.isEmpty())
+        return;
+    if (QSqlDatabase::contains(m_serverConnection)) {
+        {
+            QSqlDatabase server = QSqlDatabase::database(m_serverConnection, false);
+            server.close();
+        }
+        QSqlDatabase::removeDatabase(m_serverConnection);
+    }
+    m_serverConnection.clear();
+}
+
+bool Store::prepareServerTable(QSqlDatabase& db, QString* error) {
+    m_counted = false;
+    // Two programs starting on a new database at once: one makes the table, the other waits.
+    if (!db.transaction()) {
+        if (error)
+            *error = errorText(db.lastError());
+        return false;
+    }
+    const auto fail = [&](const QSqlQuery& q) {
+        if (error)
+            *error = errorText(q.lastError());
+        db.rollback();
+        return false;
+    };
+    QSqlQuery lock(db);
+    if (!lock.exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('quillstead books table'))")))
+        return fail(lock);
+    QSqlQuery info(db);
+    if (!info.exec(QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_schema = "
+                                  "current_schema() AND table_name = 'Books'")))
+        return fail(info);
+    QStringList present;
+    while (info.next())
+        present << info.value(0).toString().toLower();
+    info.finish();
+    if (present.isEmpty()) {
+        for (const QString& statement : schema::serverBooksDdl()) {
+            QSqlQuery make(db);
+            if (!make.exec(statement))
+                return fail(make);
+        }
+    } else {
+        const auto add = [&](const QString& column, const QString& definition) {
+            if (present.contains(column.toLower()))
+                return true;
+            QSqlQuery alter(db);
+            return alter.exec(
+                QStringLiteral("ALTER TABLE \"Books\" ADD COLUMN \"%1\" %2").arg(column, definition));
+        };
+        for (const schema::AddedColumn& column : schema::addedBooksColumns()) {
+            if (!add(column.name, column.definition)) {
+                db.rollback();
+                if (error)
+                    *error = QStringLiteral("The table Books lacks the column '%1' and cannot be given it.")
+                                 .arg(column.name);
+                return false;
+            }
+        }
+        if (!add(schema::changeCountColumn(), QStringLiteral("BIGINT NOT NULL DEFAULT 0"))) {
+            db.rollback();
+            if (error)
+                *error = QStringLiteral("The table Books lacks the change counter and cannot be given it.");
+            return false;
+        }
+    }
+    if (!db.commit()) {
+        if (error)
+            *error = errorText(db.lastError());
+        db.rollback();
+        return false;
+    }
+    m_counted = true;
+    return true;
+}
+
+QSqlDriver* Store::booksChangeNotifier() const {
+    return m_booksServer ? booksDatabase().driver() : nullptr;
+}
+
+void Store::announce(const QString& projectName) {
+    if (!m_booksServer)
+        return;
+    QSqlQuery q(booksDatabase());
+    q.prepare(QStringLiteral("SELECT pg_notify(?, ?)"));
+    q.addBindValue(QLatin1String(kBooksChannel));
+    q.addBindValue(projectName);
+    q.exec();
+}
+
+QSqlDatabase Store::booksDatabase() const {
+    return m_booksServer ? QSqlDatabase::database(m_serverConnection, false) : database();
+}
+
+// Our statements on Books are written for SQLite. PostgreSQL quotes names with double quotes,
+// compares texts exactly without being told, and numbers its rows in the column ID.
+QString Store::booksSql(const QString& statement) const {
+    if (!m_booksServer)
+        return statement;
+    static const QRegularExpression bracketed(QStringLiteral(R"(\[([^\[\]"]*)\])"));
+    QString sql = statement;
+    sql.replace(bracketed, QStringLiteral("\"\\1\""));
+    sql.replace(QLatin1String(" COLLATE BINARY"), QString());
+    sql.replace(QLatin1String("ORDER BY rowid"), QLatin1String("ORDER BY \"ID\""));
+    return sql;
+}
+
+std::optional<QVariant> Store::booksBinding(const QString& column, const QVariant& value,
+                                            QString* error) const {
+    if (!m_booksServer)
+        return textBinding(value);
+    const QString name = bareName(column);
+    const bool isNull = !value.isValid() || value.isNull();
+    if (schema::booksColumnIsText(name) || name == QLatin1String("ProjectName")) {
+        if (isNull)
+            return QVariant(QMetaType::fromType<QString>());
+        const QString text = value.toString();
+        if (text.contains(QChar(0))) {
+            if (error)
+                *error =
+                    QStringLiteral("The text of '%1' holds a NUL character, which the server cannot store.")
+                        .arg(name);
+            return std::nullopt;
+        }
+        return text;
+    }
+    // A number column: SQLite keeps the text of a number as the number, and an empty text as it
+    // is; the server stores the number, and Null for the empty text (both read back as empty).
+    if (isNull)
+        return QVariant(QMetaType::fromType<qlonglong>());
+    if (value.typeId() == QMetaType::Bool)
+        return qlonglong(value.toBool() ? 1 : 0);
+    const QString text = value.toString().trimmed();
+    if (text.isEmpty())
+        return QVariant(QMetaType::fromType<qlonglong>());
+    bool ok = false;
+    const qlonglong number = text.toLongLong(&ok);
+    if (!ok) {
+        if (error)
+            *error =
+                QStringLiteral("'%1' is not a whole number, which '%2' needs.").arg(value.toString(), name);
+        return std::nullopt;
+    }
+    return number;
+}
+
+bool Store::prepareBooks(QSqlQuery& q, const QString& statement, QString* error) const {
+    if (q.prepare(booksSql(statement)))
+        return true;
+    if (error)
+        *error = errorText(q.lastError());
+    return false;
 }
 
 bool Store::ensureAddedColumns(QSqlDatabase& db, QString* error) {
@@ -293,9 +558,16 @@ bool Store::relinkBooks(const QString& bookDatabasePath, QString* error) {
     const QString connect = QStringLiteral(";DATABASE=") + bookDatabasePath;
     const QString linked = linkedBooksPath();
     if (linked == bookDatabasePath && !linked.isEmpty()) {
-        // Start-up relinks the file that opening the store has just attached.
-        if (m_attachedBooks == bookDatabasePath && fileExists(bookDatabasePath))
+        // Start-up relinks the book database that opening the store has just reached (or found
+        // unreachable).
+        if (m_attachedBooks == bookDatabasePath && (m_booksServer || fileExists(bookDatabasePath)))
             return true;
+        if (!m_failedServer.isEmpty() && m_failedServer == bookDatabasePath) {
+            if (error)
+                *error = m_failedServerError;
+            m_failedServer.clear();
+            return false;
+        }
         return attachBooks(db, bookDatabasePath, error);
     }
     runSql(QStringLiteral("DELETE FROM [Links] WHERE [Name] = ?"), {QStringLiteral("Books")});
@@ -323,14 +595,15 @@ QString Store::linkedBooksPath() {
 }
 
 bool Store::runSql(const QString& statement, const QVariantList& values, QString* error) {
-    QSqlDatabase db = database();
+    const bool books = namesBooks(statement);
+    QSqlDatabase db = books ? booksDatabase() : database();
     if (!db.isOpen()) {
         if (error)
             *error = QStringLiteral("The database is not open.");
         return false;
     }
     QSqlQuery q(db);
-    if (!q.prepare(statement)) {
+    if (!q.prepare(books ? booksSql(statement) : statement)) {
         if (error)
             *error = errorText(q.lastError());
         return false;
@@ -342,13 +615,16 @@ bool Store::runSql(const QString& statement, const QVariantList& values, QString
             *error = errorText(q.lastError());
         return false;
     }
+    if (books)
+        announce(QString());
     return true;
 }
 
 QVariant Store::LookupValue(const QString& column, const QString& table, const QString& keyColumn,
                             const QVariant& key) {
     // The shared connection sees every change written through it, so it serves lookups too.
-    QSqlDatabase db = database();
+    const bool books = isBooksTable(table);
+    QSqlDatabase db = books ? booksDatabase() : database();
     const QString col = schema::quoteIdentifier(column);
     const QString tab = schema::quoteIdentifier(table);
     const QString keyCol = keyColumn.isEmpty() ? QString() : schema::quoteIdentifier(keyColumn);
@@ -365,14 +641,13 @@ QVariant Store::LookupValue(const QString& column, const QString& table, const Q
         if (!keyCol.isEmpty()) {
             // Books rows are matched exactly; other keys the way the table's column compares.
             sql += QStringLiteral(" WHERE %1 = ?").arg(keyCol);
-            if (table.compare(QLatin1String("Books"), Qt::CaseInsensitive) == 0 ||
-                table.compare(QLatin1String("[Books]"), Qt::CaseInsensitive) == 0)
+            if (books)
                 sql += QStringLiteral(" COLLATE BINARY");
         }
         sql += QStringLiteral(" LIMIT 1");
         QSqlQuery q(db);
         q.setForwardOnly(true);
-        if (q.prepare(sql)) {
+        if (q.prepare(books ? booksSql(sql) : sql)) {
             if (!keyCol.isEmpty())
                 q.addBindValue(key);
             if (q.exec()) {
@@ -412,7 +687,7 @@ QString Store::setList(const ColumnValues& values, QString* error) const {
 
 int Store::updateBooksRow(const ColumnValues& values, const QString& where, const QVariantList& whereValues,
                           QString* error) {
-    QSqlDatabase db = database();
+    QSqlDatabase db = booksDatabase();
     if (!db.isOpen()) {
         if (error)
             *error = QStringLiteral("The database is not open.");
@@ -422,14 +697,13 @@ int Store::updateBooksRow(const ColumnValues& values, const QString& where, cons
     if (sets.isEmpty())
         return -1;
     QSqlQuery q(db);
-    if (!q.prepare(QStringLiteral("UPDATE [Books] SET %1 WHERE %2").arg(sets, where))) {
-        if (error)
-            *error = errorText(q.lastError());
+    if (!prepareBooks(q, QStringLiteral("UPDATE [Books] SET %1 WHERE %2").arg(sets, where), error))
         return -1;
-    }
     for (const auto& [column, value] : values) {
-        Q_UNUSED(column);
-        q.addBindValue(textBinding(value));
+        const std::optional<QVariant> bound = booksBinding(column, value, error);
+        if (!bound)
+            return -1;
+        q.addBindValue(*bound);
     }
     for (const QVariant& v : whereValues)
         q.addBindValue(v);
@@ -438,7 +712,10 @@ int Store::updateBooksRow(const ColumnValues& values, const QString& where, cons
             *error = errorText(q.lastError());
         return -1;
     }
-    return q.numRowsAffected();
+    const int rows = q.numRowsAffected();
+    if (rows > 0)
+        announce(whereValues.isEmpty() ? QString() : whereValues.first().toString());
+    return rows;
 }
 
 bool Store::editProjectRow(const QString& projectName, const ColumnValues& values, QString* error) {
@@ -472,8 +749,8 @@ Store::RowWrite Store::editProjectRowIf(qint64 id, qint64 expectedChangeCount, c
         return RowWrite::Failed;
     if (rows >= 1)
         return RowWrite::Written;
-    QSqlQuery exists(database());
-    exists.prepare(QStringLiteral("SELECT 1 FROM [Books] WHERE [ID] = ?"));
+    QSqlQuery exists(booksDatabase());
+    exists.prepare(booksSql(QStringLiteral("SELECT 1 FROM [Books] WHERE [ID] = ?")));
     exists.addBindValue(id);
     if (exists.exec() && !exists.next()) {
         if (error)
@@ -486,11 +763,13 @@ Store::RowWrite Store::editProjectRowIf(qint64 id, qint64 expectedChangeCount, c
 }
 
 std::optional<qint64> Store::changeCount(const QString& projectName) {
-    QSqlQuery q(database());
+    QSqlQuery q(booksDatabase());
     q.setForwardOnly(true);
     const QString counter =
         m_counted ? schema::quoteIdentifier(schema::changeCountColumn()) : QStringLiteral("0");
-    q.prepare(QStringLiteral("SELECT %1 FROM [Books] WHERE [ProjectName] = ? COLLATE BINARY").arg(counter));
+    prepareBooks(q,
+                 QStringLiteral("SELECT %1 FROM [Books] WHERE [ProjectName] = ? COLLATE BINARY").arg(counter),
+                 nullptr);
     q.addBindValue(projectName);
     if (!q.exec() || !q.next())
         return std::nullopt;
@@ -499,9 +778,9 @@ std::optional<qint64> Store::changeCount(const QString& projectName) {
 
 QStringList Store::projectNames() {
     QStringList names;
-    QSqlQuery q(database());
+    QSqlQuery q(booksDatabase());
     q.setForwardOnly(true);
-    if (q.exec(QStringLiteral("SELECT [ProjectName] FROM [Books] ORDER BY rowid"))) {
+    if (q.exec(booksSql(QStringLiteral("SELECT [ProjectName] FROM [Books] ORDER BY rowid")))) {
         while (q.next())
             names << q.value(0).toString();
     }
@@ -529,12 +808,15 @@ std::optional<ProjectRecord> Store::loadProject(const QString& name, Texts texts
             select << (schema::booksColumnIsText(c) ? textSelect(quoted) : quoted);
     }
     select << (m_counted ? schema::quoteIdentifier(schema::changeCountColumn()) : QStringLiteral("0"));
-    QSqlQuery q(database());
+    QSqlQuery q(booksDatabase());
     q.setForwardOnly(true);
-    bool named = q.prepare(QStringLiteral("SELECT %1 FROM [Books] WHERE [ProjectName] = ? COLLATE BINARY")
-                               .arg(select.join(QStringLiteral(", "))));
+    bool named = prepareBooks(q,
+                              QStringLiteral("SELECT %1 FROM [Books] WHERE [ProjectName] = ? COLLATE BINARY")
+                                  .arg(select.join(QStringLiteral(", "))),
+                              nullptr);
     if (!named)
-        q.prepare(QStringLiteral("SELECT * FROM [Books] WHERE [ProjectName] = ? COLLATE BINARY"));
+        prepareBooks(q, QStringLiteral("SELECT * FROM [Books] WHERE [ProjectName] = ? COLLATE BINARY"),
+                     nullptr);
     q.addBindValue(name);
     if (!q.exec() || !q.next())
         return std::nullopt;
@@ -607,10 +889,12 @@ std::optional<QList<QByteArray>> Store::projectBytes(const QString& name, const 
     }
     if (select.isEmpty())
         return QList<QByteArray>();
-    QSqlQuery q(database());
+    QSqlQuery q(booksDatabase());
     q.setForwardOnly(true);
-    if (!q.prepare(QStringLiteral("SELECT %1 FROM [Books] WHERE [ProjectName] = ? COLLATE BINARY")
-                       .arg(select.join(QStringLiteral(", ")))))
+    if (!prepareBooks(q,
+                      QStringLiteral("SELECT %1 FROM [Books] WHERE [ProjectName] = ? COLLATE BINARY")
+                          .arg(select.join(QStringLiteral(", "))),
+                      nullptr))
         return std::nullopt;
     q.addBindValue(name);
     if (!q.exec() || !q.next())
@@ -628,13 +912,12 @@ QString Store::projectText(const QString& name, const QString& column) {
     const QString c = schema::quoteIdentifier(column);
     if (c.isEmpty())
         return {};
-    QSqlQuery q(database());
+    QSqlQuery q(booksDatabase());
     q.setForwardOnly(true);
-    const QString bare = column.startsWith(QLatin1Char('[')) && column.endsWith(QLatin1Char(']'))
-                             ? column.mid(1, column.size() - 2)
-                             : column;
-    const QString selected = schema::booksColumnIsText(bare) ? textSelect(c) : c;
-    q.prepare(QStringLiteral("SELECT %1 FROM [Books] WHERE [ProjectName] = ? COLLATE BINARY").arg(selected));
+    const QString selected = schema::booksColumnIsText(bareName(column)) ? textSelect(c) : c;
+    prepareBooks(
+        q, QStringLiteral("SELECT %1 FROM [Books] WHERE [ProjectName] = ? COLLATE BINARY").arg(selected),
+        nullptr);
     q.addBindValue(name);
     if (!q.exec() || !q.next())
         return {};
@@ -645,9 +928,9 @@ int Store::CountProjectsNamed(const QString& column, const QString& text) {
     const QString c = schema::quoteIdentifier(column);
     if (c.isEmpty())
         return 0;
-    QSqlQuery q(database());
+    QSqlQuery q(booksDatabase());
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT %1 FROM [Books] ORDER BY rowid").arg(c)))
+    if (!q.exec(booksSql(QStringLiteral("SELECT %1 FROM [Books] ORDER BY rowid").arg(c))))
         return 0;
     const QString wanted = text.toUpper();
     int count = 0;
@@ -659,22 +942,91 @@ int Store::CountProjectsNamed(const QString& column, const QString& text) {
 }
 
 bool Store::insertProject(const QString& name, const ColumnValues& more, QString* error) {
-    QStringList columns{QStringLiteral("[ProjectName]"), QStringLiteral("[Title]")};
-    QVariantList values{name, name};
-    for (const auto& [column, value] : more) {
+    ColumnValues row{{QStringLiteral("ProjectName"), name}, {QStringLiteral("Title"), name}};
+    row.append(more);
+    return insertProjectRow(row, error);
+}
+
+bool Store::insertProjectRow(const ColumnValues& row, QString* error) {
+    QSqlDatabase db = booksDatabase();
+    if (!db.isOpen()) {
+        if (error)
+            *error = QStringLiteral("The database is not open.");
+        return false;
+    }
+    QStringList columns, placeholders;
+    QVariantList values;
+    QString name;
+    for (const auto& [column, value] : row) {
         const QString quoted = schema::quoteIdentifier(column);
         if (quoted.isEmpty() || !schema::booksColumns().contains(column)) {
             if (error)
                 *error = QStringLiteral("There is no column '%1' in table Books.").arg(column);
             return false;
         }
+        const std::optional<QVariant> bound = booksBinding(column, value, error);
+        if (!bound)
+            return false;
+        if (column == QLatin1String("ProjectName"))
+            name = value.toString();
         columns << quoted;
-        values << value;
+        placeholders << textPlaceholder(value);
+        values << *bound;
     }
-    return runSql(QStringLiteral("INSERT INTO [Books] (%1) VALUES (%2)")
-                      .arg(columns.join(QStringLiteral(", ")),
-                           QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
-                  values, error);
+    QSqlQuery q(db);
+    if (!prepareBooks(q,
+                      QStringLiteral("INSERT INTO [Books] (%1) VALUES (%2)")
+                          .arg(columns.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", "))),
+                      error))
+        return false;
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    if (!q.exec()) {
+        if (error)
+            *error = errorText(q.lastError());
+        return false;
+    }
+    announce(name);
+    return true;
+}
+
+std::optional<ColumnValues> Store::projectRow(const QString& name, QString* error) {
+    const QStringList& all = schema::booksColumns();
+    QStringList select;
+    for (qsizetype i = 1; i < all.size(); ++i) {
+        const QString quoted = schema::quoteIdentifier(all[i]);
+        select << (schema::booksColumnIsText(all[i]) ? textSelect(quoted) : quoted);
+    }
+    QSqlQuery q(booksDatabase());
+    q.setForwardOnly(true);
+    if (!prepareBooks(q,
+                      QStringLiteral("SELECT %1 FROM [Books] WHERE [ProjectName] = ? COLLATE BINARY")
+                          .arg(select.join(QStringLiteral(", "))),
+                      error))
+        return std::nullopt;
+    q.addBindValue(name);
+    if (!q.exec()) {
+        if (error)
+            *error = errorText(q.lastError());
+        return std::nullopt;
+    }
+    if (!q.next()) {
+        if (error)
+            *error = QStringLiteral("The project '%1' is not in the database.").arg(name);
+        return std::nullopt;
+    }
+    ColumnValues row;
+    row.reserve(all.size() - 1);
+    for (qsizetype i = 1; i < all.size(); ++i) {
+        const QVariant v = q.value(int(i - 1));
+        if (!schema::booksColumnIsText(all[i]))
+            row.append({all[i], v});
+        else if (v.isNull())
+            row.append({all[i], QVariant(QMetaType::fromType<QString>())});
+        else
+            row.append({all[i], decodedText(v)});
+    }
+    return row;
 }
 
 // A deleted book leaves no text behind in the file: saves leave the pages they free as they are
@@ -683,6 +1035,11 @@ bool Store::insertProject(const QString& name, const ColumnValues& more, QString
 bool Store::deleteProject(const QString& name, QString* error) {
     if (!runSql(QStringLiteral("DELETE FROM [Books] WHERE [ProjectName] = ? COLLATE BINARY"), {name}, error))
         return false;
+    if (m_booksServer) {
+        // The server reclaims the space of deleted rows itself; this only hastens it.
+        QSqlQuery(booksDatabase()).exec(QStringLiteral("VACUUM \"Books\""));
+        return true;
+    }
     QSqlQuery vacuum(database());
     // The rebuilt file takes the large pages too, if it was made with small ones.
     vacuum.exec(
@@ -702,7 +1059,8 @@ bool Store::duplicateProjectRow(const QString& from, const QString& to, QString*
         if (i >= 0)
             select[i] = expr;
     };
-    replace("ProjectName", QStringLiteral("?"));
+    // (a bare parameter in a SELECT list has no type the server can tell)
+    replace("ProjectName", QStringLiteral("CAST(? AS TEXT)"));
     replace("HTML File Name", QStringLiteral("''"));
     replace("PDF File Name", QStringLiteral("''"));
     // Two books must never share one identifier: the copy's stays empty until its first ePUB
@@ -712,12 +1070,9 @@ bool Store::duplicateProjectRow(const QString& from, const QString& to, QString*
         QStringLiteral("INSERT INTO [Books] (%1) SELECT %2 FROM [Books] WHERE [ProjectName] = ? "
                        "COLLATE BINARY")
             .arg(cols.join(QStringLiteral(", ")), select.join(QStringLiteral(", ")));
-    QSqlQuery q(database());
-    if (!q.prepare(sql)) {
-        if (error)
-            *error = errorText(q.lastError());
+    QSqlQuery q(booksDatabase());
+    if (!prepareBooks(q, sql, error))
         return false;
-    }
     q.addBindValue(to);
     q.addBindValue(from);
     if (!q.exec()) {
@@ -730,6 +1085,7 @@ bool Store::duplicateProjectRow(const QString& from, const QString& to, QString*
             *error = QStringLiteral("The project '%1' is not in the database.").arg(from);
         return false;
     }
+    announce(to);
     return true;
 }
 
@@ -750,9 +1106,11 @@ QList<QVariantMap> Store::tableRows(const QString& table) {
     const QString t = schema::quoteIdentifier(table);
     if (t.isEmpty())
         return rows;
-    QSqlQuery q(database());
+    const bool books = isBooksTable(table);
+    QSqlQuery q(books ? booksDatabase() : database());
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(t)))
+    const QString sql = QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(t);
+    if (!q.exec(books ? booksSql(sql) : sql))
         return rows;
     while (q.next()) {
         QVariantMap row;

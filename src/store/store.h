@@ -1,7 +1,9 @@
 #pragma once
-// Access to the two database files. The local database holds the settings tables
-// and the link of table Books to the book database; every connection the store
-// makes attaches the linked file, so that statements on Books reach it.
+// Access to the two databases. The local database (a SQLite file) holds the settings tables and
+// the link of table Books to the book database. The book database is a SQLite file, attached to
+// the local database's connection, or a PostgreSQL database on a server, reached through a
+// connection of its own; the store sends each statement on Books to it, in its dialect, so that
+// callers write the same statements for both.
 // All values are bound; table and column names come from our own code.
 #include "projectrecord.h"
 
@@ -12,6 +14,8 @@
 #include <QStringList>
 #include <QVariant>
 #include <optional>
+
+class QSqlDriver;
 
 namespace qs {
 
@@ -33,14 +37,27 @@ public:
     bool isOpen() const;
     QString localDatabasePath() const { return m_localPath; }
 
-    // Drops the link of Books and creates it anew for the given book database file,
-    // then attaches that file to the shared connection. Failures are silent (false).
+    // Opens only a book database, file or address, with no local database: for copying books
+    // between book databases. A missing file is made first when `create` is set; a server database
+    // without the table Books is given one in any case.
+    bool openBooksOnly(const QString& bookDatabase, bool create, QString* error = nullptr);
+
+    // Drops the link of Books and creates it anew for the given book database file (or
+    // PostgreSQL address), then reaches it. Failures are silent (false, with the reason).
     bool relinkBooks(const QString& bookDatabasePath, QString* error = nullptr);
-    // The book database path of the stored link (empty when there is none).
+    // The book database path (or address) of the stored link (empty when there is none).
     QString linkedBooksPath();
 
-    // One action statement with bound values. Failures are swallowed; the result
-    // tells callers that want to know.
+    // Whether the book database in use is on a PostgreSQL server.
+    bool booksOnServer() const { return m_booksServer; }
+    // On a server: the driver that reports every project stored by another connection, as the
+    // notification kBooksChannel with the project's name; nullptr for a book database file.
+    QSqlDriver* booksChangeNotifier() const;
+    static constexpr const char* kBooksChannel = "quillstead_books";
+
+    // One action statement with bound values, sent to the book database when it names table
+    // Books and to the local database otherwise. Failures are swallowed; the result tells
+    // callers that want to know.
     bool runSql(const QString& statement, const QVariantList& values = {}, QString* error = nullptr);
 
     // The first column of the first row of "SELECT column FROM table [WHERE key = ?]".
@@ -87,6 +104,11 @@ public:
     bool deleteProject(const QString& name, QString* error = nullptr);
     // Copies every column but the first from `from` into a new row named `to`, with empty file names.
     bool duplicateProjectRow(const QString& from, const QString& to, QString* error = nullptr);
+    // Every column of the project's row but the ID, as stored (Null stays Null), for copying a
+    // book into another book database; nothing when there is no such project.
+    std::optional<ColumnValues> projectRow(const QString& name, QString* error = nullptr);
+    // A new row with these columns (ProjectName among them), counted from nought.
+    bool insertProjectRow(const ColumnValues& row, QString* error = nullptr);
 
     QString currentProject();
     bool setCurrentProject(const QString& name);
@@ -94,11 +116,28 @@ public:
     // Rows of a whole table in table order, each column by name (for lists and table windows).
     QList<QVariantMap> tableRows(const QString& table);
 
+    // The local database's connection (which also reaches a book database file).
     QSqlDatabase database() const;
     QString connectionName() const { return m_connection; }
+    // The connection that statements on Books go to, and such a statement written with [brackets]
+    // as it is sent there.
+    QSqlDatabase booksDatabase() const;
+    QString booksSql(const QString& statement) const;
 
 private:
     bool attachBooks(QSqlDatabase& db, const QString& bookPath, QString* error);
+    bool connectServer(const QString& address, QString* error);
+    void disconnectServer();
+    // Gives an empty server database its table Books, and an older one the columns added since.
+    bool prepareServerTable(QSqlDatabase& db, QString* error);
+    // Tells the other connections of a server which project was stored.
+    void announce(const QString& projectName);
+    // A value as bound for a Books column: texts as UTF-8 bytes for a file (see textBinding), and
+    // on a server numbers for the number columns (where SQLite takes any text, PostgreSQL takes
+    // only a number). Invalid (error set) for what a server column cannot hold.
+    std::optional<QVariant> booksBinding(const QString& column, const QVariant& value, QString* error) const;
+    // Prepares a statement on Books (written for SQLite) for the book database.
+    bool prepareBooks(QSqlQuery& q, const QString& statement, QString* error) const;
     // Gives a book database made before rows were counted its counter column.
     bool ensureAddedColumns(QSqlDatabase& db, QString* error);
     // The SET list of an edit (with the counting), or the empty text for a name that cannot be
@@ -120,8 +159,13 @@ private:
     QString m_connection;
     QString m_localPath;
     bool m_utf8Text = false;
-    QString m_attachedBooks; // the book database attached to the shared connection
+    QString m_attachedBooks; // the book database attached to the shared connection, or reached
     bool m_counted = false;  // its Books table has the change counter
+    bool m_booksServer = false;
+    QString m_serverConnection; // the connection to the server, while there is one
+    // The last server that could not be reached, and why: start-up asks for the linked one right
+    // after opening has tried it, and an unreachable host is not waited for twice.
+    QString m_failedServer, m_failedServerError;
 };
 
 // Null, invalid or missing: the empty text; otherwise the value's text.
