@@ -34,24 +34,43 @@ struct Screen {
     }
 };
 
-// The book database refuses every write while a folder stands where its journal must go (what
-// a read-only folder does; permissions cannot show it, as the tests may run as root).
+// The book database refuses every write: a file while a folder stands where its journal must go
+// (what a read-only folder does; permissions cannot show it, as the tests may run as root), a
+// server while a trigger of the test refuses them.
 class WriteFault {
 public:
-    explicit WriteFault(const TestEnv& env)
-        : m_journal(readLinkLine(env.paths.linkFile()) + QStringLiteral("-journal")) {
-        m_on = QDir().mkdir(m_journal);
+    explicit WriteFault(const TestEnv& env) : m_books(env.booksDatabase()) {
+        if (booksOnTestServer()) {
+            m_on =
+                runOnServer(m_books, QStringLiteral("CREATE FUNCTION qs_refuse() RETURNS trigger AS $$ BEGIN "
+                                                    "RAISE EXCEPTION 'writes refused by the test'; END $$ "
+                                                    "LANGUAGE plpgsql")) &&
+                runOnServer(m_books, QStringLiteral("CREATE TRIGGER qs_refuse BEFORE INSERT OR UPDATE OR "
+                                                    "DELETE ON \"Books\" FOR EACH ROW EXECUTE FUNCTION "
+                                                    "qs_refuse()"));
+        } else {
+            m_on = QDir().mkdir(m_books + QStringLiteral("-journal"));
+        }
     }
     ~WriteFault() { mend(); }
     bool isOn() const { return m_on; }
+    // What the book database says when it refuses.
+    QString reason() const {
+        return booksOnTestServer() ? QStringLiteral("writes refused by the test")
+                                   : QStringLiteral("disk I/O error");
+    }
     void mend() {
-        if (m_on)
-            QDir().rmdir(m_journal);
+        if (m_on && booksOnTestServer()) {
+            runOnServer(m_books, QStringLiteral("DROP TRIGGER qs_refuse ON \"Books\""));
+            runOnServer(m_books, QStringLiteral("DROP FUNCTION qs_refuse()"));
+        } else if (m_on) {
+            QDir().rmdir(m_books + QStringLiteral("-journal"));
+        }
         m_on = false;
     }
 
 private:
-    QString m_journal;
+    QString m_books;
     bool m_on = false;
 };
 
@@ -330,7 +349,7 @@ void TestProjectSession::failedSaveKeepsItsFieldDirty() {
         const SaveResult r = f.session.save(failed, f.screen.source());
         QVERIFY(!r.ok);
         QCOMPARE(r.what, what);
-        QVERIFY2(r.error.contains(QLatin1String("disk I/O error"), Qt::CaseInsensitive), qPrintable(r.error));
+        QVERIFY2(r.error.contains(fault.reason(), Qt::CaseInsensitive), qPrintable(r.error));
         QVERIFY(f.session.isDirty(failed));
     }
     QCOMPARE(f.stored(column), fieldText(*f.session.loaded(), failed, 3));

@@ -27,7 +27,7 @@ private Q_SLOTS:
 void TestStartup::linkFileFirstLineOnly() {
     TestEnv env(true);
     const QString books = readLinkLine(env.paths.linkFile());
-    QVERIFY(FileExists(books));
+    QCOMPARE(books, env.booksDatabase());
     QVERIFY(TestEnv::writeAll(env.paths.linkFile(), books.toUtf8() + "\r\n/second/line\nthird"));
     QCOMPARE(readLinkLine(env.paths.linkFile()), books);
     Store store(env.prompter);

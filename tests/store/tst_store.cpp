@@ -112,7 +112,7 @@ void TestStore::namesWithApostrophesAreBoundNotSpliced() {
     TestEnv env;
     const QString name = QStringLiteral("O'Brien's \"Best\" Book; --");
     env.addProject(name, ProjectType::Kindle);
-    QVERIFY(env.store->runSql(QStringLiteral("UPDATE Books SET [Subtitle] = ? WHERE ProjectName = ?"),
+    QVERIFY(env.store->runSql(QStringLiteral("UPDATE [Books] SET [Subtitle] = ? WHERE [ProjectName] = ?"),
                               {QStringLiteral("It's here"), name}));
     QCOMPARE(env.store->lookupText(QStringLiteral("Subtitle"), QStringLiteral("Books"),
                                    QStringLiteral("ProjectName"), name),
@@ -141,7 +141,8 @@ void TestStore::editOfMissingProjectFails() {
                                        {{QStringLiteral("Title"), QStringLiteral("x")}}, &error));
     QVERIFY(!error.isEmpty());
     // RunSql on a missing project changes nothing and says nothing.
-    env.store->runSql(QStringLiteral("UPDATE Books SET Title = ? WHERE ProjectName = ?"), {"x", "Nobody"});
+    env.store->runSql(QStringLiteral("UPDATE [Books] SET [Title] = ? WHERE [ProjectName] = ?"),
+                      {"x", "Nobody"});
     QVERIFY(env.prompter.messages.isEmpty());
 }
 
@@ -171,7 +172,9 @@ void TestStore::killedWriterLeavesOldOrNewText() {
         Store store(prompter);
         if (!store.open(local))
             _exit(3);
-        if (!committed && !store.runSql(QStringLiteral("BEGIN IMMEDIATE")))
+        // The save inside a transaction that is never committed: the file's, or the server's.
+        if (!committed && (booksOnTestServer() ? !store.booksDatabase().transaction()
+                                               : !store.runSql(QStringLiteral("BEGIN IMMEDIATE"))))
             _exit(4);
         if (!store.editProjectRow(name, {{column, newText}}))
             _exit(5);
@@ -185,6 +188,8 @@ void TestStore::killedWriterLeavesOldOrNewText() {
 
     QVERIFY(env.open());
     QCOMPARE(env.store->projectText(name, column), committed ? newText : oldText);
+    if (booksOnTestServer())
+        return; // the server's own log is not ours to check
     QSqlQuery check(env.store->database());
     QVERIFY(check.exec(QStringLiteral("PRAGMA qsbooks.integrity_check")) && check.next());
     QCOMPARE(check.value(0).toString(), QStringLiteral("ok"));
@@ -240,10 +245,18 @@ void TestStore::textsRoundTripExactly() {
     QCOMPARE(env.store->projectBytes(name, {QStringLiteral("Chapter4"), QStringLiteral("Chapter3")}),
              (QList<QByteArray>{QByteArray(), text.toUtf8()}));
 
-    QSqlQuery q(env.store->database());
+    // What the engine itself says of the stored values.
+    const auto typeOf = [](const char* column) {
+        return booksOnTestServer()
+                   ? QStringLiteral("CASE WHEN [%1] IS NULL THEN 'null' ELSE pg_typeof([%1])::text END")
+                         .arg(column)
+                   : QStringLiteral("typeof([%1])").arg(column);
+    };
+    QSqlQuery q(env.store->booksDatabase());
     QVERIFY(q.prepare(
-        QStringLiteral("SELECT typeof([Chapter3]), [Chapter3], length([Chapter3]), typeof([Chapter4]), "
-                       "typeof([Copyright]) FROM [Books] WHERE [ProjectName] = ?")));
+        env.store->booksSql(QStringLiteral("SELECT %1, [Chapter3], length([Chapter3]), %2, %3 FROM "
+                                           "[Books] WHERE [ProjectName] = ?")
+                                .arg(typeOf("Chapter3"), typeOf("Chapter4"), typeOf("Copyright")))));
     q.addBindValue(name);
     QVERIFY(q.exec() && q.next());
     QCOMPARE(q.value(0).toString(), QStringLiteral("text"));
@@ -348,6 +361,8 @@ void TestStore::deletedProjectLeavesNoTextInTheFile_data() {
 
 void TestStore::deletedProjectLeavesNoTextInTheFile() {
     QFETCH(int, pageSize);
+    if (booksOnTestServer())
+        QSKIP("About the pages of a book database file; a server keeps its own.");
     TestEnv env;
     const auto pageSizeNow = [&] {
         QSqlQuery p(env.store->database());

@@ -1,5 +1,6 @@
 #include "testenv.h"
 
+#include "project/copybooks.h"
 #include "project/installation.h"
 #include "project/projectpaths.h"
 #include "project/startup.h"
@@ -23,6 +24,9 @@ TestEnv::TestEnv(bool install) {
         if (!installData(paths, &error))
             QTest::qFail(qPrintable(QStringLiteral("installing the data folder failed: ") + error), __FILE__,
                          __LINE__);
+        else if (m_books = readLinkLine(paths.linkFile()); booksOnTestServer() && !moveBooksToServer(&error))
+            QTest::qFail(qPrintable(QStringLiteral("moving the books to the test server failed: ") + error),
+                         __FILE__, __LINE__);
         else if (!open())
             QTest::qFail(qPrintable(QStringLiteral("opening the store on the installed data failed: ") +
                                     prompter.messageTexts().join(QLatin1String(" | "))),
@@ -30,8 +34,27 @@ TestEnv::TestEnv(bool install) {
     }
 }
 
+bool TestEnv::moveBooksToServer(QString* error) {
+    m_server = std::make_unique<ServerDatabase>();
+    if (m_server->address().isEmpty()) {
+        *error = m_server->error();
+        return false;
+    }
+    Store installed(prompter);
+    if (!installed.openBooksOnly(m_books, false, error))
+        return false;
+    const CopyBooksResult copied = copyBooks(installed, m_server->address(), prompter);
+    if (!copied.ok || !copied.alreadyThere.isEmpty()) {
+        *error = copied.error;
+        return false;
+    }
+    m_books = m_server->address();
+    return writeAll(paths.linkFile(), m_books.toUtf8() + "\r\n");
+}
+
 TestEnv::~TestEnv() {
     store.reset();
+    m_server.reset();
     qputenv("XDG_DATA_HOME", m_oldData);
     qputenv("XDG_CONFIG_HOME", m_oldConfig);
 }

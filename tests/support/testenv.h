@@ -2,11 +2,14 @@
 // A private data and config folder for one test: XDG_DATA_HOME and XDG_CONFIG_HOME
 // point into a temporary folder, the data is installed there and a store is opened. Set-up
 // that does not succeed fails the running test (QTest::qFail): a constructor cannot QVERIFY.
+// When the run keeps its books on the test server (booksOnTestServer()), the installed books are
+// copied into a new database there and the link file names it instead of the installed file.
 #include "project/paths.h"
 #include "project/projecttype.h"
 #include "scriptedprompter.h"
 #include "store/clock.h"
 #include "store/store.h"
+#include "testserver.h"
 
 #include <QTemporaryDir>
 #include <memory>
@@ -41,9 +44,16 @@ public:
     // The whole text of a file.
     static QByteArray readAll(const QString& path);
     static bool writeAll(const QString& path, const QByteArray& bytes);
+    // The book database the link file names: the installed file, or the server database.
+    QString booksDatabase() const { return m_books; }
 
 private:
+    // Moves the installed books to a new database on the test server and links it.
+    bool moveBooksToServer(QString* error);
+
     QTemporaryDir m_dir;
+    std::unique_ptr<ServerDatabase> m_server;
+    QString m_books;
     QByteArray m_oldData, m_oldConfig;
 };
 
