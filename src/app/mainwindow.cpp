@@ -28,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QSqlDriver>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -613,6 +614,17 @@ void MainWindow::watchBooks() {
     }
     delete m_booksWatcher;
     m_booksWatcher = nullptr;
+    disconnect(m_serverWatch);
+    if (QSqlDriver* server = m_store.booksChangeNotifier()) {
+        // A book database on a server tells of every project another program stores there.
+        m_serverWatch =
+            connect(server, &QSqlDriver::notification, this,
+                    [this](const QString&, QSqlDriver::NotificationSource source, const QVariant&) {
+                        if (source == QSqlDriver::OtherSource)
+                            scheduleFollow();
+                    });
+        return;
+    }
     if (books.isEmpty())
         return;
     m_booksWatcher = new QFileSystemWatcher(this);

@@ -309,6 +309,7 @@ private:
     QTimer* m_outlineTimer = nullptr; // the heading is read again once typing stops
     int m_outlineChapter = 0;         // the chapter whose text the chapter box holds
     QFileSystemWatcher* m_booksWatcher = nullptr;
+    QMetaObject::Connection m_serverWatch;
     QTimer* m_followTimer = nullptr;
     int m_fontSize = 0; // zFontSize
     // Modifiers of the last mouse release on the font size button (mbCtrlKey).
