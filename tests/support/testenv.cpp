@@ -11,7 +11,9 @@
 
 namespace qs::test {
 
-TestEnv::TestEnv(bool install) {
+TestEnv::TestEnv(bool install, BooksKept books) {
+    const bool onServer =
+        books == BooksKept::OnTheServer || (books == BooksKept::AsTheRunSays && booksOnTestServer());
     m_oldData = qgetenv("XDG_DATA_HOME");
     m_oldConfig = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.path() + QStringLiteral("/data")));
@@ -24,7 +26,7 @@ TestEnv::TestEnv(bool install) {
         if (!installData(paths, &error))
             QTest::qFail(qPrintable(QStringLiteral("installing the data folder failed: ") + error), __FILE__,
                          __LINE__);
-        else if (m_books = readLinkLine(paths.linkFile()); booksOnTestServer() && !moveBooksToServer(&error))
+        else if (m_books = readLinkLine(paths.linkFile()); onServer && !moveBooksToServer(&error))
             QTest::qFail(qPrintable(QStringLiteral("moving the books to the test server failed: ") + error),
                          __FILE__, __LINE__);
         else if (!open())

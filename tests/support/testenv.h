@@ -16,11 +16,15 @@
 
 namespace qs::test {
 
+// Where a TestEnv keeps its books: as the run says (booksOnTestServer()), or one or the other
+// whatever the run (for the tests that compare the two or are about a server).
+enum class BooksKept { AsTheRunSays, InAFile, OnTheServer };
+
 class TestEnv {
 public:
     // install: run the first-run installation and open the store on it; either failing fails
     // the running test.
-    explicit TestEnv(bool install = true);
+    explicit TestEnv(bool install = true, BooksKept books = BooksKept::AsTheRunSays);
     ~TestEnv();
 
     QString root() const { return m_dir.path(); }
