@@ -19,6 +19,8 @@
 namespace qs::test {
 
 struct WindowFixture {
+    explicit WindowFixture(BooksKept books = BooksKept::AsTheRunSays) : env(true, books) {}
+
     TestEnv env;
     std::unique_ptr<MainWindow> window;
 
