@@ -221,6 +221,8 @@ void TestSharedBook::twoWritersAndASessionForThirtySeconds() {
     QVERIFY2(final->chapters[3].contains(QStringLiteral("S-%1").arg(lastS)),
              qPrintable(final->chapters[3].right(40)));
 
+    if (booksOnTestServer())
+        return; // the file check below is a book database file's; a server keeps its own
     const QString books = readLinkLine(env.paths.linkFile());
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("integrity"));
