@@ -8,6 +8,7 @@
 #include "mainwindow.h"
 #include "mainwindow_find.h"
 #include "print/printcheck.h"
+#include "project/findings.h"
 #include "store/prompter.h"
 #include "tabviews.h"
 #include "text/crlftext.h"
@@ -38,22 +39,6 @@ std::optional<Field> longField(PlaceKind kind) {
         return Field::EndMatter;
     default:
         return std::nullopt;
-    }
-}
-
-const QString& storedText(const ProjectRecord& p, PlaceKind kind, int chapter) {
-    static const QString none;
-    switch (kind) {
-    case PlaceKind::Header:
-        return p.header;
-    case PlaceKind::FrontMatter:
-        return p.frontMatter;
-    case PlaceKind::EndMatter:
-        return p.endMatter;
-    case PlaceKind::Chapter:
-        return chapter >= 1 && chapter <= kMaxChapters ? p.chapters[chapter] : none;
-    default:
-        return none;
     }
 }
 
@@ -189,7 +174,7 @@ void MainWindow::openFinding(const Finding& finding) {
     // A project changed since the check: its positions no longer hold, the place still does.
     const bool sameProject = m_checked.projectName == projectName();
     if (const std::optional<Field> field = longField(place.kind)) {
-        const QString& stored = storedText(m_checked, place.kind, place.chapter);
+        const QString& stored = textOfPlace(m_checked, place);
         qsizetype start = 0, length = 0;
         if (sameProject && place.offset >= 0 && place.offset <= stored.size()) {
             start = crlf::toWidgetPos(stored, int(place.offset));

@@ -39,16 +39,6 @@ struct Piece {
     qint64 lines = 0;     // how many lines of the file are its own
 };
 
-Place placeIn(const Piece& piece, qsizetype offset, qsizetype length) {
-    Place p;
-    p.kind = piece.kind;
-    p.chapter = piece.chapter;
-    p.offset = offset;
-    p.length = length;
-    p.line = lineAt(piece.stored, offset);
-    return p;
-}
-
 QString pieceName(const Piece& piece) {
     switch (piece.kind) {
     case PlaceKind::Header:
@@ -277,7 +267,7 @@ void checkCharacters(const Piece& piece, QList<Finding>& out) {
         }
         if (!why.isEmpty()) {
             Finding f;
-            f.place = placeIn(piece, i, length);
+            f.place = placeInText(piece.kind, piece.stored, i, length, piece.chapter);
             f.message = QStringLiteral("This character cannot be written into the upload file: %1.").arg(why);
             capped.add(f);
         }
@@ -307,7 +297,7 @@ void checkRawText(const Piece& piece, QList<Finding>& out) {
             }
             if (windows1252Byte(c) < 0 && unwritable(c).isEmpty() && !QChar::isSurrogate(c)) {
                 Finding f;
-                f.place = placeIn(piece, i, length);
+                f.place = placeInText(piece.kind, piece.stored, i, length, piece.chapter);
                 f.message =
                     QStringLiteral("The upload file is written in Windows-1252, which has no %1 (%2); "
                                    "inside <%3> its character reference is not read as the character.")
@@ -381,7 +371,7 @@ void checkDeclaredCharset(const QList<Piece>& pieces, const QByteArray& bytes, Q
         if (namesWindows1252(d.label))
             continue;
         Finding f;
-        f.place = placeIn(*d.piece, d.offset, d.label.size());
+        f.place = placeInText(d.piece->kind, d.piece->stored, d.offset, d.label.size(), d.piece->chapter);
         f.message =
             QStringLiteral("The upload file is written in Windows-1252, but this declares it %1: a reader "
                            "shows its accented letters and typographic marks as other characters. "
@@ -420,7 +410,8 @@ QHash<QString, Target> targetsOf(const QList<Piece>& pieces, QList<Finding>* dup
                            !(known->piece == &piece && known->offset == a.valueStart)) {
                     Finding f;
                     f.severity = Severity::Warning;
-                    f.place = placeIn(piece, a.valueStart, a.value.size());
+                    f.place =
+                        placeInText(piece.kind, piece.stored, a.valueStart, a.value.size(), piece.chapter);
                     f.message =
                         QStringLiteral("The id \"%1\" is given twice (first in %2, line %3): a link to it "
                                        "leads to the first.")
@@ -451,7 +442,8 @@ void checkLinks(const QList<Piece>& pieces, const QList<Piece>& leftOut, QList<F
             if (targets.contains(name) || targets.contains(decoded))
                 continue;
             Finding f;
-            f.place = placeIn(piece, href->valueStart, href->value.size());
+            f.place =
+                placeInText(piece.kind, piece.stored, href->valueStart, href->value.size(), piece.chapter);
             const auto there = outside.constFind(name);
             f.message =
                 there != outside.cend()

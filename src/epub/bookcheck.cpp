@@ -39,16 +39,6 @@ struct BookText {
     QSet<QString> ids;
 };
 
-Place placeOf(const BookText& t, qsizetype offset, qsizetype length) {
-    Place p;
-    p.kind = t.kind;
-    p.chapter = t.chapter;
-    p.offset = offset;
-    p.length = length;
-    p.line = lineAt(*t.stored, offset);
-    return p;
-}
-
 Finding error(const Place& place, const QString& message, Severity severity = Severity::Error) {
     Finding f;
     f.severity = severity;
@@ -140,7 +130,7 @@ void collectIds(BookText& t, QList<Finding>& out) {
         if (!id || !id->hasValue)
             continue;
         if (t.ids.contains(id->value))
-            out << error(placeOf(t, id->valueStart, id->value.size()),
+            out << error(placeInText(t.kind, *t.stored, id->valueStart, id->value.size(), t.chapter),
                          QStringLiteral("The id \"%1\" is used more than once in this text.").arg(id->value));
         t.ids.insert(id->value);
     }
@@ -189,7 +179,7 @@ void checkLinks(const BookText& t, const QHash<QString, const BookText*>& docume
         const QString value = href->value.trimmed();
         if (value.isEmpty() || hasScheme(value))
             continue;
-        const Place at = placeOf(t, href->valueStart, href->value.size());
+        const Place at = placeInText(t.kind, *t.stored, href->valueStart, href->value.size(), t.chapter);
         const Target target = targetOf(value);
         const BookText* doc = &t;
         if (!target.path.isEmpty()) {
@@ -220,10 +210,11 @@ void checkPictures(const BookText& t, const QString& oebps, QList<Finding>& out)
         const TagAttribute* src = tag.attribute(QLatin1StringView("src"));
         const TagAttribute* alt = tag.attribute(QLatin1StringView("alt"));
         if (!src || src->value.trimmed().isEmpty()) {
-            out << error(placeOf(t, tag.start, tag.length), QStringLiteral("A picture names no file (src)."));
+            out << error(placeInText(t.kind, *t.stored, tag.start, tag.length, t.chapter),
+                         QStringLiteral("A picture names no file (src)."));
         } else if (!hasScheme(src->value)) {
             const Target target = targetOf(src->value.trimmed());
-            const Place at = placeOf(t, src->valueStart, src->value.size());
+            const Place at = placeInText(t.kind, *t.stored, src->valueStart, src->value.size(), t.chapter);
             const QString path = oebps.isEmpty() ? QString() : oebps + QLatin1Char('/') + target.path;
             if (target.leadsOut)
                 out << error(
@@ -238,12 +229,12 @@ void checkPictures(const BookText& t, const QString& oebps, QList<Finding>& out)
                                      .arg(src->value));
         }
         if (!alt || !alt->hasValue)
-            out << error(placeOf(t, tag.start, tag.length),
+            out << error(placeInText(t.kind, *t.stored, tag.start, tag.length, t.chapter),
                          QStringLiteral("A picture has no alternative text (alt): a reader who cannot see it "
                                         "learns nothing of it."));
         else if (alt->value.trimmed().isEmpty())
             out << error(
-                placeOf(t, alt->valueStart - 1, alt->value.size() + 2),
+                placeInText(t.kind, *t.stored, alt->valueStart - 1, alt->value.size() + 2, t.chapter),
                 QStringLiteral("A picture's alternative text (alt) is empty: describe it, unless it is "
                                "only decoration."),
                 Severity::Warning);

@@ -1,6 +1,38 @@
 #include "findings.h"
 
+#include "store/projectrecord.h"
+#include "text/tagscan.h"
+
 namespace qs {
+
+namespace {
+
+// The Project Info fields by the columns that findings name them with.
+struct InfoColumn {
+    const char* column;
+    QString ProjectRecord::*value;
+};
+
+constexpr InfoColumn kInfoColumns[] = {
+    {"Title", &ProjectRecord::title},
+    {"Subtitle", &ProjectRecord::subtitle},
+    {"Author", &ProjectRecord::author},
+    {"Edition", &ProjectRecord::edition},
+    {"Publication Date", &ProjectRecord::publicationDate},
+    {"ISBN10", &ProjectRecord::isbn10},
+    {"ISBN13", &ProjectRecord::isbn13},
+    {"UUID", &ProjectRecord::uuid},
+    {"Copyright", &ProjectRecord::copyright},
+    {"Publisher", &ProjectRecord::publisher},
+    {"Publisher Note", &ProjectRecord::publisherNote},
+    {"Author Note", &ProjectRecord::authorNote},
+    {"Language", &ProjectRecord::language},
+    {"ePUB Version", &ProjectRecord::epubVersion},
+    {"Accessibility Summary", &ProjectRecord::accessibilitySummary},
+    {"Accessibility Certifier", &ProjectRecord::accessibilityCertifier},
+};
+
+} // namespace
 
 QString severityText(Severity severity) {
     switch (severity) {
@@ -90,6 +122,38 @@ Place lineOfText(PlaceKind kind, const QString& stored, qint64 line, int chapter
     p.offset = start;
     p.length = qMax<qint64>(0, end - start);
     return p;
+}
+
+Place placeInText(PlaceKind kind, const QString& stored, qsizetype offset, qsizetype length, int chapter) {
+    Place p;
+    p.kind = kind;
+    p.chapter = chapter;
+    p.offset = offset;
+    p.length = length;
+    p.line = lineAt(stored, offset);
+    return p;
+}
+
+const QString& textOfPlace(const ProjectRecord& project, const Place& place) {
+    static const QString none;
+    switch (place.kind) {
+    case PlaceKind::Header:
+        return project.header;
+    case PlaceKind::FrontMatter:
+        return project.frontMatter;
+    case PlaceKind::Chapter:
+        return place.chapter >= 1 && place.chapter <= kMaxChapters ? project.chapters[place.chapter] : none;
+    case PlaceKind::EndMatter:
+        return project.endMatter;
+    case PlaceKind::ProjectInfo:
+        for (const InfoColumn& c : kInfoColumns) {
+            if (place.field == QLatin1String(c.column))
+                return project.*c.value;
+        }
+        return none;
+    default:
+        return none;
+    }
 }
 
 } // namespace qs

@@ -7,6 +7,8 @@
 
 namespace qs {
 
+struct ProjectRecord;
+
 enum class Severity {
     Error,   // a store or a printer refuses the book
     Warning, // accepted, but a reader or a reviewer will notice
@@ -66,5 +68,15 @@ bool hasErrors(const QList<Finding>& findings);
 // The place of the 1-based line `line` of a stored text (CR LF or LF line ends): its offset and
 // length without the line end. An offset past the end gives the end of the text.
 Place lineOfText(PlaceKind kind, const QString& stored, qint64 line, int chapter = 0);
+
+// The place of `length` characters from `offset` of a stored text, with the 1-based line the
+// offset stands on (an offset past the end counts the lines of the whole text).
+Place placeInText(PlaceKind kind, const QString& stored, qsizetype offset, qsizetype length, int chapter = 0);
+
+// The stored text a place is in, as its offsets count: the Header, the Front Matter, chapter
+// `place.chapter` (1..99), the End Matter, or the value of the Project Info field named by its
+// column. Any other place (the book, the cover, the product file, a chapter number or column
+// that names none) has an empty text.
+const QString& textOfPlace(const ProjectRecord& project, const Place& place);
 
 } // namespace qs

@@ -4,11 +4,10 @@
 #include "app/checkpanel.h"
 #include "app/tabviews.h"
 #include "epub/epubtestproject.h"
-#include "print/printbook.h"
-#include "print/rtfwriter.h"
 #include "store/schema.h"
 #include "support/bookcheck.h"
 #include "support/fixtures.h"
+#include "support/printfixtures.h"
 #include "support/requiretool.h"
 #include "support/windowfixture.h"
 #include "testpaths.h"
@@ -231,32 +230,8 @@ private Q_SLOTS:
         WindowFixture f;
         const QString name = QStringLiteral("Lantern");
         f.add(name, ProjectType::Print);
-        ColumnValues values{
-            {QStringLiteral("Title"), QStringLiteral("The Lantern Log")},
-            {QStringLiteral("Author"), QStringLiteral("Jane Example")},
-            {QStringLiteral("TrimSize"), QStringLiteral("5x8")},
-            {QStringLiteral("FontName"), QStringLiteral("Liberation Serif")},
-            {QStringLiteral("Front Matter"), QStringLiteral("Copyright 2026 Jane Example\r\n")},
-            {QStringLiteral("End Matter"), QStringLiteral("\r\n\r\nThe End\r\n")}};
-        for (int n = 1; n <= 26; ++n)
-            values.append(
-                {schema::chapterColumn(n),
-                 QStringLiteral("\r\n\r\nChapter %1\r\n\r\n     The lantern burned low.\r\n").arg(n)});
-        const QString pdf = f.env.root() + QStringLiteral("/proof.pdf");
-        QVERIFY(QFile::copy(fixturePath(QStringLiteral("check/unembedded-font.pdf")), pdf));
-        values.append({QStringLiteral("PDF File Name"), pdf});
-        QVERIFY(f.env.store->editProjectRow(name, values));
-        // The print document the project makes now, older than the PDF: the PDF is current.
-        const ProjectRecord p = *f.env.store->loadProject(name);
-        const QString document = print::printDocumentPath(f.env.paths, ProjectType::Print, name);
-        QVERIFY(QDir().mkpath(QFileInfo(document).absolutePath()));
-        QVERIFY(TestEnv::writeAll(document, print::writeRtf(print::buildPrintDocument(
-                                                p, print::printLayoutFor(*f.env.store, p, false)))));
-        QFile file(pdf);
-        QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(file.setFileTime(QFileInfo(document).lastModified().addSecs(5),
-                                 QFileDevice::FileModificationTime));
-        file.close();
+        if (storePrintBookWithMissingFont(f.env, name).isEmpty())
+            return; // the set-up failed and said why
 
         f.open(name);
         f.showTab(TabMakeFiles);

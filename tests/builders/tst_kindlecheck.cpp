@@ -68,21 +68,6 @@ QString describe(const QList<Finding>& findings) {
     return lines.join(QLatin1Char('\n'));
 }
 
-QString storedText(const ProjectRecord& p, PlaceKind kind, int chapter) {
-    switch (kind) {
-    case PlaceKind::Header:
-        return p.header;
-    case PlaceKind::FrontMatter:
-        return p.frontMatter;
-    case PlaceKind::EndMatter:
-        return p.endMatter;
-    case PlaceKind::Chapter:
-        return p.chapters[chapter];
-    default:
-        return {};
-    }
-}
-
 } // namespace
 
 class TestKindleCheck : public QObject {
@@ -226,7 +211,10 @@ void TestKindleCheck::oneFault() {
         QCOMPARE(match->place.field, field);
         return;
     }
-    const QString stored = storedText(p, where, chapter);
+    Place faulty;
+    faulty.kind = where;
+    faulty.chapter = chapter;
+    const QString& stored = textOfPlace(p, faulty);
     // Unless the row gives it: the line where the fault (or, when the row selects the whole
     // line, the changed text) begins.
     const QString at = selected.isEmpty() ? after : selected;

@@ -1,17 +1,13 @@
 // quillstead-cli check NAME for each kind of project: the findings one a line on standard output,
 // exit 1 when one is an error, 0 when none is; the sample projects a new installation brings give
 // no error.
-#include "support/fixtures.h"
+#include "support/printfixtures.h"
 #include "support/requiretool.h"
 #include "support/runcli.h"
 #include "support/testenv.h"
 
-#include "print/printbook.h"
-#include "print/rtfwriter.h"
 #include "store/schema.h"
 
-#include <QDir>
-#include <QFile>
 #include <QtTest>
 
 using namespace qs;
@@ -64,32 +60,9 @@ private Q_SLOTS:
         TestEnv env;
         const QString name = QStringLiteral("Lantern");
         env.addProject(name, ProjectType::Print);
-        ColumnValues values{
-            {QStringLiteral("Title"), QStringLiteral("The Lantern Log")},
-            {QStringLiteral("Author"), QStringLiteral("Jane Example")},
-            {QStringLiteral("TrimSize"), QStringLiteral("5x8")},
-            {QStringLiteral("FontName"), QStringLiteral("Liberation Serif")},
-            {QStringLiteral("Front Matter"), QStringLiteral("Copyright 2026 Jane Example\r\n")},
-            {QStringLiteral("End Matter"), QStringLiteral("\r\n\r\nThe End\r\n")}};
-        for (int n = 1; n <= 26; ++n)
-            values.append(
-                {schema::chapterColumn(n),
-                 QStringLiteral("\r\n\r\nChapter %1\r\n\r\n     The lantern burned low.\r\n").arg(n)});
-        const QString pdf = env.root() + QStringLiteral("/proof.pdf");
-        QVERIFY(QFile::copy(fixturePath(QStringLiteral("check/unembedded-font.pdf")), pdf));
-        values.append({QStringLiteral("PDF File Name"), pdf});
-        QVERIFY(env.store->editProjectRow(name, values));
-        // The print document the project makes now, older than the PDF: the PDF is current.
-        const ProjectRecord p = *env.store->loadProject(name);
-        const QString document = print::printDocumentPath(env.paths, ProjectType::Print, name);
-        QVERIFY(QDir().mkpath(QFileInfo(document).absolutePath()));
-        QVERIFY(TestEnv::writeAll(document, print::writeRtf(print::buildPrintDocument(
-                                                p, print::printLayoutFor(*env.store, p, false)))));
-        QFile f(pdf);
-        QVERIFY(f.open(QIODevice::ReadWrite));
-        QVERIFY(
-            f.setFileTime(QFileInfo(document).lastModified().addSecs(5), QFileDevice::FileModificationTime));
-        f.close();
+        const QString pdf = storePrintBookWithMissingFont(env, name);
+        if (pdf.isEmpty())
+            return; // the set-up failed and said why
 
         const ProgramRun run = runCli({QStringLiteral("check"), name});
         QCOMPARE(run.status, 1);

@@ -30,34 +30,9 @@ QString chapterWith(Store& store, int n, const QString& body) {
            QStringLiteral("\r\n</body>\r\n</html>\r\n");
 }
 
-// The stored text (or field) a finding points at.
-QString textOf(const ProjectRecord& p, const Place& place) {
-    QString text;
-    switch (place.kind) {
-    case PlaceKind::Chapter:
-        text = p.chapters[place.chapter];
-        break;
-    case PlaceKind::Header:
-        text = p.header;
-        break;
-    case PlaceKind::FrontMatter:
-        text = p.frontMatter;
-        break;
-    case PlaceKind::EndMatter:
-        text = p.endMatter;
-        break;
-    case PlaceKind::ProjectInfo:
-        text = place.field == QLatin1String("Title") ? p.title : QString();
-        break;
-    default:
-        break;
-    }
-    return text;
-}
-
 // The text a finding selects there.
 QString selected(const ProjectRecord& p, const Place& place) {
-    const QString text = textOf(p, place);
+    const QString& text = textOfPlace(p, place);
     if (place.offset < 0 || place.offset + place.length > text.size())
         return QStringLiteral("<nothing>");
     return text.mid(place.offset, place.length);
@@ -223,7 +198,7 @@ private Q_SLOTS:
         QVERIFY2(hit, qPrintable(describe(findings)));
         QCOMPARE(selected(project, hit->place), selects);
         if (hit->place.offset >= 0 && hit->place.kind != PlaceKind::ProjectInfo)
-            QCOMPARE(hit->place.line, lineAt(textOf(project, hit->place), hit->place.offset));
+            QCOMPARE(hit->place.line, lineAt(textOfPlace(project, hit->place), hit->place.offset));
     }
 
     void jpegSize_data() {

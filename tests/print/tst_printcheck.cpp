@@ -5,6 +5,7 @@
 #include "print/printcheck.h"
 #include "print/rtfwriter.h"
 #include "support/fixtures.h"
+#include "support/printfixtures.h"
 #include "support/requiretool.h"
 #include "support/testenv.h"
 
@@ -22,32 +23,10 @@ namespace {
 
 const QString kName = QStringLiteral("Lantern");
 
-QString chapterText(int n) {
-    return QStringLiteral("\r\n\r\nChapter %1\r\n\r\n     The lantern burned low on the %1th night, and the "
-                          "keeper wrote another page of the log.\r\n     Nothing else happened.\r\n")
-        .arg(n);
-}
-
-// A 5 x 8 in book of `chapters` short chapters, each opening a page: 26 make a book long enough
-// for the printer, set in a font the machine has. Its contents show the page each chapter starts
-// on, which the build's first layout works out.
+// The book of printfixtures.h in the print project kName.
 void storeProject(TestEnv& env, int chapters = 26) {
     env.addProject(kName, ProjectType::Print);
-    ColumnValues values{{QStringLiteral("Title"), QStringLiteral("The Lantern Log")},
-                        {QStringLiteral("Author"), QStringLiteral("Jane Example")},
-                        {QStringLiteral("TrimSize"), QStringLiteral("5x8")},
-                        {QStringLiteral("FontName"), QStringLiteral("Liberation Serif")},
-                        {QStringLiteral("FontSize"), 11},
-                        {QStringLiteral("Title FontSize"), 24},
-                        {QStringLiteral("Author FontSize"), 16},
-                        {QStringLiteral("Chapter Title FontSize"), 16},
-                        {QStringLiteral("ShowContents"), 1},
-                        {QStringLiteral("ShowHeaderText"), 1},
-                        {QStringLiteral("Front Matter"), QStringLiteral("Copyright 2026 Jane Example\r\n")},
-                        {QStringLiteral("End Matter"), QStringLiteral("\r\n\r\nThe End\r\n")}};
-    for (int n = 1; n <= chapters; ++n)
-        values.append({QStringLiteral("Chapter%1").arg(n), chapterText(n)});
-    QVERIFY(env.store->editProjectRow(kName, values));
+    storePrintBook(env, kName, chapters);
 }
 
 ProjectRecord loaded(TestEnv& env) {
@@ -111,13 +90,11 @@ private Q_SLOTS:
 // is judged as it is, and the one Error names the font.
 void TestPrintCheck::unembeddedFontIsNamed() {
     TestEnv env;
-    storeProject(env);
-    const QString pdf = env.root() + QStringLiteral("/proof.pdf");
-    QVERIFY(QFile::copy(fixturePath(QStringLiteral("check/unembedded-font.pdf")), pdf));
-    QVERIFY(env.store->editProjectRow(kName, {{QStringLiteral("PDF File Name"), pdf}}));
+    env.addProject(kName, ProjectType::Print);
+    const QString pdf = storePrintBookWithMissingFont(env, kName);
+    if (pdf.isEmpty())
+        return; // the set-up failed and said why
     const ProjectRecord p = loaded(env);
-    writeDocument(env, p);
-    setModified(pdf, QFileInfo(documentPath(env)).lastModified().addSecs(5));
 
     PrintCheckOptions options;
     // No LibreOffice may be needed: the project's own PDF is the one judged.
@@ -137,14 +114,11 @@ void TestPrintCheck::unembeddedFontIsNamed() {
 // and that finding is at the PDF's first page.
 void TestPrintCheck::ruleOnAPageIsAtThatPage() {
     TestEnv env;
-    storeProject(env);
-    const QString pdf = env.root() + QStringLiteral("/proof.pdf");
-    QVERIFY(QFile::copy(fixturePath(QStringLiteral("check/unembedded-font.pdf")), pdf));
-    QVERIFY(env.store->editProjectRow(kName, {{QStringLiteral("PDF File Name"), pdf},
-                                              {QStringLiteral("TrimSize"), QStringLiteral("6x9")}}));
+    env.addProject(kName, ProjectType::Print);
+    if (storePrintBookWithMissingFont(env, kName, {{QStringLiteral("TrimSize"), QStringLiteral("6x9")}})
+            .isEmpty())
+        return; // the set-up failed and said why
     const ProjectRecord p = loaded(env);
-    writeDocument(env, p);
-    setModified(pdf, QFileInfo(documentPath(env)).lastModified().addSecs(5));
 
     PrintCheckOptions options;
     options.pdf.officeProgram = QStringLiteral("/nonexistent/soffice");
@@ -199,9 +173,9 @@ void TestPrintCheck::currency() {
     if (change == QLatin1String("chapter"))
         QVERIFY(env.store->editProjectRow(
             kName,
-            {{QStringLiteral("Chapter7"), chapterText(7) + QStringLiteral("     One line more.\r\n")}}));
+            {{QStringLiteral("Chapter7"), printChapterText(7) + QStringLiteral("     One line more.\r\n")}}));
     if (change == QLatin1String("added"))
-        QVERIFY(env.store->editProjectRow(kName, {{QStringLiteral("Chapter27"), chapterText(27)}}));
+        QVERIFY(env.store->editProjectRow(kName, {{QStringLiteral("Chapter27"), printChapterText(27)}}));
     if (change == QLatin1String("trim"))
         QVERIFY(env.store->editProjectRow(kName, {{QStringLiteral("TrimSize"), QStringLiteral("6x9")}}));
     if (change == QLatin1String("size"))
