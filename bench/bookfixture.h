@@ -18,13 +18,16 @@
 namespace qs::bench {
 
 struct BookFixture {
-    std::unique_ptr<test::TestEnv> env = std::make_unique<test::TestEnv>();
+    std::unique_ptr<test::TestEnv> env;
     QString name = QStringLiteral("Harbour Lantern");
     ProjectType type;
     QString manuscriptPath;
     QString error; // empty when the project is ready
 
-    BookFixture(int megabytes, ProjectType projectType, bool tagged) : type(projectType) {
+    // books: where the book database is (a server needs QS_TEST_POSTGRES, see bench/README.md).
+    BookFixture(int megabytes, ProjectType projectType, bool tagged,
+                test::BooksKept books = test::BooksKept::AsTheRunSays)
+        : env(std::make_unique<test::TestEnv>(true, books)), type(projectType) {
         test::TestEnv& e = *env;
         e.store->insertProject(name);
         if (chooseProjectType(*e.store, e.paths, e.prompter, name, type) != TypeChoice::Stored) {
