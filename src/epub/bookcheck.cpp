@@ -35,8 +35,8 @@ struct BookText {
     // What the build adds at the text's end (the End Matter's closing lines).
     QString closing = {};
     bool parsed = false;
-    QList<StartTag> tags;
-    QSet<QString> ids;
+    QList<StartTag> tags = {};
+    QSet<QString> ids = {};
 };
 
 Finding error(const Place& place, const QString& message, Severity severity = Severity::Error) {
@@ -428,10 +428,13 @@ QList<Finding> checkEpubBook(const ProjectRecord& project, const Paths& paths) {
     QHash<QString, const BookText*> documents;
     for (BookText& t : texts) {
         if (t.stored->trimmed().isEmpty()) {
-            if (t.kind != PlaceKind::Chapter)
+            if (t.kind != PlaceKind::Chapter) {
+                Place whole;
+                whole.kind = t.kind;
                 out << error(
-                    Place{t.kind},
+                    whole,
                     QStringLiteral("%1 is empty; the book cannot be made without it.").arg(textName(t.kind)));
+            }
             continue;
         }
         checkParses(t, format, out);

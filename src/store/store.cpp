@@ -509,12 +509,40 @@ std::optional<QVariant> Store::booksBinding(const QString& column, const QVarian
     return number;
 }
 
-bool Store::prepareBooks(QSqlQuery& q, const QString& statement, QString* error) const {
-    if (q.prepare(booksSql(statement)))
+bool Store::prepareBooks(QSqlQuery& q, const QString& statement, QString* error) {
+    const QString sql = booksSql(statement);
+    if (q.prepare(sql))
         return true;
+    // A server restarted, or a connection cut by the network or an administrator: the statement
+    // goes again on a new connection.
+    if (reconnectServer()) {
+        const bool forwardOnly = q.isForwardOnly();
+        q = QSqlQuery(booksDatabase());
+        q.setForwardOnly(forwardOnly);
+        if (q.prepare(sql))
+            return true;
+    }
     if (error)
         *error = errorText(q.lastError());
     return false;
+}
+
+bool Store::reconnectServer() {
+    if (!m_booksServer)
+        return false;
+    QSqlDatabase server = booksDatabase();
+    // (the driver closes a connection it finds gone while it listens)
+    if (server.isOpen()) {
+        QSqlQuery probe(server);
+        if (probe.exec(QStringLiteral("SELECT 1")))
+            return false; // the connection is fine: the statement itself failed
+    }
+    server.close();
+    if (!server.open())
+        return false;
+    // The driver, and with it the window's connection to its notifications, stays the same.
+    server.driver()->subscribeToNotification(QLatin1String(kBooksChannel));
+    return true;
 }
 
 bool Store::ensureAddedColumns(QSqlDatabase& db, QString* error) {
@@ -603,8 +631,8 @@ bool Store::runSql(const QString& statement, const QVariantList& values, QString
         return false;
     }
     QSqlQuery q(db);
-    if (!q.prepare(books ? booksSql(statement) : statement)) {
-        if (error)
+    if (books ? !prepareBooks(q, statement, error) : !q.prepare(statement)) {
+        if (error && !books)
             *error = errorText(q.lastError());
         return false;
     }
@@ -647,7 +675,7 @@ QVariant Store::LookupValue(const QString& column, const QString& table, const Q
         sql += QStringLiteral(" LIMIT 1");
         QSqlQuery q(db);
         q.setForwardOnly(true);
-        if (q.prepare(books ? booksSql(sql) : sql)) {
+        if (books ? prepareBooks(q, sql, nullptr) : q.prepare(sql)) {
             if (!keyCol.isEmpty())
                 q.addBindValue(key);
             if (q.exec()) {
@@ -780,7 +808,8 @@ QStringList Store::projectNames() {
     QStringList names;
     QSqlQuery q(booksDatabase());
     q.setForwardOnly(true);
-    if (q.exec(booksSql(QStringLiteral("SELECT [ProjectName] FROM [Books] ORDER BY rowid")))) {
+    if (prepareBooks(q, QStringLiteral("SELECT [ProjectName] FROM [Books] ORDER BY rowid"), nullptr) &&
+        q.exec()) {
         while (q.next())
             names << q.value(0).toString();
     }
@@ -930,7 +959,8 @@ int Store::CountProjectsNamed(const QString& column, const QString& text) {
         return 0;
     QSqlQuery q(booksDatabase());
     q.setForwardOnly(true);
-    if (!q.exec(booksSql(QStringLiteral("SELECT %1 FROM [Books] ORDER BY rowid").arg(c))))
+    if (!prepareBooks(q, QStringLiteral("SELECT %1 FROM [Books] ORDER BY rowid").arg(c), nullptr) ||
+        !q.exec())
         return 0;
     const QString wanted = text.toUpper();
     int count = 0;

@@ -137,7 +137,12 @@ private:
     // only a number). Invalid (error set) for what a server column cannot hold.
     std::optional<QVariant> booksBinding(const QString& column, const QVariant& value, QString* error) const;
     // Prepares a statement on Books (written for SQLite) for the book database.
-    bool prepareBooks(QSqlQuery& q, const QString& statement, QString* error) const;
+    // On a server whose connection was lost, a new connection is made and the statement prepared
+    // again on it.
+    bool prepareBooks(QSqlQuery& q, const QString& statement, QString* error);
+    // A new connection to the server when the one there is no longer answers; false when it
+    // still answers or no new one can be made.
+    bool reconnectServer();
     // Gives a book database made before rows were counted its counter column.
     bool ensureAddedColumns(QSqlDatabase& db, QString* error);
     // The SET list of an edit (with the counting), or the empty text for a name that cannot be

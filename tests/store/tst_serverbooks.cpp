@@ -64,6 +64,7 @@ private Q_SLOTS:
     void numberColumns_data();
     void numberColumns();
     void twoProgramsOnOneDatabase();
+    void cutConnectionIsMadeAgain();
 };
 
 void TestServerBooks::initTestCase() {
@@ -285,6 +286,34 @@ void TestServerBooks::twoProgramsOnOneDatabase() {
     QCOMPARE(ownSpy.first().at(1).value<QSqlDriver::NotificationSource>(), QSqlDriver::OtherSource);
     QCOMPARE(a.session.syncWithStore(), StoreSync::Reloaded);
     QCOMPARE(a.session.loaded()->title, QStringLiteral("B's Title"));
+}
+
+// The server ends the connection (restarted, or an administrator's doing): the next read and the
+// next save go through on a new one, and what other programs store is still heard.
+void TestServerBooks::cutConnectionIsMadeAgain() {
+    Program a;
+    Program b;
+    QVERIFY(b.useBooks(a.env.booksDatabase()));
+    a.env.addProject(kName, ProjectType::Epub);
+    QVERIFY(a.session.open(kName));
+    QString error;
+    // Every connection to the database but the one cutting them.
+    QVERIFY2(
+        runOnServer(a.env.booksDatabase(),
+                    QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = "
+                                   "current_database() AND pid <> pg_backend_pid()"),
+                    &error),
+        qPrintable(error));
+    QCOMPARE(a.env.store->projectNames(), b.env.store->projectNames());
+    QVERIFY(a.env.store->projectNames().contains(kName));
+    a.edit(Field::Chapter, QStringLiteral("After the cut.\r\n"));
+    const SaveResult saved = a.session.save(Field::Chapter, a.screen.source());
+    QVERIFY2(saved.ok, qPrintable(saved.error));
+    QCOMPARE(b.env.store->projectText(kName, QStringLiteral("Chapter1")),
+             QStringLiteral("After the cut.\r\n"));
+    QSignalSpy spy(b.env.store->booksChangeNotifier(), &QSqlDriver::notification);
+    QVERIFY(a.env.store->editProjectRow(kName, {{QStringLiteral("Title"), QStringLiteral("Heard")}}));
+    QVERIFY(spy.wait(1000));
 }
 
 QTEST_GUILESS_MAIN(TestServerBooks)
