@@ -1049,12 +1049,26 @@ std::optional<ColumnValues> Store::projectRow(const QString& name, QString* erro
     row.reserve(all.size() - 1);
     for (qsizetype i = 1; i < all.size(); ++i) {
         const QVariant v = q.value(int(i - 1));
-        if (!schema::booksColumnIsText(all[i]))
-            row.append({all[i], v});
-        else if (v.isNull())
+        if (!schema::booksColumnIsText(all[i])) {
+            // SQLite gives a Null number as a Null text and a number as a qlonglong, the server's
+            // INTEGER gives an int: the row says the same of the same value from either, so that a
+            // copy does not depend on where it came from. A text SQLite kept in a number column stays.
+            if (v.isNull())
+                row.append({all[i], QVariant(QMetaType::fromType<qlonglong>())});
+            else if (m_booksServer)
+                row.append({all[i], v.toLongLong()});
+            else
+                row.append({all[i], v});
+        } else if (v.isNull()) {
             row.append({all[i], QVariant(QMetaType::fromType<QString>())});
-        else
-            row.append({all[i], decodedText(v)});
+        } else {
+            // An empty text is read as a null QString, which the drivers bind as Null: it is made
+            // an empty one, so that the copy holds the empty text and not Null.
+            QString text = decodedText(v);
+            if (text.isNull())
+                text = QLatin1String("");
+            row.append({all[i], text});
+        }
     }
     return row;
 }
