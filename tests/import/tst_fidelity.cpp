@@ -228,12 +228,14 @@ private Q_SLOTS:
         } else if (type == ProjectType::Kindle) {
             QS_REQUIRE_PROGRAM("chromium", QStringLiteral("scripts/install-deps.sh test installs chromium"));
             const QString pdf = env.root() + QStringLiteral("/kindle.pdf");
+            RunOptions withHome;
+            withHome.environment.insert(QStringLiteral("HOME"), env.root());
             const ProgramRun printed =
                 runProgram(QStringLiteral("chromium"),
                            {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"),
                             QStringLiteral("--disable-gpu"), QStringLiteral("--print-to-pdf=") + pdf,
                             QUrl::fromLocalFile(product).toString()},
-                           {QString(), {{QStringLiteral("HOME"), env.root()}}});
+                           withHome);
             QVERIFY2(QFileInfo(pdf).isFile(), qPrintable(printed.errText()));
             const QString fonts = pdfFonts(pdf);
             QVERIFY2(fonts.contains(QLatin1String("Italic")) || fonts.contains(QLatin1String("Oblique")),
