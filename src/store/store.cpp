@@ -527,6 +527,27 @@ bool Store::prepareBooks(QSqlQuery& q, const QString& statement, QString* error)
     return false;
 }
 
+bool Store::readProjectRow(QSqlQuery& q, const QStringList& select, const QString& name, QString* error) {
+    q.setForwardOnly(true);
+    if (!prepareBooks(q,
+                      QStringLiteral("SELECT %1 FROM [Books] WHERE [ProjectName] = ? COLLATE BINARY")
+                          .arg(select.join(QStringLiteral(", "))),
+                      error))
+        return false;
+    q.addBindValue(name);
+    if (!q.exec()) {
+        if (error)
+            *error = errorText(q.lastError());
+        return false;
+    }
+    if (!q.next()) {
+        if (error)
+            *error = QStringLiteral("The project '%1' is not in the database.").arg(name);
+        return false;
+    }
+    return true;
+}
+
 bool Store::reconnectServer() {
     if (!m_booksServer)
         return false;
@@ -792,14 +813,9 @@ Store::RowWrite Store::editProjectRowIf(qint64 id, qint64 expectedChangeCount, c
 
 std::optional<qint64> Store::changeCount(const QString& projectName) {
     QSqlQuery q(booksDatabase());
-    q.setForwardOnly(true);
     const QString counter =
         m_counted ? schema::quoteIdentifier(schema::changeCountColumn()) : QStringLiteral("0");
-    prepareBooks(q,
-                 QStringLiteral("SELECT %1 FROM [Books] WHERE [ProjectName] = ? COLLATE BINARY").arg(counter),
-                 nullptr);
-    q.addBindValue(projectName);
-    if (!q.exec() || !q.next())
+    if (!readProjectRow(q, {counter}, projectName, nullptr))
         return std::nullopt;
     return q.value(0).toLongLong();
 }
@@ -919,14 +935,7 @@ std::optional<QList<QByteArray>> Store::projectBytes(const QString& name, const 
     if (select.isEmpty())
         return QList<QByteArray>();
     QSqlQuery q(booksDatabase());
-    q.setForwardOnly(true);
-    if (!prepareBooks(q,
-                      QStringLiteral("SELECT %1 FROM [Books] WHERE [ProjectName] = ? COLLATE BINARY")
-                          .arg(select.join(QStringLiteral(", "))),
-                      nullptr))
-        return std::nullopt;
-    q.addBindValue(name);
-    if (!q.exec() || !q.next())
+    if (!readProjectRow(q, select, name, nullptr))
         return std::nullopt;
     QList<QByteArray> values;
     values.reserve(columns.size());
@@ -942,13 +951,8 @@ QString Store::projectText(const QString& name, const QString& column) {
     if (c.isEmpty())
         return {};
     QSqlQuery q(booksDatabase());
-    q.setForwardOnly(true);
     const QString selected = schema::booksColumnIsText(bareName(column)) ? textSelect(c) : c;
-    prepareBooks(
-        q, QStringLiteral("SELECT %1 FROM [Books] WHERE [ProjectName] = ? COLLATE BINARY").arg(selected),
-        nullptr);
-    q.addBindValue(name);
-    if (!q.exec() || !q.next())
+    if (!readProjectRow(q, {selected}, name, nullptr))
         return {};
     return decodedText(q.value(0));
 }
@@ -1028,23 +1032,8 @@ std::optional<ColumnValues> Store::projectRow(const QString& name, QString* erro
         select << (schema::booksColumnIsText(all[i]) ? textSelect(quoted) : quoted);
     }
     QSqlQuery q(booksDatabase());
-    q.setForwardOnly(true);
-    if (!prepareBooks(q,
-                      QStringLiteral("SELECT %1 FROM [Books] WHERE [ProjectName] = ? COLLATE BINARY")
-                          .arg(select.join(QStringLiteral(", "))),
-                      error))
+    if (!readProjectRow(q, select, name, error))
         return std::nullopt;
-    q.addBindValue(name);
-    if (!q.exec()) {
-        if (error)
-            *error = errorText(q.lastError());
-        return std::nullopt;
-    }
-    if (!q.next()) {
-        if (error)
-            *error = QStringLiteral("The project '%1' is not in the database.").arg(name);
-        return std::nullopt;
-    }
     ColumnValues row;
     row.reserve(all.size() - 1);
     for (qsizetype i = 1; i < all.size(); ++i) {

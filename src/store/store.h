@@ -140,6 +140,9 @@ private:
     // On a server whose connection was lost, a new connection is made and the statement prepared
     // again on it.
     bool prepareBooks(QSqlQuery& q, const QString& statement, QString* error);
+    // Reads the columns `select` (quoted, as selected) of the project's row into q, positioned on
+    // the row: false when the statement fails or there is no such project (error says which).
+    bool readProjectRow(QSqlQuery& q, const QStringList& select, const QString& name, QString* error);
     // A new connection to the server when the one there is no longer answers; false when it
     // still answers or no new one can be made.
     bool reconnectServer();
