@@ -30,14 +30,13 @@ start)
   dir=$(mktemp -d /tmp/qs-pg.XXXXXX)
   echo "$dir" > "$state/folder"
   mkdir "$dir/data" "$dir/socket"
-  if [ "$(id -u)" -eq 0 ]; then chown -R postgres: "$dir"; fi
-  chmod 700 "$dir"
-  [ "$(id -u)" -eq 0 ] && chmod 711 "$dir"
-  # Trust on the private socket only: the folder is readable by its owner (and root) alone.
+  # Only the cluster's owner (and root) may reach the socket: it lets its users in without a password.
+  chmod 700 "$dir/socket"
+  if [ "$(id -u)" -eq 0 ]; then chown -R postgres: "$dir"; chmod 711 "$dir"; else chmod 700 "$dir"; fi
   as_owner "$bin/initdb" -D "$dir/data" -U quillstead --auth=trust -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1 ||
     { cat "$dir/initdb.log" >&2; exit 1; }
   as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w \
-    -o "-c listen_addresses='' -c unix_socket_directories='$dir/socket' -c fsync=${QS_PG_FSYNC:-off} -c max_connections=200" start >/dev/null ||
+    -o "-c listen_addresses='' -c unix_socket_directories='$dir/socket' -c unix_socket_permissions=0700 -c fsync=${QS_PG_FSYNC:-off} -c max_connections=200" start >/dev/null ||
     { cat "$dir/server.log" >&2; exit 1; }
   echo "postgresql://quillstead@/postgres?host=$dir/socket" > "$state/address"
   ;;
