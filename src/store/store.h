@@ -50,8 +50,9 @@ public:
 
     // Whether the book database in use is on a PostgreSQL server.
     bool booksOnServer() const { return m_booksServer; }
-    // On a server: the driver that reports every project stored by another connection, as the
-    // notification kBooksChannel with the project's name; nullptr for a book database file.
+    // On a server: the driver that reports every write of Books by any connection, as the
+    // notification kBooksChannel (its payload the project's name or row ID where one row was
+    // written; the source tells our own writes from others'); nullptr for a book database file.
     QSqlDriver* booksChangeNotifier() const;
     static constexpr const char* kBooksChannel = "quillstead_books";
 
