@@ -75,7 +75,8 @@ bool startSession(const Paths& paths, Store& store, Prompter& prompter, Unreadab
         prompter.message(refused);
         return false;
     }
-    // A server is reached once the local database is open; a file must be there now.
+    // A server is reached once the local database is open; a file must be there now. An address is
+    // refused before then, so that one holding a password is never stored as the link.
     const bool server = isPostgresAddress(line);
     if (server) {
         QString bad;

@@ -406,27 +406,15 @@ bool Store::prepareServerTable(QSqlDatabase& db, QString* error) {
                 return fail(make);
         }
     } else {
-        const auto add = [&](const QString& column, const QString& definition) {
-            if (present.contains(column.toLower()))
-                return true;
+        QList<schema::AddedColumn> added = schema::addedBooksColumns();
+        added.append({schema::changeCountColumn(), QStringLiteral("BIGINT NOT NULL DEFAULT 0")});
+        for (const schema::AddedColumn& column : added) {
+            if (present.contains(column.name.toLower()))
+                continue;
             QSqlQuery alter(db);
-            return alter.exec(
-                QStringLiteral("ALTER TABLE \"Books\" ADD COLUMN \"%1\" %2").arg(column, definition));
-        };
-        for (const schema::AddedColumn& column : schema::addedBooksColumns()) {
-            if (!add(column.name, column.definition)) {
-                db.rollback();
-                if (error)
-                    *error = QStringLiteral("The table Books lacks the column '%1' and cannot be given it.")
-                                 .arg(column.name);
-                return false;
-            }
-        }
-        if (!add(schema::changeCountColumn(), QStringLiteral("BIGINT NOT NULL DEFAULT 0"))) {
-            db.rollback();
-            if (error)
-                *error = QStringLiteral("The table Books lacks the change counter and cannot be given it.");
-            return false;
+            if (!alter.exec(QStringLiteral("ALTER TABLE \"Books\" ADD COLUMN \"%1\" %2")
+                                .arg(column.name, column.definition)))
+                return fail(alter);
         }
     }
     if (!db.commit()) {
@@ -443,14 +431,10 @@ QSqlDriver* Store::booksChangeNotifier() const {
     return m_booksServer ? booksDatabase().driver() : nullptr;
 }
 
-void Store::announce(const QString& projectName) {
+void Store::announce() {
     if (!m_booksServer)
         return;
-    QSqlQuery q(booksDatabase());
-    q.prepare(QStringLiteral("SELECT pg_notify(?, ?)"));
-    q.addBindValue(QLatin1String(kBooksChannel));
-    q.addBindValue(projectName);
-    q.exec();
+    QSqlQuery(booksDatabase()).exec(QStringLiteral("NOTIFY %1").arg(QLatin1String(kBooksChannel)));
 }
 
 QSqlDatabase Store::booksDatabase() const {
@@ -476,7 +460,7 @@ std::optional<QVariant> Store::booksBinding(const QString& column, const QVarian
         return textBinding(value);
     const QString name = bareName(column);
     const bool isNull = !value.isValid() || value.isNull();
-    if (schema::booksColumnIsText(name) || name == QLatin1String("ProjectName")) {
+    if (schema::booksColumnIsText(name)) {
         if (isNull)
             return QVariant(QMetaType::fromType<QString>());
         const QString text = value.toString();
@@ -665,7 +649,7 @@ bool Store::runSql(const QString& statement, const QVariantList& values, QString
         return false;
     }
     if (books)
-        announce(QString());
+        announce();
     return true;
 }
 
@@ -763,7 +747,7 @@ int Store::updateBooksRow(const ColumnValues& values, const QString& where, cons
     }
     const int rows = q.numRowsAffected();
     if (rows > 0)
-        announce(whereValues.isEmpty() ? QString() : whereValues.first().toString());
+        announce();
     return rows;
 }
 
@@ -982,15 +966,8 @@ bool Store::insertProject(const QString& name, const ColumnValues& more, QString
 }
 
 bool Store::insertProjectRow(const ColumnValues& row, QString* error) {
-    QSqlDatabase db = booksDatabase();
-    if (!db.isOpen()) {
-        if (error)
-            *error = QStringLiteral("The database is not open.");
-        return false;
-    }
     QStringList columns, placeholders;
     QVariantList values;
-    QString name;
     for (const auto& [column, value] : row) {
         const QString quoted = schema::quoteIdentifier(column);
         if (quoted.isEmpty() || !schema::booksColumns().contains(column)) {
@@ -1001,27 +978,13 @@ bool Store::insertProjectRow(const ColumnValues& row, QString* error) {
         const std::optional<QVariant> bound = booksBinding(column, value, error);
         if (!bound)
             return false;
-        if (column == QLatin1String("ProjectName"))
-            name = value.toString();
         columns << quoted;
         placeholders << textPlaceholder(value);
         values << *bound;
     }
-    QSqlQuery q(db);
-    if (!prepareBooks(q,
-                      QStringLiteral("INSERT INTO [Books] (%1) VALUES (%2)")
-                          .arg(columns.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", "))),
-                      error))
-        return false;
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    if (!q.exec()) {
-        if (error)
-            *error = errorText(q.lastError());
-        return false;
-    }
-    announce(name);
-    return true;
+    return runSql(QStringLiteral("INSERT INTO [Books] (%1) VALUES (%2)")
+                      .arg(columns.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", "))),
+                  values, error);
 }
 
 std::optional<ColumnValues> Store::projectRow(const QString& name, QString* error) {
@@ -1118,7 +1081,7 @@ bool Store::duplicateProjectRow(const QString& from, const QString& to, QString*
             *error = QStringLiteral("The project '%1' is not in the database.").arg(from);
         return false;
     }
-    announce(to);
+    announce();
     return true;
 }
 

@@ -51,8 +51,8 @@ public:
     // Whether the book database in use is on a PostgreSQL server.
     bool booksOnServer() const { return m_booksServer; }
     // On a server: the driver that reports every write of Books by any connection, as the
-    // notification kBooksChannel (its payload the project's name or row ID where one row was
-    // written; the source tells our own writes from others'); nullptr for a book database file.
+    // notification kBooksChannel (its source tells our own writes from others'); nullptr for a
+    // book database file.
     QSqlDriver* booksChangeNotifier() const;
     static constexpr const char* kBooksChannel = "quillstead_books";
 
@@ -131,8 +131,8 @@ private:
     void disconnectServer();
     // Gives an empty server database its table Books, and an older one the columns added since.
     bool prepareServerTable(QSqlDatabase& db, QString* error);
-    // Tells the other connections of a server which project was stored.
-    void announce(const QString& projectName);
+    // Tells the other connections of a server that Books was written.
+    void announce();
     // A value as bound for a Books column: texts as UTF-8 bytes for a file (see textBinding), and
     // on a server numbers for the number columns (where SQLite takes any text, PostgreSQL takes
     // only a number). Invalid (error set) for what a server column cannot hold.

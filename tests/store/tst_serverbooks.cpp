@@ -169,6 +169,10 @@ void TestServerBooks::startupEndsWhenTheServerCannotBeReached() {
         QVERIFY2(shown.contains(QLatin1String("LinkPath.txt")), qPrintable(shown));
         QVERIFY2(!shown.contains(QLatin1String("s3cret")), qPrintable(shown));
     }
+    // Nor is a password kept in the local database as the link.
+    Store local(env.prompter);
+    QVERIFY(local.open(env.paths.localDatabase()));
+    QVERIFY2(!local.linkedBooksPath().contains(QLatin1String("s3cret")), qPrintable(local.linkedBooksPath()));
 }
 
 void TestServerBooks::namesUniqueIgnoringCaseOfAToZ_data() {
